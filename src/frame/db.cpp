@@ -1,0 +1,60 @@
+#include "frame/db.h"
+#include "frame/globals.h"
+#include <QFileInfo>
+#include <QSqlQuery>
+
+bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, QSqlError *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QSqlError(QString(), QStringLiteral("File not found: ") + path, QSqlError::ConnectionError, QStringLiteral("3024"));
+        return false;
+    }
+    if (QSqlDatabase::contains(connName))
+        S_Db_Close(connName);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
+    d.setDatabaseName(path);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!d.open()) {
+        if (error)
+            *error = d.lastError();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connName);
+        return false;
+    }
+    // SQLite opens anything lazily; reading the schema tells a real database from other files.
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ||
+        !q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+        if (error)
+            *error = q.lastError();
+        q = QSqlQuery();
+        d.close();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connName);
+        return false;
+    }
+    if (db)
+        *db = d;
+    return true;
+}
+
+void S_Db_Close(const QString &connName)
+{
+    if (!QSqlDatabase::contains(connName))
+        return;
+    {
+        QSqlDatabase d = QSqlDatabase::database(connName, false);
+        d.close();
+    }
+    if (connName == G_DbConnName)
+        G_Db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connName);
+}
+
+bool F_SharedDb_Open(QSqlError *error)
+{
+    return F_Db_Open(G_DbPath, G_DbConnName, &G_Db, error);
+}
+
+void S_SharedDb_Close() { S_Db_Close(G_DbConnName); }

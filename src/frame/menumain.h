@@ -1,0 +1,73 @@
+#pragma once
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+// The main menu: the window the program starts with; its load runs the start-up, its unload the
+// shutdown.
+class Frm_MenuMain : public QWidget {
+    Q_OBJECT
+public:
+    Frm_MenuMain();
+    ~Frm_MenuMain() override;
+
+    // Start-up in its fixed order. May end the program (ProgramEnd).
+    void Form_Load(const QString &commandLine);
+    // Shutdown question and sequence; sets cancel on No.
+    void Form_Unload(bool &cancel);
+
+    void S_FormText_Apply();
+    void S_Menu_Lock();
+    void Menu_UnLock();
+
+    QWidget *Picture1;
+    QLabel *Lbl_Title_01;
+    QLabel *Lbl_Title_02;
+    QWidget *Pic_Dummy1;
+    std::array<QLabel *, 3> Lbl_MenuList{};
+    std::array<QFrame *, 3> Lbl_Bar1{};
+    QPushButton *Cmd_DataDisp_Local;
+    QPushButton *Cmd_DataReceive_Local;
+    QPushButton *Cmd_MenuMainte;
+    QPushButton *Cmd_DataDisp_Orvio;
+    QPushButton *Cmd_Lock;
+    QPushButton *Cmd_UnLock;
+    QPushButton *Cmd_Exit;
+    QFrame *Frame_DispLock;
+    QWidget *Picture_Lock;
+    QLabel *Picture_ImageLock;
+    QFrame *Frm_DispMesLock;
+    QLabel *Frm_DispMesLock_Caption;
+    std::array<QLabel *, 5> Lbl_Message{};
+    QLabel *Pic_Message;
+    QLabel *Lbl_QM5731_Mes1;
+    QLabel *Lbl_QM5731_Mes2;
+    std::array<QLineEdit *, 3> Txt_MenuList{};
+    QLineEdit *Txt_MenuMainte;
+    QListWidget *Lst_Message;
+    QListWidget *Lst_Message2;
+    QLabel *Lbl_Version;
+    QLabel *Lbl_Attention;
+    QLabel *Lbl_Notice;
+    QLabel *Label1;
+    QLabel *Lbl_Url;
+
+    // Set once shutdown has run, so that a second close does not ask again.
+    bool unloaded() const { return m_unloaded; }
+
+public slots:
+    void Cmd_Exit_Click();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool m_unloaded = false;
+};
+
+// Version numbers of the program as the title and version labels show them.
+QString F_VersionText();

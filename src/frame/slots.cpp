@@ -1,0 +1,3 @@
+#include "frame/slots.h"
+
+void S_SlotTable_Init() {}

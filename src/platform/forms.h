@@ -1,0 +1,30 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+// One program-wide instance per window class, created on first use and destroyed by unloading.
+template <class W> QPointer<W> &FormSlot()
+{
+    static QPointer<W> slot;
+    return slot;
+}
+template <class W> W &FormOf()
+{
+    QPointer<W> &s = FormSlot<W>();
+    if (!s) {
+        s = new W();
+        s->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    return *s;
+}
+template <class W> bool FormLoaded() { return !FormSlot<W>().isNull(); }
+template <class W> void FormUnload()
+{
+    QPointer<W> &s = FormSlot<W>();
+    if (s) {
+        W *w = s.data();
+        s = nullptr;
+        w->hide();
+        delete w;
+    }
+}

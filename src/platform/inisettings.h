@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// Values of the program's own settings file, Resource/Kelvane.ini. Keys are "Group/Name".
+QString F_IniValue(const QString &key, const QString &defaultValue);
+void S_IniValue_Set(const QString &key, const QString &value);

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QList>
+
+// Button sets and icons, combined with | as the style of a box.
+enum : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton2 = 256,
+};
+// Answers.
+enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+extern const QString G_PRODUCT_TITLE;
+
+// Shows a message box and returns the answer. Every box of the program goes through here.
+int F_MsgBox(const QString &text, int style = vbOKOnly, const QString &title = G_PRODUCT_TITLE);
+
+struct ShownBox {
+    QString text;
+    QString title;
+    int style = 0;
+    int answer = 0;
+    int buttons() const { return style & 7; }
+    int icon() const { return style & 0x70; }
+};
+
+// Test control: while active, boxes are not shown but recorded and answered from a queue
+// (the first button of the box when the queue is empty).
+namespace MsgBoxScript {
+void begin();
+void end();
+bool active();
+void answer(int reply);
+const QList<ShownBox> &shown();
+void clear();
+// Called for every box while active, before it is answered (tests may act on the screen).
+void setHook(void (*hook)(const ShownBox &));
+}

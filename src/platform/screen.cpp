@@ -1,0 +1,32 @@
+#include "platform/screen.h"
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+int F_Twips(int twips)
+{
+    qreal dpi = 96.0;
+    if (QGuiApplication::primaryScreen())
+        dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    return qRound(twips * dpi / 1440.0);
+}
+
+QRect F_TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(F_Twips(left), F_Twips(top), F_Twips(width), F_Twips(height));
+}
+
+QColor F_VbColor(unsigned int bbggrr)
+{
+    return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
+}
+
+void S_FontSubstitutions_Install()
+{
+    const QStringList jp = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans Mono CJK JP")};
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), jp);
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), jp);
+    QFont::insertSubstitutions(QStringLiteral("MS Gothic"), jp);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
+}

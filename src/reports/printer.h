@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+extern QString G_PRINTER_NAME;
+// Reads the chosen printer; falls back to the system's default printer.
+void S_Printer_Load();

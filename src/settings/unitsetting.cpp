@@ -1,0 +1,3 @@
+#include "settings/unitsetting.h"
+
+void S_UnitSetting_Show() {}

@@ -1,0 +1,95 @@
+#include "common/testkit.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/progend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+namespace testkit {
+
+std::vector<std::pair<const char *, Factory>> &registry()
+{
+    static std::vector<std::pair<const char *, Factory>> r;
+    return r;
+}
+
+QString buildHome(const QString &rel)
+{
+    const QString base = QStringLiteral(KELVANE_TEST_BIN_DIR);
+    return rel.isEmpty() ? base : base + "/" + rel;
+}
+
+static void copyTree(const QString &from, const QString &to)
+{
+    QDir src(from);
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            copyTree(fi.filePath(), to + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
+    }
+}
+
+TempHome::TempHome(bool withShippedFiles)
+{
+    m_hadHome = qEnvironmentVariableIsSet("KELVANE_HOME");
+    m_oldHome = qgetenv("KELVANE_HOME");
+    const QString p = m_dir.path();
+    QDir().mkpath(p + "/Resource");
+    QDir().mkpath(p + "/Database");
+    QDir().mkpath(p + "/ErrorLogBox");
+    if (withShippedFiles) {
+        copyTree(buildHome("Resource"), p + "/Resource");
+        copyTree(buildHome("Database"), p + "/Database");
+    }
+    qputenv("KELVANE_HOME", p.toLocal8Bit());
+    F_AppPath_Reset();
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadHome)
+        qputenv("KELVANE_HOME", m_oldHome);
+    else
+        qunsetenv("KELVANE_HOME");
+    F_AppPath_Reset();
+}
+
+void TempHome::write(const QString &rel, const QByteArray &bytes) const
+{
+    QFile f(file(rel));
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray TempHome::read(const QString &rel) const
+{
+    QFile f(file(rel));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool TempHome::exists(const QString &rel) const { return QFileInfo::exists(file(rel)); }
+
+} // namespace testkit
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    MsgBoxScript::begin();
+    int failed = 0;
+    for (auto &entry : testkit::registry()) {
+        std::unique_ptr<QObject> t(entry.second());
+        MsgBoxScript::begin();
+        Clock_Reset();
+        failed += QTest::qExec(t.get(), argc, argv);
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,401 @@
+// Start-up pieces of the frame: database location, port file, command line, error log,
+// single instance, and the whole start-up and shutdown of the main window.
+#include "common/testkit.h"
+#include "frame/db.h"
+#include "frame/globals.h"
+#include "frame/menumain.h"
+#include "frame/startup.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/progend.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+using testkit::TempHome;
+
+namespace {
+QString kelvaneBinary() { return testkit::buildHome("kelvane"); }
+
+// Releases what a start-up took before the temporary program folder goes away.
+struct StartupRelease {
+    ~StartupRelease()
+    {
+        S_SharedDb_Close();
+        S_Instance_Unlock();
+        FormUnload<Frm_MenuMain>();
+    }
+};
+
+void writePort(const TempHome &home, qint16 value)
+{
+    QByteArray b(2, 0);
+    b[0] = char(value & 0xFF);
+    b[1] = char((value >> 8) & 0xFF);
+    home.write("Resource/Qmcomm.mas", b);
+}
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { MsgBoxScript::begin(); G_Language = "Japanese"; }
+    void cleanup() { S_SharedDb_Close(); S_Instance_Unlock(); FormUnload<Frm_MenuMain>(); }
+
+    void dbPath_data()
+    {
+        QTest::addColumn<QString>("pointer");      // first line; "<none>" = no file, "<empty>" = 0 bytes
+        QTest::addColumn<QString>("otherFile");    // a file created in the temp folder under this name
+        QTest::addColumn<bool>("defaultExists");
+        QTest::addColumn<QString>("expect");       // "other", "default" or "end"
+        QTest::addColumn<QStringList>("boxes");    // the first words of each box text
+        QTest::addColumn<QString>("pointerAfter"); // "same", "default" or "<none>"
+
+        QTest::newRow("pointed file of another case") << "OTHER/share/pradix.MDB" << "share/pradix.MDB" << false
+                                                       << "other" << QStringList() << "same";
+        QTest::newRow("wrong name") << "OTHER/share/Other.mdb" << "share/Other.mdb" << true << "default"
+                                    << QStringList{L_C_MDL_MESSAGE_MESSAGE_01, L_C_MDL_MESSAGE_MESSAGE_02} << "default";
+        QTest::newRow("missing pointed file") << "OTHER/gone/Pradix.mdb" << "" << true << "default"
+                                              << QStringList{L_C_MDL_MESSAGE_MESSAGE_04} << "same";
+        QTest::newRow("no pointer file") << "<none>" << "" << true << "default"
+                                         << QStringList{L_C_MDL_MESSAGE_MESSAGE_02} << "default";
+        QTest::newRow("empty pointer file") << "<empty>" << "" << true << "default"
+                                            << QStringList{L_C_MDL_MESSAGE_MESSAGE_02} << "default";
+        QTest::newRow("empty first line") << "" << "" << true << "default"
+                                          << QStringList{L_C_MDL_MESSAGE_MESSAGE_02} << "default";
+        QTest::newRow("no database at all") << "<none>" << "" << false << "end"
+                                            << QStringList{L_C_MDL_MESSAGE_MESSAGE_06} << "<none>";
+        QTest::newRow("bare file name") << "Pradix.mdb" << "" << true << "default"
+                                        << QStringList{L_C_MDL_MESSAGE_MESSAGE_01, L_C_MDL_MESSAGE_MESSAGE_02} << "default";
+    }
+    void dbPath()
+    {
+        QFETCH(QString, pointer);
+        QFETCH(QString, otherFile);
+        QFETCH(bool, defaultExists);
+        QFETCH(QString, expect);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, pointerAfter);
+
+        TempHome home(false);
+        QTemporaryDir other;
+        S_ResourcePaths_Set();
+        const QString defaultPath = home.file("Database/Pradix.mdb");
+        if (defaultExists)
+            home.write("Database/Pradix.mdb", "x");
+        if (!otherFile.isEmpty()) {
+            QDir().mkpath(QFileInfo(other.path() + "/" + otherFile).absolutePath());
+            QFile f(other.path() + "/" + otherFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        pointer.replace("OTHER", other.path());
+        QByteArray pointerBytes;
+        if (pointer == "<empty>")
+            home.write("Resource/Pradix.knr", QByteArray());
+        else if (pointer != "<none>") {
+            pointerBytes = F_SysEncode(pointer) + "\r\nsecond line\r\n";
+            home.write("Resource/Pradix.knr", pointerBytes);
+        } else
+            QFile::remove(home.file("Resource/Pradix.knr"));
+
+        // Run from the temp folder, so that a bare "Pradix.mdb" would exist relative to it.
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(home.file("Database"));
+        QString result;
+        bool ended = false;
+        try {
+            result = F_DbPath_Get();
+        } catch (const ProgramEnd &) {
+            ended = true;
+        }
+        QDir::setCurrent(cwd);
+
+        if (expect == "end")
+            QVERIFY(ended);
+        else if (expect == "default")
+            QCOMPARE(result, defaultPath);
+        else
+            QCOMPARE(result, pointer);
+
+        QCOMPARE(MsgBoxScript::shown().size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i) {
+            QVERIFY2(MsgBoxScript::shown()[i].text.startsWith(boxes[i]), qPrintable(MsgBoxScript::shown()[i].text));
+            QCOMPARE(MsgBoxScript::shown()[i].title, G_PRODUCT_TITLE);
+        }
+        if (pointerAfter == "<none>")
+            QVERIFY(!home.exists("Resource/Pradix.knr"));
+        else if (pointerAfter == "same")
+            QCOMPARE(home.read("Resource/Pradix.knr"), pointerBytes);
+        else
+            QCOMPARE(home.read("Resource/Pradix.knr"), F_SysEncode(defaultPath) + "\r\n");
+    }
+
+    void boxTexts()
+    {
+        TempHome home(false);
+        S_ResourcePaths_Set();
+        home.write("Database/Pradix.mdb", "x");
+        QTemporaryDir other;
+        QFile f(other.path() + "/Other.mdb");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        home.write("Resource/Pradix.knr", F_SysEncode(other.path() + "/Other.mdb") + "\r\n");
+        F_DbPath_Get();
+        QCOMPARE(MsgBoxScript::shown().size(), 2);
+        QCOMPARE(MsgBoxScript::shown()[0].text, QString("指定されたファイルが、正規ファイル名ではありません。< Pradix.mdb >"));
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
+        QCOMPARE(MsgBoxScript::shown()[1].text,
+                 QString("初めてプログラムが起動されました。\r\n\r\nデフォルトのデータベースを使用します。"));
+        QCOMPARE(MsgBoxScript::shown()[1].icon(), int(vbInformation));
+    }
+
+    void portFile_data()
+    {
+        QTest::addColumn<int>("stored"); // -1000 = no file
+        QTest::addColumn<int>("port");
+        QTest::newRow("missing") << -1000 << 0;
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("sixteen") << 16 << 16;
+        QTest::newRow("seventeen") << 17 << 1;
+        QTest::newRow("minus one") << -1 << 1;
+        QTest::newRow("three") << 3 << 3;
+    }
+    void portFile()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, port);
+        TempHome home(false);
+        if (stored == -1000)
+            QFile::remove(home.file("Resource/Qmcomm.mas"));
+        else
+            writePort(home, qint16(stored));
+        QCOMPARE(F_PortFile_Port(F_PortFile_Read(home.file("Resource/Qmcomm.mas"))), port);
+        QVERIFY(home.exists("Resource/Qmcomm.mas")); // a missing file is created (empty)
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("patient");
+        QTest::addColumn<bool>("patientFlag");
+        QTest::addColumn<bool>("urlShown");
+        QTest::newRow("none") << "" << "" << false << false;
+        QTest::newRow("patient then debug") << "-Patient 123 -Debug 1" << "123" << true << true;
+        QTest::newRow("patient without id") << "-Patient" << "" << false << false;
+        QTest::newRow("debug without code") << "-Debug" << "" << false << false;
+        QTest::newRow("debug 0") << "-Debug 0" << "" << false << false;
+        QTest::newRow("debug 7") << "-Debug 7" << "" << false << false;
+        QTest::newRow("wrong case") << "-patient 5 -DEBUG 1" << "" << false << false;
+        QTest::newRow("later overrides") << "-Patient 1 -Patient 22 extra" << "22" << true << false;
+        QTest::newRow("blank pieces") << " -  - Patient 9" << "" << false << false;
+    }
+    void commandLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, patient);
+        QFETCH(bool, patientFlag);
+        QFETCH(bool, urlShown);
+        TempHome home(false);
+        Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
+        menu.Lbl_Url->hide();
+        G_AutoDispPatientId.clear();
+        G_CmdLinePatientFlg = false;
+        G_WebBaseUrl = F_WebBaseUrl_Get(QString());
+        const QString production = G_WebBaseUrl;
+        S_CommandLine_Read(line);
+        QCOMPARE(G_AutoDispPatientId, patient);
+        QCOMPARE(G_CmdLinePatientFlg, patientFlag);
+        QCOMPARE(menu.Lbl_Url->isVisibleTo(&menu), urlShown);
+        if (urlShown) {
+            QCOMPARE(menu.Lbl_Url->text(), G_WebBaseUrl);
+            QVERIFY(G_WebBaseUrl != production);
+        } else {
+            QCOMPARE(G_WebBaseUrl, production);
+        }
+    }
+
+    void errorLogRecord()
+    {
+        const QByteArray rec = F_ErrLog_Record("9:05:03", 120, 5, "DataClearF");
+        QCOMPARE(F_SysDecode(rec),
+                 QString("TIME =    9:05:03  ERROR FORM =      DataClearF  ERROR POINT =      120"
+                         "  ERROR № =      5  ERROR COMENT = Invalid procedure call or argument\r"));
+        // Long place names keep their last 15 characters; 9 to 15 characters are right-aligned.
+        QVERIFY(F_SysDecode(F_ErrLog_Record("12:00:00", 0, 0, "ABCDEFGHIJKLMNOPQ")).contains("ERROR FORM = CDEFGHIJKLMNOPQ  "));
+        QVERIFY(F_SysDecode(F_ErrLog_Record("12:00:00", 0, 0, "Mdl_Kansu")).contains("ERROR FORM =       Mdl_Kansu  "));
+    }
+
+    void errorLogWrite()
+    {
+        TempHome home(false);
+        QDir(home.file("ErrorLogBox")).removeRecursively();
+        Clock_Set(QDateTime(QDate(2026, 3, 4), QTime(23, 59, 58)));
+        S_ErrLog_Write(120, 5, "DataClearF", "boom");
+        S_ErrLog_Write(7, 53, "Mdl_Global", "again");
+        Clock_Set(QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1)));
+        S_ErrLog_Write(1, 6, "DataReceive", "next day");
+        Clock_Reset();
+
+        QCOMPARE(MsgBoxScript::shown().size(), 3);
+        const ShownBox &b = MsgBoxScript::shown()[0];
+        QCOMPARE(b.text, QString("ERROR № = '5'ERROR FORM = 'DataClearF' ERROR POINT = '120'\r\nboom"));
+        QCOMPARE(b.icon(), 0);
+        QCOMPARE(b.title, G_PRODUCT_TITLE);
+        QCOMPARE(G_MsgBoxOpen, short(0));
+
+        const QByteArray day1 = home.read("ErrorLogBox/Erlog20260304.log");
+        const QList<QByteArray> lines = day1.split('\n');
+        QCOMPARE(lines.size(), 3); // two records and the empty rest
+        QVERIFY(lines[0].endsWith("\r\r"));
+        QVERIFY(lines[0].startsWith("TIME =   23:59:58  ERROR FORM =      DataClearF"));
+        QVERIFY(lines[1].contains("ERROR COMENT = File not found"));
+        QVERIFY(home.read("ErrorLogBox/Erlog20260305.log").startsWith("TIME =    0:00:01"));
+    }
+
+    void errorLogUnwritableFolder()
+    {
+        TempHome home(false);
+        QDir(home.file("ErrorLogBox")).removeRecursively();
+        home.write("ErrorLogBox", "a file where the folder should be");
+        S_ErrLog_Write(1, 5, "X", "still shown");
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+    }
+
+    void computerName()
+    {
+        G_TERM_ID.clear();
+        F_ComputerName_Get();
+        QCOMPARE(G_TERM_ID, QSysInfo::machineHostName().left(100));
+    }
+
+    // A second copy refuses to start before it touches anything; the first keeps running.
+    void secondInstance()
+    {
+        TempHome home(true);
+        const QString log1 = home.file("first.log"), log2 = home.file("second.log");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELVANE_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess first, second;
+        env.insert("KELVANE_MSGBOX_LOG", log1);
+        first.setProcessEnvironment(env);
+        first.start(kelvaneBinary(), {});
+        QVERIFY(first.waitForStarted());
+        // The first copy is up once it has written the pointer file at its first start.
+        QTRY_VERIFY_WITH_TIMEOUT(home.read("Resource/Pradix.knr").size() > 0, 20000);
+        QTest::qWait(300);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        env.insert("KELVANE_MSGBOX_LOG", log2);
+        second.setProcessEnvironment(env);
+        second.start(kelvaneBinary(), {});
+        QVERIFY(second.waitForFinished(20000));
+        QVERIFY(second.exitCode() != 0);
+        const QString shown = QString::fromUtf8(home.read("second.log"));
+        QVERIFY2(shown.contains(G_PRODUCT_TITLE + "はすでに起動しています。"), qPrintable(shown));
+        QCOMPARE(shown.count('\n'), 1);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
+
+    void startupAndShutdown()
+    {
+        TempHome home(true);
+        StartupRelease release;
+        Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
+        menu.Form_Load(QString());
+        QVERIFY(G_Db.isOpen());
+        QCOMPARE(G_DbPath, home.file("Database/Pradix.mdb"));
+        QCOMPARE(G_DbTempPath, home.file("Database/Pradix.$$$"));
+        QCOMPARE(G_DbPointerFile, home.file("Resource/Pradix.knr"));
+        QCOMPARE(G_CommPort, 0);
+        QCOMPARE(G_DispMode, QString("Local_Disp"));
+        QCOMPARE(G_TERM_ID, QSysInfo::machineHostName().left(100));
+        QCOMPARE(menu.Lbl_Title_01->text(), QString("for Brelmonta V Series  Version ") + F_VersionText());
+        QVERIFY(menu.Lbl_Version->text().startsWith("Ver " + F_VersionText() + "  Build "));
+        QCOMPARE(menu.windowTitle(), L_F_MENU_MAIN_D_FRM_CAPTION_1);
+        QVERIFY(!menu.Lbl_Url->isVisibleTo(&menu));
+
+        // No keeps everything running.
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo);
+        bool cancel = false;
+        menu.Form_Unload(cancel);
+        QVERIFY(cancel);
+        QVERIFY(G_Db.isOpen());
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_MENU_MAIN_D_MESSAGE_02);
+        QCOMPARE(MsgBoxScript::shown().last().style, int(vbYesNo | vbQuestion));
+
+        MsgBoxScript::answer(vbYes);
+        menu.Form_Unload(cancel);
+        QVERIFY(!cancel);
+        QVERIFY(!G_Db.isOpen());
+        QVERIFY(!QSqlDatabase::contains(G_DbConnName));
+    }
+
+    void startupLeavesOwnLocks()
+    {
+        TempHome home(true);
+        StartupRelease release;
+        {
+            QSqlDatabase db;
+            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
+            QSqlQuery q(db);
+            QVERIFY(q.exec("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES ('OTHER-PC', '1')"));
+            q.prepare("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')");
+            q.addBindValue(QSysInfo::machineHostName().left(100));
+            QVERIFY(q.exec());
+            q = QSqlQuery();
+            db = QSqlDatabase();
+            S_Db_Close("prep");
+        }
+        FormOf<Frm_MenuMain>().Form_Load(QString());
+        QSqlQuery q(G_Db);
+        QVERIFY(q.exec("SELECT TERM_ID FROM INF_LOCK_PATIENT"));
+        QStringList left;
+        while (q.next())
+            left << q.value(0).toString();
+        QCOMPARE(left, QStringList{"OTHER-PC"});
+    }
+
+    void startupPortFromFile()
+    {
+        TempHome home(true);
+        StartupRelease release;
+        writePort(home, 17);
+        FormOf<Frm_MenuMain>().Form_Load(QString());
+        QCOMPARE(G_CommPort, 1);
+        QCOMPARE(G_CommPortOpen, 1);
+    }
+
+    // A file that exists but is no database stops the program with the error shown.
+    void startupUnopenableDatabase()
+    {
+        TempHome home(true);
+        StartupRelease release;
+        home.write("Database/Pradix.mdb", QByteArray("this is not a database file, just text").repeated(100));
+        bool ended = false;
+        try {
+            FormOf<Frm_MenuMain>().Form_Load(QString());
+        } catch (const ProgramEnd &) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QVERIFY(!G_Db.isOpen());
+        bool sawCritical = false;
+        for (const ShownBox &b : MsgBoxScript::shown())
+            sawCritical = sawCritical || b.icon() == vbCritical;
+        QVERIFY(sawCritical);
+    }
+};
+
+KELVANE_TEST(StartupTest);
+#include "startup_tests.moc"
