@@ -1,0 +1,72 @@
+// The small platform layers that every window and file writer relies on.
+#include "common/testkit.h"
+#include "frame/globals.h"
+#include "platform/codepage.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+
+#include <QtTest>
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void codePage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        // Windows' own Shift_JIS: the NEC specials and the full-width tilde of file headers.
+        QTest::newRow("Japanese") << "Japanese" << QString::fromUtf8("№①血糖値～") << QByteArray::fromHex("878287408C8C939C926C8160");
+        QTest::newRow("English") << "English" << QString::fromUtf8("é°") << QByteArray::fromHex("E9B0");
+        QTest::newRow("English (United Kingdom)") << "English (United Kingdom)" << QString::fromUtf8("£") << QByteArray::fromHex("A3");
+        QTest::newRow("Polish") << "Polish" << QString::fromUtf8("łą") << QByteArray::fromHex("B3B9");
+        QTest::newRow("Chinese") << "Chinese" << QString::fromUtf8("血糖") << QByteArray::fromHex("D1AACCC7");
+        QTest::newRow("Korean") << "Korean" << QString::fromUtf8("혈당") << QByteArray::fromHex("C7F7B4E7");
+    }
+    void codePage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(F_Encode(text, language), bytes);
+        QCOMPARE(F_Decode(bytes, language), text);
+        G_Language = language;
+        QCOMPARE(F_SysEncode(text), bytes);
+        G_Language = "Japanese";
+    }
+
+    void twipsAndColours()
+    {
+        // 1440 twips an inch at the screen's logical DPI (96 on the offscreen screen).
+        QCOMPARE(F_Twips(1440), qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+        QCOMPARE(F_Twips(0), 0);
+        QCOMPARE(F_VbColor(0x0000FF), QColor(255, 0, 0));
+        QCOMPARE(F_VbColor(0xFF8000), QColor(0, 128, 255));
+    }
+
+    void oneInstancePerWindow()
+    {
+        QWidget &a = FormOf<QWidget>();
+        QVERIFY(FormLoaded<QWidget>());
+        QCOMPARE(&FormOf<QWidget>(), &a);
+        FormUnload<QWidget>();
+        QVERIFY(!FormLoaded<QWidget>());
+    }
+
+    void scriptedBoxes()
+    {
+        MsgBoxScript::begin();
+        MsgBoxScript::answer(vbNo);
+        QCOMPARE(F_MsgBox("q?", vbYesNo | vbQuestion), int(vbNo));
+        QCOMPARE(F_MsgBox("again?", vbYesNo | vbQuestion), int(vbYes)); // queue empty: first button
+        QCOMPARE(F_MsgBox("fine", vbOKOnly | vbInformation, "Other"), int(vbOK));
+        QCOMPARE(MsgBoxScript::shown().size(), 3);
+        QCOMPARE(MsgBoxScript::shown()[0].title, QString("Tamrex Kelvane for Brelmonta V Series"));
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbQuestion));
+        QCOMPARE(MsgBoxScript::shown()[2].title, QString("Other"));
+    }
+};
+
+KELVANE_TEST(PlatformTest);
+#include "platform_tests.moc"
