@@ -1,19 +1,32 @@
+// Lays out the base database that ships with the program: kelvane_mkdb <path of Pradix.mdb>.
+// An existing file at the path is replaced only once the new one is complete.
+#include "frame/basedb.h"
+
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QFile>
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    if (QFile::exists(path)) return 0;
-    auto db = QSqlDatabase::addDatabase("QSQLITE");
-    db.setDatabaseName(path);
-    if (!db.open()) return 1;
-    QSqlQuery q(db);
-    q.exec("CREATE TABLE INF_LOCK_PATIENT (TERM_ID VARCHAR(30) PRIMARY KEY, PATIENT_ID VARCHAR(15))");
-    q.exec("CREATE TABLE INF_MASTER (CLINIC_NAME VARCHAR(50), START_LOCK VARCHAR(1), UNIT_FLG VARCHAR(1))");
-    q.exec("INSERT INTO INF_MASTER VALUES ('', '0', '1')");
-    q.exec("CREATE TABLE INF_PRINTER (PRINTER_NAME VARCHAR(255) PRIMARY KEY)");
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: kelvane_mkdb <database file>\n");
+        return 2;
+    }
+    const QString target = args.at(1);
+    const QString temp = target + QStringLiteral(".new");
+    QFile::remove(temp);
+    QString error;
+    if (!F_BaseDb_Create(temp, &error)) {
+        std::fprintf(stderr, "kelvane_mkdb: %s\n", qPrintable(error));
+        return 1;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(temp, target)) {
+        std::fprintf(stderr, "kelvane_mkdb: cannot write %s\n", qPrintable(target));
+        QFile::remove(temp);
+        return 1;
+    }
     return 0;
 }

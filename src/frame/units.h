@@ -1,0 +1,52 @@
+#pragma once
+// Glucose units, the one number formatter, and the small text helpers that every window uses.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+class QCheckBox;
+class QRadioButton;
+
+// A value that should be a number and is not (run-time error 13, type mismatch). The formatter
+// and the unit procedures raise it to their caller, whose handler reports it.
+struct TypeMismatch : std::runtime_error {
+    int number = 13;
+    TypeMismatch() : std::runtime_error("Type mismatch") {}
+};
+
+// Number <-> text as the run time converts them: at most 15 significant digits, no thousands
+// separators, no trailing zeros, the locale's decimal separator G_DecimalSep.
+QString F_NumText_Get(double value);
+// Reads a text as a number: blanks around it, an optional sign, the locale's decimal separator.
+bool F_IsNumeric(const QString &text);
+double F_Num_Get(const QString &text, bool *ok = nullptr);
+// The text of a value (a text unchanged, a number by F_NumText_Get, Null as the empty text).
+QString F_ValueText_Get(const QVariant &value);
+
+// Rounds half away from zero on the decimal text of the value, writes exactly `decimals`
+// decimals with the locale separator and pads the integer part with blanks to three places.
+// The empty text gives the empty text; a value that is not a number throws TypeMismatch.
+QString F_Round_Format(const QVariant &value, int decimals);
+
+// Stored tenths shown with one or two decimals (padded); empty for an empty or blank value.
+QString F_GluDisp1_Get(const QVariant &value);
+QString F_GluDisp2_Get(const QVariant &value);
+// Display value to stored tenths, not rounded; empty for an empty value.
+QString F_GluStore_Get(const QVariant &value);
+// A value for labels in the clinic's unit: unchanged in mg/dL, tenths shown with one decimal
+// and no blanks in mmol/L.
+QString F_GluUnit_Disp(const QVariant &value);
+
+// The text with every single quote doubled, for an SQL text literal.
+QString F_SqlQuote(const QString &text);
+// Length in bytes in the system code page (a double-byte character counts 2); 0 for Null.
+int F_ByteLen_Get(const QVariant &value);
+// Every line feed not already preceded by a carriage return becomes CR LF.
+QString F_CrLf_Normalize(const QString &text);
+// How often `searched` occurs in `text`, overlapping occurrences counted.
+int F_StrCount_Get(const QString &text, const QString &searched);
+// Index of the first checked option button; -1 when none is.
+int F_OptionIndex_Get(const QList<QRadioButton *> &options);
+// "1" for each ticked box from index first to last, "0" otherwise.
+QString F_CheckFlags_Get(const QList<QCheckBox *> &boxes, int first, int last);

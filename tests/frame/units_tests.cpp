@@ -1,0 +1,112 @@
+#include "common/testkit.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "frame/units.h"
+#include "settings/master.h"
+
+class UnitsTests : public QObject
+{
+    Q_OBJECT
+    QString m_sep, m_unit, m_language;
+
+private slots:
+    void init()
+    {
+        m_sep = G_DecimalSep;
+        m_unit = G_UNIT_FLG;
+        m_language = G_Language;
+        G_DecimalSep = ".";
+    }
+    void cleanup()
+    {
+        G_DecimalSep = m_sep;
+        G_UNIT_FLG = m_unit;
+        G_Language = m_language;
+    }
+
+    void roundFormat_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QVariant(QString()) << 1 << "";
+        QTest::newRow("0, 1") << QVariant(0) << 1 << "  0.0";
+        QTest::newRow("0, 0") << QVariant(0) << 0 << "  0";
+        QTest::newRow("5") << QVariant(5) << 1 << "  5.0";
+        QTest::newRow("12.345") << QVariant(12.345) << 1 << " 12.3";
+        QTest::newRow("12.35") << QVariant(12.35) << 1 << " 12.4";
+        QTest::newRow("1.05") << QVariant(1.05) << 1 << "  1.1";
+        QTest::newRow("0.04") << QVariant(0.04) << 1 << "  0.0";
+        QTest::newRow("0.05") << QVariant(0.05) << 1 << "  0.1";
+        QTest::newRow("9.96") << QVariant(9.96) << 1 << " 10.0";
+        QTest::newRow("99.96") << QVariant(99.96) << 1 << "100.0";
+        QTest::newRow("1.996") << QVariant(1.996) << 2 << "  2.00";
+        QTest::newRow("1.096") << QVariant(1.096) << 2 << "  1.10";
+        QTest::newRow("2.675") << QVariant(2.675) << 2 << "  2.68";
+        QTest::newRow("7.5") << QVariant(7.5) << 0 << "  8";
+        QTest::newRow("9.5") << QVariant(9.5) << 0 << " 10";
+        QTest::newRow("12.4") << QVariant(12.4) << 0 << " 12";
+        QTest::newRow("123.45") << QVariant(123.45) << 1 << "123.5";
+        QTest::newRow("four integer places") << QVariant(12345.67) << 1 << "12345.7";
+        QTest::newRow("-1.25") << QVariant(-1.25) << 1 << "  -1.3";
+        QTest::newRow("-9.96") << QVariant(-9.96) << 1 << "  -10.0";
+        QTest::newRow("text 16.85") << QVariant(QString("16.85")) << 1 << " 16.9";
+        QTest::newRow("168 / 10") << QVariant(168 / 10.0) << 1 << " 16.8";
+    }
+    void roundFormat()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, expected);
+        QCOMPARE(F_Round_Format(value, decimals), expected);
+    }
+
+    void roundFormatWithCommaSeparatorAndBadInput()
+    {
+        G_DecimalSep = ",";
+        QCOMPARE(F_Round_Format(12.35, 1), QStringLiteral(" 12,4"));
+        QCOMPARE(F_GluDisp1_Get(168), QStringLiteral(" 16,8"));
+        QCOMPARE(F_GluStore_Get(QString("16,8")), QStringLiteral("168"));
+        G_DecimalSep = ".";
+        QVERIFY_THROWS_EXCEPTION(TypeMismatch, F_Round_Format(QString("abc"), 1));
+        QVERIFY_THROWS_EXCEPTION(TypeMismatch, F_GluDisp1_Get(QString("1x")));
+    }
+
+    void glucoseUnits()
+    {
+        QCOMPARE(F_GluDisp1_Get(168), QStringLiteral(" 16.8"));
+        QCOMPARE(F_GluDisp2_Get(168), QStringLiteral(" 16.80"));
+        QCOMPARE(F_GluDisp1_Get(QString()), QString());
+        QCOMPARE(F_GluDisp1_Get(QString("   ")), QString());
+        QCOMPARE(F_GluDisp1_Get(QVariant()), QString());
+        QCOMPARE(F_GluStore_Get(QString("16.8")), QStringLiteral("168"));
+        QCOMPARE(F_GluStore_Get(QString("3.85")), QStringLiteral("38.5")); // not rounded
+        QCOMPARE(F_GluStore_Get(QString()), QString());
+        G_UNIT_FLG = "0";
+        QCOMPARE(F_GluUnit_Disp(168), QStringLiteral("16.8"));
+        QCOMPARE(F_GluUnit_Disp(QString("38")), QStringLiteral("3.8"));
+        G_UNIT_FLG = "1";
+        QCOMPARE(F_GluUnit_Disp(168), QStringLiteral("168"));
+        QCOMPARE(F_GluUnit_Disp(QString("301")), QStringLiteral("301"));
+    }
+
+    void textHelpers()
+    {
+        QCOMPARE(F_SqlQuote("O'Neil"), QStringLiteral("O''Neil"));
+        QCOMPARE(F_SqlQuote("''"), QStringLiteral("''''"));
+        G_Language = "Japanese";
+        QCOMPARE(F_ByteLen_Get(QStringLiteral("日本語")), 6);
+        QCOMPARE(F_ByteLen_Get(QStringLiteral("ｱｲ12")), 4); // half-width kana are single bytes
+        QCOMPARE(F_ByteLen_Get(QVariant()), 0);
+        G_Language = "English";
+        QCOMPARE(F_ByteLen_Get(QStringLiteral("abc")), 3);
+        QCOMPARE(F_CrLf_Normalize("a\r\nb"), QStringLiteral("a\r\nb"));
+        QCOMPARE(F_CrLf_Normalize("a\nb\r\nc"), QStringLiteral("a\r\nb\r\nc"));
+        QCOMPARE(F_CrLf_Normalize("\nx"), QStringLiteral("\r\nx"));
+        QCOMPARE(F_StrCount_Get("aaa", "aa"), 2);
+        QCOMPARE(F_StrCount_Get("abc", "x"), 0);
+    }
+};
+
+KELVANE_TEST(UnitsTests);
+#include "units_tests.moc"
