@@ -1,0 +1,126 @@
+// The end of an exchange in which the meter talked: the closing ENQ, the finish after the
+// indexed read, and the hand-off of what arrived.
+#include "meterlink/commform.h"
+
+#include "frame/globals.h"
+#include "meterlink/linkglobals.h"
+#include "meterlink/linkhooks.h"
+#include "meterlink/notices.h"
+#include "platform/msgbox.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QApplication>
+
+void CommForm::S_Notice_Show(bool noData)
+{
+    DataReceive_Msgbox &n = DataReceive_Msgbox::Open();
+    if (noData)
+        n.S_Message_Set(L_F_DATA_RECEIVE_MSG_Lbl_Message_2);
+    QApplication::beep();
+}
+
+void CommForm::S_HandOff_Call(const std::function<void()> &f)
+{
+    // The services of the hand-off may open boxes and windows; until they return, a new ENQ
+    // starts no exchange and leaves the received readings alone.
+    if (!f)
+        return;
+    const bool was = m_blnHandOff;
+    m_blnHandOff = true;
+    f();
+    m_blnHandOff = was;
+}
+
+void CommForm::S_Step185()
+{
+    const QByteArray b = F_Read(1);
+    if (b.size() != 1 || b.at(0) != 0x05)
+        return;
+    m_intRcvStep = 100;
+    m_intLinkMode = 0;
+    S_CommTimer_Stop();
+    Label1->setText(QStringLiteral("Reception OK"));
+    G_MsgBoxOpen = 1;
+    if (G_MeterRequest == 3) {
+        if (G_MeterLinkHooks().settingsReadEnd)
+            G_MeterLinkHooks().settingsReadEnd();
+        F_MsgBox(L_F_COMM_FORM_MESSAGE_02, vbInformation);
+    } else {
+        S_Notice_Show(false);
+    }
+    G_MsgBoxOpen = 0;
+    S_MainMenu_Enable();
+    S_Minimize();
+    Comm->InBufferClear();
+    S_Idle_Caption();
+    m_dblReTime = F_TimeOfDay();
+    S_HandOff();
+}
+
+void CommForm::S_Finish()
+{
+    m_intRcvStep = 100;
+    m_intLinkMode = 0;
+    S_CommTimer_Stop();
+    Label1->setText(QStringLiteral("Reception OK"));
+    if (G_MeterStoredCount < 1) {
+        G_MsgBoxOpen = 1;
+        S_Notice_Show(true);
+        G_MsgBoxOpen = 0;
+        if (G_RECEIVE_MODE == QLatin1String("0") && G_MeterLinkHooks().patientIdBySerial) {
+            const QString serial = G_MeterProductCode + G_MeterSerialNo.trimmed();
+            const QString product = G_MeterProductCode;
+            S_HandOff_Call([&] { G_MeterLinkHooks().patientIdBySerial(serial, product); });
+        }
+    } else {
+        G_MsgBoxOpen = 1;
+        if (G_MeterRequest == 3) {
+            F_MsgBox(L_F_COMM_FORM_MESSAGE_02, vbInformation);
+            if (G_MeterLinkHooks().settingsReadEndIndexed)
+                G_MeterLinkHooks().settingsReadEndIndexed();
+        } else {
+            S_Notice_Show(false);
+        }
+        G_MsgBoxOpen = 0;
+    }
+    S_MainMenu_Enable();
+    // the number read (the label showed the number of the reading asked for next)
+    Label3->setText(QString::number(m_intIdxCount));
+    S_Minimize();
+    Comm->InBufferClear();
+    S_Idle_Caption();
+    m_dblReTime = F_TimeOfDay();
+    S_HandOff();
+}
+
+void CommForm::S_HandOff()
+{
+    MeterLinkHooks &h = G_MeterLinkHooks();
+    if (G_MeterSerialNo == QLatin1String("0000000") && G_MeterRequest == 0) {
+        G_MsgBoxOpen = 1;
+        SoundPlay(QStringLiteral("Sirial.wav"));
+        G_MsgBoxOpen = 0;
+        m_dblReTime = F_TimeOfDay();
+        S_HandOff_Call(h.unknownMeterProc);
+        return;
+    }
+    if (G_MeterRequest == 3) {
+        G_MeterExchangeState = 1;
+        if (h.meterSetupTimerStart)
+            h.meterSetupTimerStart(300);
+    } else {
+        G_MeterExchangeState = 1;
+        if (G_MeterStoredCount > 0) {
+            if (h.recvDataDisp) {
+                S_HandOff_Call(h.recvDataDisp);
+            } else {
+                // Until the review window takes over, the download is kept as it arrived.
+                G_MeterHandOffs().append(F_MeterHandOff_Take());
+                ProResetB();
+            }
+        }
+        G_MeterExchangeState = 0;
+    }
+    m_dblReTime = F_TimeOfDay();
+}

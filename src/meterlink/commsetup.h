@@ -1,0 +1,40 @@
+#pragma once
+// The port set-up window: none or one of COM1 to COM16, saved into the port file.
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+// Writes the port number into record 1 of the port file (2 bytes, little-endian), creating the
+// file when it is missing. False when the file cannot be written.
+bool F_PortFile_Write(const QString &path, short port);
+
+class CommSetup : public QDialog {
+    Q_OBJECT
+public:
+    CommSetup();
+
+    QLabel *Lbl_Comm;
+    QComboBox *cmbCommNo;
+    QPushButton *Cmd_DevMgmt;
+    QPushButton *Cmd_Save;
+    QPushButton *Cmd_Close;
+    QTimer *Timer1;
+
+    void cmbCommNo_Click();
+    void Cmd_Save_Click();
+    void Cmd_Close_Click();
+    void Timer1_Timer();
+    short m_intChangeFlg = 0;
+    unsigned SaveColor() const { return m_saveColor; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void S_CommSetupText_Set();
+    void S_SaveColor_Set(unsigned bbggrr);
+    unsigned m_saveColor = 0xFFC0C0;
+    bool m_closing = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Where the meter link reaches windows and services of other subsystems (the meter set-up and
+// memory-clear windows, the received-data review, the patient identification). Each owner sets
+// its entry when it is built; an empty entry does nothing, except the hand-off of a finished
+// download, which then keeps a copy of the received readings (MeterHandOff) until the review
+// takes over.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct MeterLinkHooks {
+    std::function<void()> closeMeterWindows;        // MeterSetup and DataClearF closed when open
+    std::function<void()> settingsReadEnd;          // MeterSetup laid out from the settings read
+    std::function<void()> settingsReadEndIndexed;   // MeterSetup rows after an indexed read turned into a settings read
+    std::function<void(int ms)> meterSetupTimerStart; // MeterSetup.Timer1 shows what arrived
+    std::function<void()> recvDataDisp;             // S_RecvData_Disp
+    std::function<bool(const QString &serial, const QString &product)> patientIdBySerial; // F_PatientID_GetBySerial
+    std::function<void()> unknownMeterProc;         // S_UnknownMeter_Proc
+    std::function<void()> dataReceive2Close;        // DataReceive2 unloaded (it may ask and stay)
+    std::function<void()> dataReceive2Show;         // DataReceive2 shown modeless
+    std::function<void()> writeClearStep;           // the write-and-clear block of the command side
+    std::function<void(bool)> mainteMenuVisible;    // the maintenance menu shown or hidden
+};
+MeterLinkHooks &G_MeterLinkHooks();
+
+// What the default hand-off keeps of a finished download.
+struct MeterHandOff {
+    QString model, serialNo, productCode;
+    int storedCount = 0;
+    QStringList value, unit, mark, dateTime, beforeMeal, afterMeal, hypo, mealElapsed, mealAmount,
+        afterExercise;
+};
+QList<MeterHandOff> &G_MeterHandOffs();
+// The received readings from index 0 up to the first empty value (at most 999).
+MeterHandOff F_MeterHandOff_Take();

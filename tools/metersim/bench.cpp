@@ -1,0 +1,92 @@
+// kelvane_meterbench: a 999-reading download from the simulator at full speed over a
+// pseudo-terminal, for each way of downloading. Reports the link's own time (inside its receive
+// events) against the time the same bytes take on the wire at 19200 baud (10 bits a byte).
+// Exit code 1 when the link's share is 5% or more.
+#include "metersim.h"
+
+#include "frame/globals.h"
+#include "meterlink/commform.h"
+#include "meterlink/linkglobals.h"
+#include "meterlink/linkhooks.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+using namespace metersim;
+
+static bool runCase(const char *name, const QString &model, const QString &product)
+{
+    Config c;
+    c.model = model;
+    c.productCode = product;
+    c.replyTimeoutMs = 10000;
+    for (int i = 0; i < 999; ++i) {
+        Reading r;
+        r.value = 40 + i % 400;
+        r.dateTime = QDateTime(QDate(2023, 1, 1), QTime(6, 0)).addSecs(qint64(i) * 7200).toString("yyyyMMddHHmm");
+        c.readings << r;
+    }
+    Pty pty;
+    if (!pty.ok()) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
+        return false;
+    }
+    qputenv("KELVANE_COM1", pty.slavePath().toLocal8Bit());
+    G_CommPort = 1;
+    FormUnload<CommForm>();
+    CommForm &form = FormOf<CommForm>();
+    G_MeterHandOffs().clear();
+    G_MeterRequest = 0;
+
+    Meter meter(c);
+    std::atomic<bool> stop{false};
+    Outcome outcome = Outcome::Stopped;
+    QElapsedTimer wall;
+    wall.start();
+    std::thread t([&] { outcome = meter.run(pty.masterFd(), &stop); });
+    while (G_MeterHandOffs().isEmpty() && wall.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 wallNs = wall.nsecsElapsed();
+    stop = true;
+    t.join();
+    const qint64 handlerNs = form.Comm->handlerNanos();
+    FormUnload<CommForm>();
+
+    if (G_MeterHandOffs().isEmpty() || G_MeterHandOffs().first().value.size() != 999) {
+        std::printf("%-22s FAILED (readings %lld)\n", name,
+                    G_MeterHandOffs().isEmpty() ? -1LL : (long long)G_MeterHandOffs().first().value.size());
+        return false;
+    }
+    // Bytes on the wire in both directions.
+    const qint64 pcBytes = meter.received().size();
+    const qint64 meterBytes = meter.sentBytes();
+    const double wireSec = double(pcBytes + meterBytes) * 10.0 / 19200.0;
+    const double linkSec = handlerNs / 1e9;
+    const double share = linkSec / wireSec * 100.0;
+    std::printf("%-22s readings 999  wall %.3f s  link %.4f s  wire@19200 %.1f s  link share %.3f%%\n", name,
+                wallNs / 1e9, linkSec, wireSec, share);
+    return share < 5.0;
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("KELVANE_HOME", home.path().toLocal8Bit());
+    MsgBoxScript::begin();
+    bool ok = true;
+    ok = runCase("record frames QM-5214", "QM-5214", "5214-") && ok;
+    ok = runCase("indexed QM-5227", "QM-5227", "5227-") && ok;
+    ok = runCase("indexed QM-6342", "QM-6342", "6342-") && ok;
+    ok = runCase("indexed QM-6338 (29)", "QM-6338", "6338-") && ok;
+    return ok ? 0 : 1;
+}
