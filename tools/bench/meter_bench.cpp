@@ -1,20 +1,20 @@
-// kelvane_meterbench: a 999-reading download from the simulator at full speed over a
-// pseudo-terminal, for each way of downloading. Reports the link's own time (inside its receive
-// events) against the time the same bytes take on the wire at 19200 baud (10 bits a byte).
-// Exit code 1 when the link's share is 5% or more.
+// A 999-reading download from the simulator at full speed over a pseudo-terminal, for each way of
+// downloading: the link's own time (inside its receive events) against the time the same bytes
+// take on the wire at 19200 baud (10 bits a byte). Fails when the link's share is 5% or more.
+#include "bench.h"
 #include "metersim.h"
 
 #include "frame/globals.h"
 #include "meterlink/commform.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
+#include "platform/apppath.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
 #include <cstdio>
@@ -61,7 +61,7 @@ static bool runCase(const char *name, const QString &model, const QString &produ
     FormUnload<CommForm>();
 
     if (G_MeterHandOffs().isEmpty() || G_MeterHandOffs().first().value.size() != 999) {
-        std::printf("%-22s FAILED (readings %lld)\n", name,
+        std::printf("%-28s %s FAILED (readings %lld)\n", "meter_download_999", name,
                     G_MeterHandOffs().isEmpty() ? -1LL : (long long)G_MeterHandOffs().first().value.size());
         return false;
     }
@@ -71,22 +71,24 @@ static bool runCase(const char *name, const QString &model, const QString &produ
     const double wireSec = double(pcBytes + meterBytes) * 10.0 / 19200.0;
     const double linkSec = handlerNs / 1e9;
     const double share = linkSec / wireSec * 100.0;
-    std::printf("%-22s readings 999  wall %.3f s  link %.4f s  wire@19200 %.1f s  link share %.3f%%\n", name,
-                wallNs / 1e9, linkSec, wireSec, share);
+    Bench::report(QString("%1: wall").arg(name), wallNs / 1e6);
+    Bench::report(QString("%1: link's own work").arg(name), linkSec * 1000);
+    Bench::report(QString("%1: wire at 19200 baud").arg(name), wireSec * 1000);
+    std::printf("%-28s %s: link share %.3f%% (target under 5%%)\n", "meter_download_999", name, share);
     return share < 5.0;
 }
 
-int main(int argc, char **argv)
+KELVANE_BENCH(meter_download_999, "999-reading downloads over a pseudo-terminal: link time against wire time")
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("KELVANE_HOME", home.path().toLocal8Bit());
-    MsgBoxScript::begin();
+    const QByteArray oldHome = qgetenv("KELVANE_HOME");
+    qputenv("KELVANE_HOME", Bench::scratchDir().toLocal8Bit());
+    F_AppPath_Reset();
     bool ok = true;
     ok = runCase("record frames QM-5214", "QM-5214", "5214-") && ok;
     ok = runCase("indexed QM-5227", "QM-5227", "5227-") && ok;
     ok = runCase("indexed QM-6342", "QM-6342", "6342-") && ok;
     ok = runCase("indexed QM-6338 (29)", "QM-6338", "6338-") && ok;
-    return ok ? 0 : 1;
+    qputenv("KELVANE_HOME", oldHome);
+    F_AppPath_Reset();
+    return ok;
 }
