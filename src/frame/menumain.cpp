@@ -1,7 +1,10 @@
 #include "frame/menumain.h"
+#include "frame/compact.h"
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/language.h"
+#include "frame/menumainte.h"
+#include "frame/password.h"
 #include "frame/locale_format.h"
 #include "frame/schema.h"
 #include "frame/slots.h"
@@ -9,6 +12,7 @@
 #include "exchange/dialup.h"
 #include "meterlink/commform.h"
 #include "patients/patientlock.h"
+#include "records/patient.h"
 #include "reports/printer.h"
 #include "settings/master.h"
 #include "settings/unitsetting.h"
@@ -26,6 +30,7 @@
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
 #include <QScreen>
+#include <QSqlQuery>
 
 QString F_VersionText()
 {
@@ -54,7 +59,8 @@ Frm_MenuMain::Frm_MenuMain()
 
     Picture1 = new QWidget(this);
     Picture1->setGeometry(F_TwipsRect(975, 720, 10785, 1965));
-    Lbl_Title_01 = label(Picture1, 1200, 1320, 8000, 500);
+    // Above the strip that the white box covers in the other languages.
+    Lbl_Title_01 = label(Picture1, 1200, 880, 8000, 500);
     Lbl_Title_02 = label(this, 120, 120, 9000, 500);
     QFont tf = Lbl_Title_02->font();
     tf.setBold(true);
@@ -107,13 +113,19 @@ Frm_MenuMain::Frm_MenuMain()
     Frm_DispMesLock->setGeometry(F_TwipsRect(1800, 60, 9700, 2600));
     Frm_DispMesLock->setFrameShape(QFrame::Box);
     Frm_DispMesLock_Caption = label(Frm_DispMesLock, 120, 0, 3000, 300);
+    // Steps 1 and 2 carry an indented note on a second line.
+    const int msgTop[5] = {300, 660, 1260, 1860, 2220};
+    const int msgHeight[5] = {340, 580, 580, 340, 340};
     for (int i = 0; i < 5; ++i) {
-        Lbl_Message[i] = label(Frm_DispMesLock, 240, 300 + i * 450, 9300, 440);
+        Lbl_Message[i] = label(Frm_DispMesLock, 240, msgTop[i], 9300, msgHeight[i]);
         QPalette p = Lbl_Message[i]->palette();
         p.setColor(QPalette::WindowText, Qt::blue);
         Lbl_Message[i]->setPalette(p);
     }
-    Pic_Message = label(Frm_DispMesLock, 0, 0, 0, 0);
+    // The instruction picture lies over the step labels; Polish shows it instead of them.
+    Pic_Message = label(Frm_DispMesLock, 120, 280, 9460, 2280);
+    Pic_Message->setAutoFillBackground(true);
+    Pic_Message->hide();
     Lbl_QM5731_Mes1 = label(Picture_Lock, 1800, 2760, 9700, 300);
     Lbl_QM5731_Mes2 = label(Picture_Lock, 1800, 3060, 9700, 300);
     Frame_DispLock->hide();
@@ -131,7 +143,12 @@ Frm_MenuMain::Frm_MenuMain()
     Lbl_Url->hide();
 
     connect(Cmd_Exit, &QPushButton::clicked, this, &Frm_MenuMain::Cmd_Exit_Click);
-    connect(Cmd_Lock, &QPushButton::clicked, this, [this] { S_Menu_Lock(); });
+    connect(Cmd_Lock, &QPushButton::clicked, this, [this] { Cmd_Lock_Click(); });
+    connect(Cmd_UnLock, &QPushButton::clicked, this, [this] { Cmd_UnLock_Click(); });
+    connect(Cmd_DataDisp_Local, &QPushButton::clicked, this, [this] { Cmd_DataDisp_Local_Click(); });
+    connect(Cmd_DataReceive_Local, &QPushButton::clicked, this, [this] { Cmd_DataReceive_Local_Click(); });
+    connect(Cmd_MenuMainte, &QPushButton::clicked, this, [this] { Cmd_MenuMainte_Click(); });
+    Txt_MenuMainte->installEventFilter(this);
 }
 
 Frm_MenuMain::~Frm_MenuMain() = default;
@@ -158,10 +175,78 @@ void Frm_MenuMain::S_FormText_Apply()
     Cmd_Lock->setText(L_F_MENU_MAIN_D_CMD_LOCK_1);
     Cmd_UnLock->setText(L_F_MENU_MAIN_D_CMD_UNLOCK_1);
     Cmd_Exit->setText(L_F_MENU_MAIN_D_CMD_EXIT_1);
+
+    const bool japanese = G_Language == QLatin1String("Japanese");
+    const bool polish = G_Language == QLatin1String("Polish");
+    auto sized = [](QWidget *w, const QString &family, int points) {
+        QFont f = w->font();
+        if (!family.isEmpty())
+            f.setFamily(family);
+        f.setPointSize(points);
+        w->setFont(f);
+    };
+    if (japanese) {
+        for (QLabel *l : Lbl_MenuList)
+            sized(l, QString(), 10);
+    } else {
+        setFont(QFont(G_FONT_NAME_1, G_FONT_SIZE_1));
+        sized(Lbl_Title_01, G_FONT_NAME_1, 14);
+        sized(Lbl_Title_02, G_FONT_NAME_1, 16);
+        for (QLabel *l : Lbl_MenuList)
+            sized(l, G_FONT_NAME_1, 9);
+        sized(Txt_MenuList[2], G_FONT_NAME_1, 9);
+        for (QLabel *l : Lbl_Message)
+            sized(l, G_FONT_NAME_1, 9);
+        for (QWidget *w : std::initializer_list<QWidget *>{Lbl_Version, Lbl_Attention, Lbl_Notice, Lbl_QM5731_Mes1,
+                                                           Lbl_QM5731_Mes2, Cmd_DataDisp_Local, Cmd_DataReceive_Local,
+                                                           Cmd_MenuMainte, Cmd_Lock, Cmd_UnLock, Cmd_Exit,
+                                                           Frm_DispMesLock, Frm_DispMesLock_Caption})
+            sized(w, G_FONT_NAME_1, G_FONT_SIZE_1);
+        if (polish) {
+            Txt_MenuList[2]->setText(L_F_MENU_MAIN_D_LBL_MENU_LIST_2);
+            Txt_MenuList[2]->move(Lbl_MenuList[2]->pos());
+            Lbl_MenuList[2]->hide();
+            Lbl_QM5731_Mes1->hide();
+            Lbl_QM5731_Mes2->hide();
+            Txt_MenuMainte->setText(L_F_MENU_MAIN_D_CMD_MENU_MAINTE_1);
+            Txt_MenuMainte->move(Txt_MenuMainte->x(), F_Twips(5460));
+            sized(Txt_MenuMainte, G_FONT_NAME_1, G_FONT_SIZE_1);
+            Txt_MenuMainte->raise();
+        } else {
+            Txt_MenuList[2]->hide();
+            Txt_MenuMainte->hide();
+            Lst_Message->hide();
+            Lst_Message2->hide();
+            Pic_Message->hide();
+        }
+    }
+
+    QPalette p = Pic_Dummy1->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    Pic_Dummy1->setPalette(p);
+    if (!japanese) {
+        Pic_Dummy1->show();
+        Pic_Dummy1->raise();
+        const bool italic = G_Language == QLatin1String("English") || polish;
+        if (italic) {
+            QFont f = Lbl_Title_02->font();
+            f.setItalic(true);
+            Lbl_Title_02->setFont(f);
+        }
+        QList<QWidget *> rows(Lbl_MenuList.begin(), Lbl_MenuList.end());
+        rows << Txt_MenuList[2];
+        for (QWidget *w : rows) {
+            QFont f = w->font();
+            f.setItalic(italic);
+            f.setBold(true);
+            w->setFont(f);
+        }
+    }
 }
 
 void Frm_MenuMain::S_Menu_Lock()
 {
+    const bool polish = G_Language == QLatin1String("Polish");
     G_OperationLock = true;
     Frame_DispLock->show();
     Frame_DispLock->raise();
@@ -169,15 +254,135 @@ void Frm_MenuMain::S_Menu_Lock()
         b->hide();
     Cmd_DataDisp_Orvio->hide();
     Cmd_UnLock->show();
+    Pic_Message->setVisible(polish);
+    Txt_MenuList[2]->hide();
+    Txt_MenuMainte->hide();
 }
 
 void Frm_MenuMain::Menu_UnLock()
 {
+    const bool polish = G_Language == QLatin1String("Polish");
     G_OperationLock = false;
     Frame_DispLock->hide();
     for (QPushButton *b : {Cmd_DataDisp_Local, Cmd_DataReceive_Local, Cmd_MenuMainte, Cmd_Lock, Cmd_Exit})
         b->show();
+    Cmd_DataDisp_Orvio->setVisible(G_Language == QLatin1String("Japanese"));
     Cmd_UnLock->hide();
+    Pic_Message->hide();
+    Txt_MenuList[2]->setVisible(polish);
+    Txt_MenuMainte->setVisible(polish);
+    if (polish)
+        Txt_MenuMainte->raise();
+}
+
+MenuWindowHooks &G_MenuWindowHooks()
+{
+    static MenuWindowHooks hooks;
+    return hooks;
+}
+
+QString F_MenuTitle_Get() { return QStringLiteral("for Brelmonta V Series  Version ") + F_VersionText(); }
+
+namespace {
+// The patients as the reception and the data view count them; -1 after a database error (shown).
+int patientCount()
+{
+    QSqlQuery q(G_Db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT PATIENT_ID, PATIENT_NM, LAST_METER_DATE, LAST_METER_TIME "
+                               "FROM INF_PATIENT ORDER BY PATIENT_ID"))) {
+        S_DbError_Show(q.lastError());
+        return -1;
+    }
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+} // namespace
+
+void Frm_MenuMain::Cmd_DataReceive_Local_Click()
+{
+    G_DispMode = QStringLiteral("Local_Disp");
+    if (!F_BasicInf_Check())
+        return;
+    if (G_CommPort == 0) {
+        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_03, vbOKOnly | vbExclamation);
+        return;
+    }
+    G_PATIENT_ID.clear();
+    if (G_RECEIVE_MODE == QLatin1String("0")) {
+        CommForm &c = FormOf<CommForm>();
+        c.show();
+        c.Label1->setText(QString());
+        c.Label2->setText(QString());
+        c.Label3->setText(QStringLiteral("0"));
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        c.S_BarColor_Set(unsigned(face.red()) | unsigned(face.green()) << 8 | unsigned(face.blue()) << 16);
+        c.setWindowState(c.windowState() & ~Qt::WindowMinimized);
+        setEnabled(false);
+        return;
+    }
+    const int n = patientCount();
+    if (n < 0)
+        return;
+    if (n == 0) {
+        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_04, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (G_MenuWindowHooks().selectPatient1)
+        G_MenuWindowHooks().selectPatient1();
+}
+
+void Frm_MenuMain::Cmd_DataDisp_Local_Click()
+{
+    G_DispMode = QStringLiteral("Local_Disp");
+    if (!F_BasicInf_Check())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int n = patientCount();
+    QApplication::restoreOverrideCursor();
+    if (n < 0)
+        return;
+    if (n == 0) {
+        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_04, vbOKOnly | vbInformation);
+        return;
+    }
+    if (G_MenuWindowHooks().selectPatient2) {
+        if (QWidget *w = G_MenuWindowHooks().selectPatient2())
+            w->setWindowTitle(L_F_MENU_MAIN_D_SELECT_PATIENT2_1);
+    }
+}
+
+void Frm_MenuMain::Cmd_MenuMainte_Click()
+{
+    G_DispMode = QStringLiteral("Local_Disp");
+    FormOf<Frm_MenuMainte>().show();
+}
+
+void Frm_MenuMain::Txt_MenuMainte_Click() { Cmd_MenuMainte_Click(); }
+
+void Frm_MenuMain::Cmd_Lock_Click()
+{
+    G_DispMode = QStringLiteral("Local_Disp");
+    if (F_BasicInf_Check())
+        S_Menu_Lock();
+}
+
+void Frm_MenuMain::Cmd_UnLock_Click()
+{
+    G_DispMode = QStringLiteral("Local_Disp");
+    FormOf<Frm_Password>().show();
+    setEnabled(false);
+}
+
+bool Frm_MenuMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Txt_MenuMainte && event->type() == QEvent::MouseButtonRelease) {
+        Txt_MenuMainte_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Frm_MenuMain::Form_Load(const QString &commandLine)
@@ -192,7 +397,7 @@ void Frm_MenuMain::Form_Load(const QString &commandLine)
         p.setColor(QPalette::Window, Qt::white);
         w->setPalette(p);
     }
-    Lbl_Title_01->setText(QStringLiteral("for Brelmonta V Series  Version ") + F_VersionText());
+    Lbl_Title_01->setText(F_MenuTitle_Get());
     Lbl_Version->setText(QStringLiteral("Ver ") + F_VersionText() + QStringLiteral("  Build 2010.12.15"));
     Label1->hide();
 
@@ -214,7 +419,7 @@ void Frm_MenuMain::Form_Load(const QString &commandLine)
 
     // 5. The database file, then the window's texts.
     G_DbPath = F_DbPath_Get();
-    G_DbTempPath = G_DbPath.left(G_DbPath.size() - 3) + QStringLiteral("$$$");
+    G_DbTempPath = F_DbTempPath_Get(G_DbPath);
     S_FormText_Apply();
 
     // 6. Schema upgrade on a connection of its own.

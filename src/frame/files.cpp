@@ -1,0 +1,175 @@
+#include "frame/files.h"
+
+#include "frame/startup.h"
+#include "platform/filedialog.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool S_SaveDataDir_Make()
+{
+    QString path = F_Hl7SavePathDefault_Get();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QString parent = QFileInfo(path).path();
+    QDir dir;
+    if (!QFileInfo(parent).isDir() && !dir.mkdir(parent))
+        return false;
+    if (!QFileInfo(path).isDir() && !dir.mkdir(path))
+        return false;
+    return true;
+}
+
+bool F_SelectFolder(QWidget *owner, QString &path)
+{
+    Q_UNUSED(owner);
+    path.clear();
+    path = F_Folder_Dialog(L_C_MDL_MESSAGE_MESSAGE_28, QString());
+    return true;
+}
+
+bool S_File_Delete(const QString &pattern)
+{
+    const QFileInfo fi(pattern);
+    QDir dir = fi.dir();
+    bool ok = true;
+    const QStringList names = dir.entryList(QStringList{fi.fileName()}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &n : names)
+        if (!dir.remove(n))
+            ok = false;
+    return ok;
+}
+
+bool F_FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+int F_FileSeq_Next(const QString &fileName, const QString &folder)
+{
+    if (fileName.size() < 7)
+        return 1;
+    const QString stem = fileName.left(fileName.size() - 7);
+    const QString ext = fileName.right(4);
+    int n = 0;
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString &f : files) {
+        if (f.size() <= 7 || f.left(f.size() - 7) != stem || f.right(4) != ext)
+            continue;
+        bool ok = false;
+        const int seq = f.mid(f.size() - 6, 2).trimmed().toInt(&ok);
+        if (!ok) {
+            S_ErrLog_Write(0, 13, QStringLiteral("Mdl_Global"), QStringLiteral("Type mismatch"));
+            return -1;
+        }
+        n = qMax(n, seq);
+    }
+    return n + 1;
+}
+
+QList<DriveEntry> F_Drives_List(const QString &sysRoot)
+{
+    QList<DriveEntry> list;
+    const QDir blocks(sysRoot + QStringLiteral("/block"));
+    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    for (const QString &dev : blocks.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        const QString base = blocks.filePath(dev);
+        auto readText = [](const QString &p) {
+            QFile f(p);
+            return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+        };
+        DriveEntry e;
+        e.device = dev;
+        // Optical drives also call themselves removable; they are not the drives meant here.
+        e.removable = readText(base + QStringLiteral("/removable")) == QLatin1String("1") &&
+                      readText(base + QStringLiteral("/device/type")) != QLatin1String("5");
+        // The disk itself or one of its partitions may be mounted.
+        QStringList names{dev};
+        for (const QString &sub : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System))
+            if (sub.startsWith(dev))
+                names << sub;
+        for (const QStorageInfo &v : volumes) {
+            const QString d = QFileInfo(QString::fromLocal8Bit(v.device())).fileName();
+            if (names.contains(d)) {
+                e.mountPoint = v.rootPath();
+                e.ready = v.isValid() && v.isReady();
+                break;
+            }
+        }
+        list << e;
+    }
+    return list;
+}
+
+void S_RemovableDrive_Pick(const QList<DriveEntry> &drives, QString &drive, bool &found, bool &ready)
+{
+    found = false;
+    ready = false;
+    for (const DriveEntry &d : drives) {
+        if (!d.removable)
+            continue;
+        found = true;
+        ready = d.ready && !d.mountPoint.isEmpty();
+        if (ready)
+            drive = d.mountPoint;
+        return;
+    }
+}
+
+bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready)
+{
+    found = false;
+    ready = false;
+    if (!QFileInfo(QStringLiteral("/sys/block")).isDir()) {
+        S_ErrLog_Write(0, 76, QStringLiteral("Mdl_Global"), QStringLiteral("Path not found"));
+        return false;
+    }
+    S_RemovableDrive_Pick(F_Drives_List(), drive, found, ready);
+    return true;
+}
+
+int F_WriteTest_Result(int errnoValue)
+{
+    switch (errnoValue) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 1;
+    default:
+        return 100;
+    }
+}
+
+int F_WriteTest(const QString &folder)
+{
+    QString candidate;
+    for (int n = 0; n <= 999; ++n) {
+        const QString p = folder + QStringLiteral("/~FDWC") + QString::number(n) + QStringLiteral(".TMP");
+        if (!QFileInfo::exists(p)) {
+            candidate = p;
+            break;
+        }
+    }
+    if (candidate.isEmpty())
+        return 100;
+    const QByteArray path = QFile::encodeName(candidate);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return F_WriteTest_Result(errno);
+    const char line[] = "A\r\n";
+    const bool written = ::write(fd, line, 3) == 3;
+    int err = written ? 0 : errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (::unlink(path.constData()) != 0 && err == 0)
+        err = errno;
+    if (!written || err != 0)
+        return F_WriteTest_Result(err ? err : EIO);
+    return 0;
+}

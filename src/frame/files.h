@@ -1,0 +1,46 @@
+#pragma once
+// Files, folders and drives: the default HL7 folder, the folder choice, deleting and numbering
+// files, the removable drive and the write test before writing to one.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Creates the default HL7 output folder (its parent first) when missing; false when that fails.
+bool S_SaveDataDir_Make();
+
+// The folder-choice dialog. `path` receives the chosen folder, or the empty text on a cancel.
+// Always true.
+bool F_SelectFolder(QWidget *owner, QString &path);
+
+// Deletes every file matching the path, whose name part may hold * and ?; nothing when none
+// matches. False when a matching file could not be deleted.
+bool S_File_Delete(const QString &pattern);
+
+bool F_FolderExists(const QString &path);
+
+// The next free two-digit sequence number of a numbered file name ("Result20101215-00.dat") in
+// a folder: one more than the highest number of the files with the same stem and extension, 1
+// when there is none; -1 (logged) when such a file has no number in its place.
+int F_FileSeq_Next(const QString &fileName, const QString &folder);
+
+// A block device as the removable-drive search sees it.
+struct DriveEntry {
+    QString device;     // block device name, e.g. "sdb"
+    bool removable = false;
+    QString mountPoint; // where it (or one of its partitions) is mounted; empty when not mounted
+    bool ready = false; // mounted and readable
+};
+// The system's block devices in name order, read from `sysRoot`/block (normally /sys); mount
+// points from the mounted volumes.
+QList<DriveEntry> F_Drives_List(const QString &sysRoot = QStringLiteral("/sys"));
+// The first removable drive of a list: found, ready, and its mount point when ready.
+void S_RemovableDrive_Pick(const QList<DriveEntry> &drives, QString &drive, bool &found, bool &ready);
+// The first removable drive of the system. True; false (logged) when the drives cannot be read.
+bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready);
+
+// Writes and deletes a small file in the folder: 0 when that worked, 1 when the medium refuses
+// writing (write-protected or read-only), 100 on any other failure.
+int F_WriteTest(const QString &folder);
+// The result of a failed write test from the system's error number.
+int F_WriteTest_Result(int errnoValue);

@@ -1,0 +1,433 @@
+#include "frame/menumainte.h"
+
+#include "frame/compact.h"
+#include "frame/db.h"
+#include "frame/globals.h"
+#include "frame/language.h"
+#include "frame/menumain.h"
+#include "meterlink/commsetup.h"
+#include "meterlink/linkhooks.h"
+#include "patients/patientlock.h"
+#include "platform/errors.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/progend.h"
+#include "platform/screen.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPrinterInfo>
+#include <QScreen>
+
+namespace {
+QLabel *label(QWidget *parent, int l, int t, int w, int h)
+{
+    auto *x = new QLabel(parent);
+    x->setGeometry(F_TwipsRect(l, t, w, h));
+    return x;
+}
+
+QPushButton *button(QWidget *parent, int l, int t, int w, int h)
+{
+    auto *b = new QPushButton(parent);
+    b->setGeometry(F_TwipsRect(l, t, w, h));
+    return b;
+}
+
+QLineEdit *lockedBox(QWidget *parent, int l, int t, int w, int h)
+{
+    auto *x = new QLineEdit(parent);
+    x->setGeometry(F_TwipsRect(l, t, w, h));
+    x->setFrame(false);
+    x->setReadOnly(true);
+    x->setFocusPolicy(Qt::NoFocus);
+    return x;
+}
+
+void setTop(QWidget *w, int y) { w->move(w->x(), y); }
+
+// Bars lie under their row's caption, as on the main menu.
+constexpr int kBarDrop = 780;
+} // namespace
+
+bool F_PrinterInstalled()
+{
+    if (G_MenuWindowHooks().printerInstalled)
+        return G_MenuWindowHooks().printerInstalled();
+    return !QPrinterInfo::defaultPrinterName().isEmpty() || !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+Frm_MenuMainte::Frm_MenuMainte()
+{
+    setFixedSize(F_Twips(11850), F_Twips(8295));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    Picture1 = new QWidget(this);
+    Picture1->setGeometry(F_TwipsRect(975, 720, 10785, 1965));
+    // Above the strip that the white box covers in the other languages.
+    Lbl_Title_01 = label(Picture1, 1200, 880, 8000, 500);
+    Lbl_Title_02 = label(this, 120, 120, 9000, 500);
+    QFont tf = Lbl_Title_02->font();
+    tf.setBold(true);
+    tf.setPointSize(18);
+    Lbl_Title_02->setFont(tf);
+    Lbl_Title_03 = label(this, 6000, 2280, 5700, 555);
+    QFont t3 = Lbl_Title_03->font();
+    t3.setBold(true);
+    t3.setPointSizeF(21.75);
+    Lbl_Title_03->setFont(t3);
+    QPalette grey = Lbl_Title_03->palette();
+    grey.setColor(QPalette::WindowText, F_VbColor(0x808080));
+    Lbl_Title_03->setPalette(grey);
+    Txt_Title_03 = lockedBox(this, 6000, 2280, 5700, 555);
+    Txt_Title_03->setPalette(grey);
+    Pic_Dummy1 = new QWidget(this);
+    Pic_Dummy1->setGeometry(F_TwipsRect(975, 2220, 7000, 495));
+    Pic_Dummy1->setAutoFillBackground(true);
+    Pic_Dummy1->hide();
+
+    const int captionTop[5] = {3465, 4335, 5205, 6075, 6945};
+    const int barTop[5] = {3390, 4260, 5130, 6000, 6870};
+    const int cmdTop[5] = {3435, 4305, 5175, 6045, 6915};
+    for (int i = 0; i < 5; ++i) {
+        Lbl_MenuList[i] = label(this, 90, captionTop[i], 1650, 600);
+        Lbl_Bar1[i] = new QFrame(this);
+        Lbl_Bar1[i]->setGeometry(F_TwipsRect(90, barTop[i] + kBarDrop, i == 4 ? 4530 : 10110, 45));
+        Lbl_Bar1[i]->setAutoFillBackground(true);
+        QPalette p = Lbl_Bar1[i]->palette();
+        p.setColor(QPalette::Window, F_VbColor(0xC08000));
+        Lbl_Bar1[i]->setPalette(p);
+    }
+    const int left[3] = {1830, 4620, 7410};
+    Cmd_EditPatient = button(this, left[0], cmdTop[0], 2760, 720);
+    Cmd_ImportPatient = button(this, left[1], cmdTop[0], 2760, 720);
+    Cmd_EditMaster = button(this, left[2], cmdTop[0], 2760, 720);
+    Cmd_DataReceive_Orvio = button(this, left[0], cmdTop[1], 2760, 720);
+    Cmd_DataReceive_All = button(this, left[1], cmdTop[1], 2760, 720);
+    Cmd_OldDataConv = button(this, left[2], cmdTop[1], 2760, 720);
+    Cmd_DBChange = button(this, left[0], cmdTop[2], 2760, 720);
+    Cmd_DBReplica = button(this, left[1], cmdTop[2], 2760, 720);
+    Cmd_DBCompact = button(this, left[2], cmdTop[2], 2760, 720);
+    Cmd_MeterSetUp = button(this, left[0], cmdTop[3], 2760, 720);
+    Cmd_MeterClear = button(this, left[1], cmdTop[3], 2760, 720);
+    Cmd_PortSet = button(this, left[2], cmdTop[3], 2760, 720);
+    Cmd_PrinterSelect = button(this, left[0], cmdTop[4], 2760, 720);
+    Cmd_Close = button(this, 10035, 7530, 1800, 375);
+    Txt_PortSet = new QLineEdit(this);
+    Txt_PortSet->setGeometry(F_TwipsRect(7800, 5350, 2055, 495));
+    Txt_PortSet->setFrame(false);
+    Txt_PortSet->setReadOnly(true);
+    Txt_PortSet->setFocusPolicy(Qt::NoFocus);
+    Txt_PortSet->setAlignment(Qt::AlignCenter);
+    Txt_PortSet->installEventFilter(this);
+
+    Lbl_Version = label(this, 120, 7980, 3000, 255);
+    Lbl_Attention = label(this, 3200, 7980, 5000, 255);
+    Lbl_Notice = label(this, 8300, 7980, 3400, 255);
+    Label1 = label(this, 120, 2800, 6000, 300);
+    Label1->hide();
+
+    connect(Cmd_EditPatient, &QPushButton::clicked, this, [this] { Cmd_EditPatient_Click(); });
+    connect(Cmd_ImportPatient, &QPushButton::clicked, this, [this] { Cmd_ImportPatient_Click(); });
+    connect(Cmd_EditMaster, &QPushButton::clicked, this, [this] { Cmd_EditMaster_Click(); });
+    connect(Cmd_OldDataConv, &QPushButton::clicked, this, [this] { Cmd_OldDataConv_Click(); });
+    connect(Cmd_DBChange, &QPushButton::clicked, this, [this] { Cmd_DBChange_Click(); });
+    connect(Cmd_DBReplica, &QPushButton::clicked, this, [this] { Cmd_DBReplica_Click(); });
+    connect(Cmd_DBCompact, &QPushButton::clicked, this, [this] { Cmd_DBCompact_Click(); });
+    connect(Cmd_MeterSetUp, &QPushButton::clicked, this, [this] { Cmd_MeterSetUp_Click(); });
+    connect(Cmd_MeterClear, &QPushButton::clicked, this, [this] { Cmd_MeterClear_Click(); });
+    connect(Cmd_PortSet, &QPushButton::clicked, this, [this] { Cmd_PortSet_Click(); });
+    connect(Cmd_PrinterSelect, &QPushButton::clicked, this, [this] { Cmd_PrinterSelect_Click(); });
+    connect(Cmd_Close, &QPushButton::clicked, this, [this] { Cmd_Close_Click(); });
+
+    // The meter link's windows (port set-up among them) hide and show this menu themselves.
+    G_MeterLinkHooks().mainteMenuVisible = [](bool visible) {
+        if (FormLoaded<Frm_MenuMainte>())
+            FormOf<Frm_MenuMainte>().setVisible(visible);
+    };
+
+    Form_Load();
+}
+
+Frm_MenuMainte::~Frm_MenuMainte() = default;
+
+void Frm_MenuMainte::S_FormText_Apply()
+{
+    setWindowTitle(L_F_MENU_MAINTE_D_FRM_CAPTION_1);
+    Lbl_Title_02->setText(" " + L_F_MENU_MAIN_D_Lbl_Title_02);
+    Lbl_Attention->setText(L_F_MENU_MAIN_D_LBL_ATTENTION_1);
+    Lbl_Title_03->setText(" " + L_F_MENU_MAINTE_D_Lbl_Title_03);
+    Txt_Title_03->setText(" " + L_F_MENU_MAINTE_D_Lbl_Title_03);
+    Txt_Title_03->move(Lbl_Title_03->pos());
+    const QString captions[5] = {L_F_MENU_MAINTE_D_LBL_MENU_LIST_0, L_F_MENU_MAINTE_D_LBL_MENU_LIST_1,
+                                 L_F_MENU_MAINTE_D_LBL_MENU_LIST_2, L_F_MENU_MAINTE_D_LBL_MENU_LIST_3,
+                                 L_F_MENU_MAINTE_D_LBL_MENU_LIST_4};
+    for (int i = 0; i < 5; ++i)
+        Lbl_MenuList[i]->setText(captions[i]);
+    Cmd_EditPatient->setText(L_F_MENU_MAINTE_D_CMD_EDIT_PATIENT_1);
+    Cmd_ImportPatient->setText(L_F_MENU_MAINTE_D_CMD_IMP_PATIENT_1);
+    Cmd_EditMaster->setText(L_F_MENU_MAINTE_D_CMD_EDIT_MASTER_1);
+    Cmd_DBChange->setText(L_F_MENU_MAINTE_D_CMD_DB_CHANGE_1);
+    Cmd_DBReplica->setText(L_F_MENU_MAINTE_D_CMD_DB_REPLICA_1);
+    Cmd_DBCompact->setText(L_F_MENU_MAINTE_D_CMD_DB_COMPACT_1);
+    Cmd_MeterSetUp->setText(L_F_MENU_MAINTE_D_CMD_METER_SETUP_1);
+    Cmd_MeterClear->setText(L_F_MENU_MAINTE_D_CMD_METER_CLEAR_1);
+    Cmd_PortSet->setText(L_F_MENU_MAINTE_D_CMD_PORT_SET_1);
+    Cmd_PrinterSelect->setText(L_F_MENU_MAINTE_D_CMD_PRINTER_SELECT_1);
+    Cmd_Close->setText(L_F_MENU_MAINTE_D_CMD_CLOSE_1);
+    Cmd_OldDataConv->setText(QStringLiteral("旧データベース取り込み"));
+
+    const bool japanese = G_Language == QLatin1String("Japanese");
+    const bool polish = G_Language == QLatin1String("Polish");
+    auto sized = [](QWidget *w, const QString &family, double points) {
+        QFont f = w->font();
+        if (!family.isEmpty())
+            f.setFamily(family);
+        f.setPointSizeF(points);
+        w->setFont(f);
+    };
+    if (japanese) {
+        for (QLabel *l : Lbl_MenuList)
+            sized(l, QString(), 10);
+    } else {
+        setFont(QFont(G_FONT_NAME_1, G_FONT_SIZE_1));
+        sized(Lbl_Title_01, G_FONT_NAME_1, 14);
+        sized(Lbl_Title_02, G_FONT_NAME_1, 16);
+        sized(Lbl_Title_03, G_FONT_NAME_1, 18);
+        sized(Txt_Title_03, G_FONT_NAME_1, 16);
+        for (QLabel *l : Lbl_MenuList)
+            sized(l, G_FONT_NAME_1, 9);
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 Lbl_Version, Lbl_Attention, Lbl_Notice, Cmd_EditPatient, Cmd_ImportPatient, Cmd_EditMaster,
+                 Cmd_DBChange, Cmd_DBReplica, Cmd_DBCompact, Cmd_MeterSetUp, Cmd_MeterClear, Cmd_PortSet,
+                 Cmd_PrinterSelect, Cmd_Close, Txt_PortSet})
+            sized(w, G_FONT_NAME_1, G_FONT_SIZE_1);
+    }
+
+    QPalette p = Pic_Dummy1->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    Pic_Dummy1->setPalette(p);
+    if (!japanese) {
+        Pic_Dummy1->show();
+        Pic_Dummy1->raise();
+        // The menu's own title stays in front of the white box.
+        Lbl_Title_03->raise();
+        Txt_Title_03->raise();
+        const bool italic = G_Language == QLatin1String("English") || polish;
+        if (italic) {
+            QFont f = Lbl_Title_02->font();
+            f.setItalic(true);
+            Lbl_Title_02->setFont(f);
+        }
+        for (QLabel *l : Lbl_MenuList) {
+            QFont f = l->font();
+            f.setItalic(italic);
+            f.setBold(true);
+            l->setFont(f);
+        }
+    }
+
+    if (polish) {
+        Lbl_Title_03->hide();
+        Txt_Title_03->show();
+        Cmd_PortSet->setText(QString());
+        Txt_PortSet->setText(L_F_MENU_MAINTE_D_CMD_PORT_SET_1);
+        Txt_PortSet->show();
+        Txt_PortSet->raise();
+    } else {
+        Txt_Title_03->hide();
+        Txt_PortSet->hide();
+    }
+}
+
+void Frm_MenuMainte::Form_Load()
+{
+    S_FormText_Apply();
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
+    }
+    if (FormLoaded<Frm_MenuMain>())
+        FormOf<Frm_MenuMain>().hide();
+
+    Lbl_Title_01->setText(F_MenuTitle_Get());
+    Lbl_Version->setText(QStringLiteral("Ver ") + F_VersionText() + QStringLiteral("  Build 2010.12.15"));
+    Label1->hide();
+
+    if (G_Language == QLatin1String("Japanese")) {
+        Lbl_Title_01->move(Lbl_Title_01->x() + F_Twips(1000), Lbl_Title_01->y());
+        return;
+    }
+
+    // Without the data-import row every later row moves up by one.
+    setTop(Lbl_Bar1[4], Lbl_Bar1[3]->y());
+    setTop(Lbl_MenuList[4], Lbl_MenuList[3]->y());
+    setTop(Cmd_PrinterSelect, Cmd_MeterSetUp->y());
+    setTop(Lbl_Bar1[3], Lbl_Bar1[2]->y());
+    setTop(Lbl_MenuList[3], Lbl_MenuList[2]->y());
+    for (QPushButton *b : {Cmd_MeterSetUp, Cmd_MeterClear, Cmd_PortSet})
+        setTop(b, Cmd_DBChange->y());
+    setTop(Lbl_Bar1[2], Lbl_Bar1[1]->y());
+    setTop(Lbl_MenuList[2], Lbl_MenuList[1]->y());
+    for (QPushButton *b : {Cmd_DBChange, Cmd_DBReplica, Cmd_DBCompact})
+        setTop(b, Cmd_DataReceive_Orvio->y());
+    Lbl_Bar1[1]->hide();
+    Lbl_MenuList[1]->hide();
+    for (QPushButton *b : {Cmd_DataReceive_Orvio, Cmd_DataReceive_All, Cmd_OldDataConv})
+        b->hide();
+
+    Lbl_Title_01->setText(Lbl_Title_01->text() + (G_UNIT_FLG.trimmed().toDouble() == 0 ? QStringLiteral("  (mmol/L)")
+                                                                                         : QStringLiteral("  (mg/dL)")));
+}
+
+void Frm_MenuMainte::Form_Unload()
+{
+    if (FormLoaded<Frm_MenuMain>())
+        FormOf<Frm_MenuMain>().show();
+}
+
+void Frm_MenuMainte::Cmd_Close_Click()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    Form_Unload();
+    FormUnload<Frm_MenuMainte>();
+}
+
+void Frm_MenuMainte::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    Form_Unload();
+    QMetaObject::invokeMethod(qApp, [self = QPointer<Frm_MenuMainte>(this)] {
+        if (self && FormSlot<Frm_MenuMainte>() == self)
+            FormUnload<Frm_MenuMainte>();
+    }, Qt::QueuedConnection);
+}
+
+bool Frm_MenuMainte::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Txt_PortSet && event->type() == QEvent::MouseButtonRelease) {
+        Txt_PortSet_Click();
+        return true;
+    }
+    // A window opened from here has been put away: this menu comes back.
+    if (watched != Txt_PortSet && event->type() == QEvent::Hide && !event->spontaneous()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && !w->isMinimized())
+            show();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Frm_MenuMainte::S_Child_Follow(QWidget *child)
+{
+    if (!child)
+        return;
+    hide();
+    child->installEventFilter(this);
+    connect(child, &QObject::destroyed, this, [this] { show(); });
+}
+
+void Frm_MenuMainte::Cmd_EditPatient_Click()
+{
+    if (!F_BasicInf_Check())
+        return;
+    if (G_MenuWindowHooks().editPatient)
+        S_Child_Follow(G_MenuWindowHooks().editPatient(0));
+}
+
+void Frm_MenuMainte::Cmd_ImportPatient_Click()
+{
+    if (!F_BasicInf_Check())
+        return;
+    if (G_MenuWindowHooks().csvPatient)
+        S_Child_Follow(G_MenuWindowHooks().csvPatient());
+}
+
+void Frm_MenuMainte::Cmd_EditMaster_Click()
+{
+    // No clinic-name check: this is where the name is entered.
+    if (G_MenuWindowHooks().editMaster)
+        S_Child_Follow(G_MenuWindowHooks().editMaster(0));
+}
+
+void Frm_MenuMainte::Cmd_OldDataConv_Click()
+{
+    if (G_MenuWindowHooks().oldDataConv)
+        S_Child_Follow(G_MenuWindowHooks().oldDataConv());
+}
+
+void Frm_MenuMainte::Cmd_DBChange_Click()
+{
+    if (G_MenuWindowHooks().dbChange)
+        S_Child_Follow(G_MenuWindowHooks().dbChange());
+}
+
+void Frm_MenuMainte::Cmd_DBReplica_Click()
+{
+    if (G_MenuWindowHooks().dbReplica)
+        S_Child_Follow(G_MenuWindowHooks().dbReplica());
+}
+
+void Frm_MenuMainte::Cmd_MeterSetUp_Click()
+{
+    if (G_CommPort == 0) {
+        F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_01, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (G_MenuWindowHooks().meterSetup)
+        S_Child_Follow(G_MenuWindowHooks().meterSetup());
+}
+
+void Frm_MenuMainte::Cmd_MeterClear_Click()
+{
+    if (G_CommPort == 0) {
+        F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_01, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (G_MenuWindowHooks().meterClear)
+        S_Child_Follow(G_MenuWindowHooks().meterClear());
+}
+
+void Frm_MenuMainte::Cmd_PortSet_Click()
+{
+    CommSetup &w = FormOf<CommSetup>();
+    w.show();
+    S_Child_Follow(&w);
+}
+
+void Frm_MenuMainte::Txt_PortSet_Click() { Cmd_PortSet_Click(); }
+
+void Frm_MenuMainte::Cmd_PrinterSelect_Click()
+{
+    if (!F_PrinterInstalled()) {
+        F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_12, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (G_MenuWindowHooks().printerSelect)
+        S_Child_Follow(G_MenuWindowHooks().printerSelect());
+}
+
+void Frm_MenuMainte::Cmd_DBCompact_Click()
+{
+    if (F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_11, vbYesNo | vbQuestion) != vbYes)
+        return;
+    S_SharedDb_Close();
+    const bool ok = F_Database_Compact(G_DbPath, G_DbTempPath);
+    if (ok)
+        F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_12, vbOKOnly | vbInformation);
+    else
+        F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_13, vbOKOnly | vbExclamation);
+    // Nothing may go on without the shared connection.
+    QSqlError err;
+    if (!F_SharedDb_Open(&err)) {
+        S_DbError_Show(err);
+        S_Program_End(1);
+    }
+}
