@@ -1,3 +1,238 @@
 #include "frame/slots.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "frame/units.h"
+#include "records/config.h"
+#include "records/zones.h"
+#include "uitexts/uitexts_gen.h"
 
-void S_SlotTable_Init() {}
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+std::array<T_Slot, 16> G_SlotTable;
+
+namespace {
+
+constexpr int kWrap = 2400;
+
+bool timeParse(const QString &text, int *hhmm)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int h = m.captured(1).toInt();
+    const int n = m.captured(2).toInt();
+    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (h > 23 || n > 59 || s > 59)
+        return false;
+    if (hhmm)
+        *hhmm = h * 100 + n;
+    return true;
+}
+
+QDate dateParse(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = digits.match(t);
+    if (!m.hasMatch()) {
+        const QString sep = QRegularExpression::escape(G_DateSep.isEmpty() ? QStringLiteral("/") : G_DateSep);
+        const QRegularExpression ymd(QStringLiteral("^(\\d{4})(?:%1|/|-)(\\d{1,2})(?:%1|/|-)(\\d{1,2})$").arg(sep));
+        m = ymd.match(t);
+    }
+    if (!m.hasMatch())
+        return QDate();
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+struct ZoneHit {
+    short zone = 0; // 0: no pass matched
+    int t = 0;
+    int h = 0;
+};
+
+// The zone search shared by the zone and the slot of a reading.
+ZoneHit zoneSearch(const QString &time)
+{
+    int t = F_TimeHhmm_Get(time);
+    int s[7];
+    for (int i = 1; i <= 5; ++i)
+        s[i] = F_TimeHhmm_Get(G_ZoneTime[i - 1]);
+    s[6] = s[1] + kWrap;
+    for (int i = 1; i <= 5; ++i) {
+        int l = s[i];
+        if (l < s[1])
+            l += kWrap;
+        if (t < l)
+            t += kWrap; // stays raised for the following passes
+        int h = s[i + 1];
+        if (h < l)
+            h += kWrap;
+        if (t >= l && t < h)
+            return {short(i), t, h};
+    }
+    return {};
+}
+
+bool boxEmpty(const QLineEdit *box)
+{
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return !box->text().contains(digit);
+}
+
+// The box's text as it is compared: a time as "hh:nn" (a box may show "6:00"), anything else as
+// it stands.
+QString boxTime(const QLineEdit *box)
+{
+    int v = 0;
+    if (!timeParse(box->text(), &v))
+        return box->text();
+    return QStringLiteral("%1:%2").arg(v / 100, 2, 10, QLatin1Char('0')).arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
+void minutes_Fill(QComboBox *combo, std::initializer_list<int> values)
+{
+    if (!combo || combo->count() > 0)
+        return;
+    for (int v : values)
+        combo->addItem(QStringLiteral("%1 ").arg(v, 3) + L_C_COMMON_ETC_MINUTE_1);
+}
+
+} // namespace
+
+int F_TimeHhmm_Get(const QString &time)
+{
+    int v = 0;
+    if (!timeParse(time, &v))
+        throw TypeMismatch();
+    return v;
+}
+
+bool F_IsTime(const QString &time) { return timeParse(time, nullptr); }
+
+short F_TimeZone_Get(const QString &time, const QString &date, QString &storageDate)
+{
+    const QDate day = dateParse(date);
+    if (!day.isValid())
+        throw TypeMismatch();
+    const ZoneHit hit = zoneSearch(time);
+    if (hit.zone == 0)
+        return 1;
+    const QDate filed = (hit.t >= kWrap && hit.h >= kWrap) ? day.addDays(-1) : day;
+    storageDate = F_Date_Format(filed, QStringLiteral("yyyy/mm/dd"));
+    return hit.zone;
+}
+
+short F_TimeSlot_Get(const QString &time, const QString &meal)
+{
+    const ZoneHit hit = zoneSearch(time);
+    switch (hit.zone) {
+    case 0:
+        return 1;
+    case 4:
+        return 7;
+    case 5:
+        return 8;
+    default:
+        return meal.isEmpty() ? short(2 * hit.zone - 1) : short(2 * hit.zone);
+    }
+}
+
+void S_SlotTable_Init()
+{
+    const QString labels[8] = {L_C_COMMON_TZ_NAME_4, L_C_COMMON_TZ_NAME_7, L_C_COMMON_TZ_NAME_5,
+                               L_C_COMMON_TZ_NAME_8, L_C_COMMON_TZ_NAME_6, L_C_COMMON_TZ_NAME_9,
+                               L_F_SMBG_DATA_DISP_D_COL1_07_1, L_F_SMBG_DATA_DISP_D_COL1_08_1};
+    for (int i = 0; i < 16; ++i) {
+        G_SlotTable[i].Code = i % 8 + 1;
+        G_SlotTable[i].Label = labels[i % 8];
+    }
+}
+
+bool F_TimeZone_Check(const T_TimeZoneControls &w)
+{
+    int i = 0;
+    try {
+        bool wrapAllowed = true;
+        for (i = 0; i < 5; ++i) {
+            bool bad = boxEmpty(w.ImTime_TZ1[i]) || !F_IsTime(w.ImTime_TZ1[i]->text());
+            if (!bad) {
+                const QString cur = boxTime(w.ImTime_TZ1[i]);
+                if (i < 4) {
+                    const QString next = boxTime(w.ImTime_TZ1[i + 1]);
+                    if (cur == next) {
+                        bad = true;
+                    } else if (cur > next) {
+                        if (wrapAllowed)
+                            wrapAllowed = false;
+                        else
+                            bad = true;
+                    }
+                } else {
+                    const QString first = boxTime(w.ImTime_TZ1[0]);
+                    bad = cur == first || (!wrapAllowed && cur > first);
+                }
+            }
+            if (bad) {
+                w.ImTime_TZ1[i]->setFocus();
+                return false;
+            }
+        }
+        if (G_TZ_TYPE != QLatin1String("1"))
+            return true;
+        for (int j = 0; j < 3; ++j) {
+            i = j;
+            const QString after = boxTime(w.ImTime_TZ2[j]);
+            if (after <= boxTime(w.ImTime_TZ1[j])) {
+                w.ImTime_TZ1[j]->setFocus();
+                return false;
+            }
+            if (j < 2 && after >= boxTime(w.ImTime_TZ1[j + 1])) {
+                w.ImTime_TZ1[j + 1]->setFocus();
+                return false;
+            }
+            if (j == 2 && boxTime(w.ImTime_TZ1[3]) >= boxTime(w.ImTime_TZ1[4]) && after >= boxTime(w.ImTime_TZ1[3])) {
+                w.ImTime_TZ1[3]->setFocus();
+                return false;
+            }
+        }
+        return true;
+    } catch (const TypeMismatch &) {
+        w.ImTime_TZ1[qBound(0, i, 4)]->setFocus();
+        return false;
+    }
+}
+
+void S_TimeZone_Disp(const T_TimeZoneControls &w)
+{
+    for (int i = 0; i < 5; ++i)
+        w.ImTime_TZ1[i]->setText(G_ZoneTime[i]);
+    for (int j = 0; j < 3; ++j)
+        w.ImTime_TZ2[j]->setText(G_ZoneAfterTime[j]);
+    const bool after = G_TZ_TYPE == QLatin1String("1");
+    // A click, not only a state change, so that the window's own handler switches its rows.
+    if (w.Chk_TZType->isChecked() != after) {
+        if (w.Chk_TZType->isEnabled())
+            w.Chk_TZType->click();
+        else
+            w.Chk_TZType->setChecked(after);
+    }
+    for (int j = 0; j < 3; ++j) {
+        w.Lbl_TzName2[j]->setVisible(after);
+        w.ImTime_TZ2[j]->setVisible(after);
+        w.Lbl_Nami2[j]->setVisible(after);
+    }
+    const QString names[3] = {after ? L_C_COMMON_Bef_Bfast_2 : L_C_COMMON_TZ_NAME_1,
+                              after ? L_C_COMMON_Bef_Lunch_2 : L_C_COMMON_TZ_NAME_2,
+                              after ? L_C_COMMON_Bef_Dinner_2 : L_C_COMMON_TZ_NAME_3};
+    for (int j = 0; j < 3; ++j)
+        w.Lbl_TzName1[j]->setText(names[j]);
+}
+
+void S_MinuteCombo15_Fill(QComboBox *combo) { minutes_Fill(combo, {0, 5, 10, 15}); }
+
+void S_MinuteCombo180_Fill(QComboBox *combo) { minutes_Fill(combo, {30, 60, 90, 120, 150, 180}); }

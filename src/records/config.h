@@ -1,0 +1,29 @@
+#pragma once
+// The current patient's settings (INF_CONFIG): reception rule, graph choices, after-meal window and
+// start times, the two pairs of abnormal limits and the meal graph's view.
+#include <QString>
+#include <array>
+
+extern QString G_SMBG_UP_TYPE;
+extern QString G_GRAPH_TYPE_SMBG;
+extern QString G_GRAPH_TYPE_HINKAI;
+extern QString G_MEALTIME_AFTER_1;
+extern QString G_MEALTIME_AFTER_2;
+extern QString G_TZ_TYPE;
+// Element 0: slots 1 to 6; element 1: slots 7 and 8. Stored unit.
+extern std::array<short, 2> G_GluHighLimit;
+extern std::array<short, 2> G_GluLowLimit;
+extern QString G_GRAPH_SJ_BEFORE_H;
+extern QString G_GRAPH_SJ_AFTER__H;
+extern QString G_GRAPH_SJ_SYOKUJI;
+extern std::array<QString, 3> G_ZoneAfterTime; // "hh:nn", breakfast, lunch, supper
+
+// The key under which the patient editor keeps the settings of a new patient.
+extern const QString G_NEW_PATIENT_KEY;
+
+// Reads the row of G_PATIENT_ID (defaults when there is none), then resolves the limits: the
+// patient's own pair, else the single limits of INF_PATIENT (G_NORMAL_MAX/MIN), else the clinic's.
+// Runs after S_Patient_Read. The globals take their defaults before the row is read.
+void S_Config_Read();
+// Inserts or updates the row of G_PATIENT_ID with every global (empty globals as empty texts).
+void S_Config_Save();

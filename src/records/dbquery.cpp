@@ -1,0 +1,173 @@
+#include "records/dbquery.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "frame/units.h"
+#include "platform/errors.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+int g_transactionDepth = 0;
+// True when the open transaction is a savepoint inside a transaction that other code began on
+// G_Db, so that the work still stands or falls as one inside it.
+bool g_savepoint = false;
+const QString kSavepoint = QStringLiteral("KELVANE_RECORDS");
+
+bool exec(const QString &sql)
+{
+    QSqlQuery q(G_Db);
+    return q.exec(sql);
+}
+} // namespace
+
+QSqlQuery F_Query_Exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(G_Db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbFailure(q.lastError());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbFailure(q.lastError());
+    return q;
+}
+
+bool F_TransactionOpen() { return g_transactionDepth > 0; }
+
+void S_TransactionBegin_Exec()
+{
+    if (G_Db.transaction()) {
+        g_savepoint = false;
+    } else {
+        const QSqlError e = G_Db.lastError();
+        QSqlQuery q(G_Db);
+        if (!q.exec(QStringLiteral("SAVEPOINT ") + kSavepoint))
+            throw DbFailure(e);
+        g_savepoint = true;
+    }
+    ++g_transactionDepth;
+}
+
+void S_TransactionCommit_Exec()
+{
+    --g_transactionDepth;
+    if (g_savepoint) {
+        QSqlQuery q(G_Db);
+        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint)) {
+            const QSqlError e = q.lastError();
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+            exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+            throw DbFailure(e);
+        }
+        return;
+    }
+    if (!G_Db.commit()) {
+        const QSqlError e = G_Db.lastError();
+        G_Db.rollback();
+        throw DbFailure(e);
+    }
+}
+
+void S_TransactionRollback_Exec()
+{
+    --g_transactionDepth;
+    if (g_savepoint) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        return;
+    }
+    G_Db.rollback();
+}
+
+QString F_Text_Get(const QVariant &value) { return value.isNull() ? QString() : F_ValueText_Get(value); }
+
+bool F_ValueNumeric(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+        return true;
+    default:
+        return F_IsNumeric(value.toString());
+    }
+}
+
+short F_Short_Get(const QVariant &value)
+{
+    if (!F_ValueNumeric(value))
+        throw TypeMismatch();
+    double v = 0;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+        v = F_Num_Get(value.toString());
+    else
+        v = value.toDouble();
+    const double r = std::nearbyint(v); // half to even, as the run time's integer conversion
+    if (r < -32768 || r > 32767)
+        throw ValueOverflow();
+    return static_cast<short>(r);
+}
+
+QDate F_StoredDay_Get(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+    if (!digits.match(text).hasMatch())
+        return QDate();
+    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+}
+
+QDate F_DateText_Get(const QString &text)
+{
+    // The masks put the year first; the separator is the locale's (or "/" when it has none).
+    const QString sep = G_DateSep.isEmpty() ? QStringLiteral("/") : G_DateSep;
+    const QStringList parts = text.trimmed().split(sep);
+    if (parts.size() != 3)
+        return QDate();
+    bool okY = false, okM = false, okD = false;
+    const int y = parts[0].trimmed().toInt(&okY);
+    const int m = parts[1].trimmed().toInt(&okM);
+    const int d = parts[2].trimmed().toInt(&okD);
+    if (!okY || !okM || !okD || parts[0].trimmed().size() != 4)
+        return QDate();
+    return QDate(y, m, d);
+}
+
+QString F_StoredDay_Mask(const QString &text) { return F_Mask_Format(text, G_DateMaskYmd); }
+
+void S_Width_Check(const QString &column, const QString &value, int width)
+{
+    if (value.size() > width)
+        throw FieldTooLong(column);
+}
+
+bool F_Reported_Run(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbFailure &e) {
+        S_DbError_Show(e.error);
+    } catch (const TypeMismatch &e) {
+        S_Error_Show(e.number, QString::fromLatin1(e.what()));
+    } catch (const ValueOverflow &e) {
+        S_Error_Show(e.number, QString::fromLatin1(e.what()));
+    } catch (const FieldTooLong &e) {
+        S_Error_Show(e.number, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+QVariant F_Bind_Text(const QString &text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
+
+QVariant F_BindOrNull_Text(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Small helpers of the records subsystem around the shared connection: statements with bound
+// values that raise a failure instead of returning a flag, and the checks of stored day texts.
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <stdexcept>
+
+// A database statement that failed; carries the driver's error for the error box.
+struct DbFailure : std::runtime_error {
+    QSqlError error;
+    explicit DbFailure(const QSqlError &e) : std::runtime_error(e.text().toStdString()), error(e) {}
+};
+
+// Prepares `sql` on G_Db, binds `values` in order and executes it forward-only (the rows are read
+// as the caller walks them). Throws DbFailure on any error.
+QSqlQuery F_Query_Exec(const QString &sql, const QVariantList &values = {});
+
+// Runs `work` inside one transaction of G_Db: commit when it returns, roll back when it throws
+// (the exception goes on to the caller). Inside an outer transaction of this helper it simply runs.
+template <class Work> void S_Transaction_Run(Work &&work);
+
+// Whether a transaction of this helper is open on G_Db.
+bool F_TransactionOpen();
+void S_TransactionBegin_Exec();
+void S_TransactionCommit_Exec();
+void S_TransactionRollback_Exec();
+
+template <class Work> void S_Transaction_Run(Work &&work)
+{
+    if (F_TransactionOpen()) {
+        work();
+        return;
+    }
+    S_TransactionBegin_Exec();
+    try {
+        work();
+    } catch (...) {
+        S_TransactionRollback_Exec();
+        throw;
+    }
+    S_TransactionCommit_Exec();
+}
+
+// A number outside the range of its integer type (run-time error 6, overflow).
+struct ValueOverflow : std::runtime_error {
+    int number = 6;
+    ValueOverflow() : std::runtime_error("Overflow") {}
+};
+
+// A text longer than its column allows (the engine's error 3163).
+struct FieldTooLong : std::runtime_error {
+    int number = 3163;
+    explicit FieldTooLong(const QString &column)
+        : std::runtime_error(("The field is too small to accept the amount of data you attempted to add. ("
+                              + column + ")").toStdString()) {}
+};
+// Throws FieldTooLong when `value` has more than `width` characters.
+void S_Width_Check(const QString &column, const QString &value, int width);
+
+// Runs `work`; a failure it raises is shown as the critical error box ("number:description") and
+// the result is false.
+bool F_Reported_Run(const std::function<void()> &work);
+
+// A text to bind as a text value: an empty text stays an empty text (a null QString would
+// otherwise be bound as Null). textOrNull gives Null for the empty text.
+QVariant F_Bind_Text(const QString &text);
+QVariant F_BindOrNull_Text(const QString &text);
+
+// A column value as text; Null gives the empty text.
+QString F_Text_Get(const QVariant &value);
+// Whether a column value is a number (a numeric type, or a text that reads as one).
+bool F_ValueNumeric(const QVariant &value);
+// The value of a numeric column as a 16-bit integer (rounded half to even as the run time does);
+// throws TypeMismatch when it is no number, and an overflow failure outside the 16-bit range.
+short F_Short_Get(const QVariant &value);
+
+// A stored day "yyyymmdd" as a date; an invalid date when it forms none.
+QDate F_StoredDay_Get(const QString &text);
+// A date text as G_DateMaskYmd forms it ("yyyy/mm/dd" with the locale's date separator) as a date;
+// an invalid date when it is none.
+QDate F_DateText_Get(const QString &text);
+// The stored day put through G_DateMaskYmd.
+QString F_StoredDay_Mask(const QString &text);

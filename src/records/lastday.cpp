@@ -1,0 +1,41 @@
+#include "records/lastday.h"
+#include "records/dbquery.h"
+
+QString F_LastMeasDayQuery_Get(const QString &patientId)
+{
+    // Newest row first; the walk stops at the first day that counts, so only the rows after the
+    // last value or memo are read.
+    QSqlQuery q = F_Query_Exec(
+        QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND (GLUCOSE_01 IS NOT NULL OR "
+                       "GLUCOSE_02 IS NOT NULL OR GLUCOSE_03 IS NOT NULL OR GLUCOSE_04 IS NOT NULL OR "
+                       "GLUCOSE_05 IS NOT NULL OR GLUCOSE_06 IS NOT NULL OR GLUCOSE_07 IS NOT NULL OR "
+                       "GLUCOSE_08 IS NOT NULL OR MEMO_01 IS NOT NULL) ORDER BY PATIENT_ID DESC, MEAS_DAY DESC"),
+        {patientId});
+    return q.next() ? F_Text_Get(q.value(0)) : QString();
+}
+
+QString F_LastMeasDay_Get(const QString &patientId)
+{
+    QString day;
+    F_Reported_Run([&] {
+        const QString last = F_LastMeasDayQuery_Get(patientId);
+        if (F_DateText_Get(F_StoredDay_Mask(last)).isValid())
+            day = last;
+    });
+    return day;
+}
+
+QString F_LastViewDay_Get(const QString &patientId)
+{
+    QString day;
+    F_Reported_Run([&] {
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT ETSURAN_DAY FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"),
+                                   {patientId});
+        if (!q.next())
+            return;
+        const QString stored = F_Text_Get(q.value(0));
+        if (!stored.isEmpty() && F_DateText_Get(F_StoredDay_Mask(stored)).isValid())
+            day = stored;
+    });
+    return day;
+}

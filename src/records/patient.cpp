@@ -1,0 +1,198 @@
+#include "records/patient.h"
+#include "records/config.h"
+#include "records/dbquery.h"
+#include "records/graphs.h"
+#include "records/zones.h"
+
+#include <QSqlRecord>
+
+QString G_PATIENT_ID;
+QString G_PATIENT_NM;
+QString G_NAME_KANA;
+QString G_REPORT_FLG;
+QString G_MAIL_ADDR;
+QString G_SEIBETU;
+QString G_BIRTHDAY;
+QString G_POSTNO;
+QString G_ADDRESS;
+QString G_TELNO;
+QString G_RENRAKU_NAME;
+QString G_RENRAKU_TEL;
+QString G_RENRAKU_KANKEI;
+short G_NORMAL_MAX = -1;
+short G_NORMAL_MIN = -1;
+QString G_METER_SERIAL;
+QString G_PRODUCT_CD;
+QString G_DM_TYPE;
+QString G_START_TZ;
+QString G_RANGE_TZ;
+QString G_LAST_METER_DATE;
+QString G_LAST_METER_TIME;
+QString G_ORVIO_ID;
+
+namespace {
+
+struct PatientColumn {
+    const char *name;
+    QString *global;
+    int width;
+};
+
+// The nineteen written columns in the order of the statements, with their widths.
+const PatientColumn kSaved[] = {
+    {"PATIENT_ID", &G_PATIENT_ID, 15},       {"PATIENT_NM", &G_PATIENT_NM, 40},
+    {"NAME_KANA", &G_NAME_KANA, 50},         {"NAME_KANJI", &G_PATIENT_NM, 40},
+    {"REPORT_FLG", &G_REPORT_FLG, 1},        {"MAIL_ADDR", &G_MAIL_ADDR, 50},
+    {"SEIBETU", &G_SEIBETU, 1},              {"BIRTHDAY", &G_BIRTHDAY, 8},
+    {"POSTNO", &G_POSTNO, 8},                {"ADDRESS", &G_ADDRESS, 120},
+    {"TELNO", &G_TELNO, 13},                 {"RENRAKU_NAME", &G_RENRAKU_NAME, 50},
+    {"RENRAKU_TEL", &G_RENRAKU_TEL, 13},     {"RENRAKU_KANKEI", &G_RENRAKU_KANKEI, 50},
+    {"METER_SERIAL", &G_METER_SERIAL, 12},   {"PRODUCT_CD", &G_PRODUCT_CD, 5},
+    {"DM_TYPE", &G_DM_TYPE, 1},              {"LAST_METER_DATE", &G_LAST_METER_DATE, 8},
+    {"LAST_METER_TIME", &G_LAST_METER_TIME, 4},
+};
+
+void patientDefaults_Set()
+{
+    G_REPORT_FLG = QStringLiteral("0");
+    G_SEIBETU = QStringLiteral("1");
+    G_DM_TYPE = QStringLiteral("3");
+    G_START_TZ = QStringLiteral("4");
+    G_RANGE_TZ = QStringLiteral("1");
+    G_NORMAL_MAX = -1;
+    G_NORMAL_MIN = -1;
+    for (QString *g : {&G_PATIENT_NM, &G_NAME_KANA, &G_MAIL_ADDR, &G_BIRTHDAY, &G_POSTNO, &G_ADDRESS, &G_TELNO,
+                       &G_RENRAKU_NAME, &G_RENRAKU_TEL, &G_RENRAKU_KANKEI, &G_METER_SERIAL, &G_PRODUCT_CD,
+                       &G_LAST_METER_DATE, &G_LAST_METER_TIME})
+        g->clear();
+    G_ORVIO_ID.clear();
+}
+
+// A zone choice: the stored text when it is a number within [lo, hi], else the default.
+QString zoneChoice(const QVariant &v, int lo, int hi, const QString &def)
+{
+    if (!F_ValueNumeric(v))
+        return def;
+    const short n = F_Short_Get(v);
+    return (n < lo || n > hi) ? def : F_Text_Get(v);
+}
+
+short limitOf(const QVariant &v) { return F_ValueNumeric(v) ? F_Short_Get(v) : short(-1); }
+
+void orvioRead()
+{
+    G_ORVIO_ID.clear();
+    QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT ORVIO_ID FROM INF_ORVIO WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+    if (q.next())
+        G_ORVIO_ID = F_Text_Get(q.value(0));
+}
+
+} // namespace
+
+void S_Patient_Read()
+{
+    patientDefaults_Set();
+    F_Reported_Run([] {
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT * FROM INF_PATIENT WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            auto text = [&](const char *c) { return F_Text_Get(q.value(r.indexOf(QLatin1String(c)))); };
+            G_PATIENT_NM = text("PATIENT_NM");
+            G_NAME_KANA = text("NAME_KANA");
+            G_REPORT_FLG = text("REPORT_FLG");
+            G_MAIL_ADDR = text("MAIL_ADDR");
+            const QVariant sex = q.value(r.indexOf(QLatin1String("SEIBETU")));
+            G_SEIBETU = sex.isNull() ? QStringLiteral("1") : F_Text_Get(sex);
+            G_BIRTHDAY = text("BIRTHDAY");
+            G_POSTNO = text("POSTNO");
+            G_ADDRESS = text("ADDRESS");
+            G_TELNO = text("TELNO");
+            G_RENRAKU_NAME = text("RENRAKU_NAME");
+            G_RENRAKU_TEL = text("RENRAKU_TEL");
+            G_RENRAKU_KANKEI = text("RENRAKU_KANKEI");
+            G_NORMAL_MAX = limitOf(q.value(r.indexOf(QLatin1String("NORMAL_MAX"))));
+            G_NORMAL_MIN = limitOf(q.value(r.indexOf(QLatin1String("NORMAL_MIN"))));
+            G_METER_SERIAL = text("METER_SERIAL").trimmed();
+            G_PRODUCT_CD = text("PRODUCT_CD");
+            G_DM_TYPE = text("DM_TYPE");
+            G_START_TZ = zoneChoice(q.value(r.indexOf(QLatin1String("START_TZ"))), 1, 4, QStringLiteral("4"));
+            G_RANGE_TZ = zoneChoice(q.value(r.indexOf(QLatin1String("RANGE_TZ"))), 1, 8, QStringLiteral("1"));
+            G_LAST_METER_DATE = text("LAST_METER_DATE");
+            G_LAST_METER_TIME = text("LAST_METER_TIME");
+        }
+        q.finish();
+        orvioRead();
+    });
+}
+
+void S_OrvioId_Read()
+{
+    G_ORVIO_ID.clear();
+    F_Reported_Run([] { orvioRead(); });
+}
+
+void S_Patient_Save()
+{
+    const bool saved = F_Reported_Run([] {
+        for (const PatientColumn &c : kSaved)
+            S_Width_Check(QLatin1String(c.name), *c.global, c.width);
+        QVariantList values;
+        QStringList names;
+        for (const PatientColumn &c : kSaved) {
+            names << QLatin1String(c.name);
+            const QString name = QLatin1String(c.name);
+            // The ID and the name are always texts; every other column is Null when empty.
+            if (name == QLatin1String("PATIENT_ID") || name == QLatin1String("PATIENT_NM"))
+                values << F_Bind_Text(*c.global);
+            else
+                values << F_BindOrNull_Text(*c.global);
+        }
+        QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"),
+                                      {G_PATIENT_ID});
+        const bool exists = look.next();
+        look.finish();
+        QString sql;
+        if (!exists) {
+            sql = QStringLiteral("INSERT INTO INF_PATIENT (%1) VALUES (%2)")
+                      .arg(names.join(QLatin1String(", ")), QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+        } else {
+            QStringList sets;
+            for (const QString &n : names)
+                sets << n + QLatin1String(" = ?");
+            sql = QStringLiteral("UPDATE INF_PATIENT SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", ")));
+            values << G_PATIENT_ID;
+        }
+        F_Query_Exec(sql, values);
+    });
+    if (saved)
+        S_OrvioId_Save();
+}
+
+void S_OrvioId_Save()
+{
+    F_Reported_Run([] {
+        S_Width_Check(QStringLiteral("ORVIO_ID"), G_ORVIO_ID, 7);
+        S_Transaction_Run([] {
+            F_Query_Exec(QStringLiteral("DELETE FROM INF_ORVIO WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+            F_Query_Exec(QStringLiteral("INSERT INTO INF_ORVIO (PATIENT_ID, ORVIO_ID) VALUES (?, ?)"),
+                         {G_PATIENT_ID, F_Bind_Text(G_ORVIO_ID)});
+        });
+    });
+}
+
+void S_PatientTz_Update()
+{
+    F_Reported_Run([] {
+        F_Query_Exec(QStringLiteral("UPDATE INF_PATIENT SET START_TZ = ?, RANGE_TZ = ? WHERE PATIENT_ID = ?"),
+                     {F_Bind_Text(G_START_TZ), F_Bind_Text(G_RANGE_TZ), G_PATIENT_ID});
+    });
+}
+
+void S_CurrentPatient_Load(const QString &patientId)
+{
+    G_PATIENT_ID = patientId;
+    S_Patient_Read();
+    S_Config_Read();
+    S_GraphJB_Read();
+    S_TimeZone_Read();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The current patient's master record (INF_PATIENT) and web-service login ID (INF_ORVIO), held in
+// globals while the patient is current.
+#include <QString>
+
+extern QString G_PATIENT_ID;
+extern QString G_PATIENT_NM;
+extern QString G_NAME_KANA;
+extern QString G_REPORT_FLG;
+extern QString G_MAIL_ADDR;
+extern QString G_SEIBETU;
+extern QString G_BIRTHDAY;
+extern QString G_POSTNO;
+extern QString G_ADDRESS;
+extern QString G_TELNO;
+extern QString G_RENRAKU_NAME;
+extern QString G_RENRAKU_TEL;
+extern QString G_RENRAKU_KANKEI;
+extern short G_NORMAL_MAX; // the patient's single limits, -1 = none
+extern short G_NORMAL_MIN;
+extern QString G_METER_SERIAL;
+extern QString G_PRODUCT_CD;
+extern QString G_DM_TYPE;
+extern QString G_START_TZ;
+extern QString G_RANGE_TZ;
+extern QString G_LAST_METER_DATE;
+extern QString G_LAST_METER_TIME;
+extern QString G_ORVIO_ID;
+
+// Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
+// Every global takes its default first, so that a failed read leaves nothing of the previous patient.
+void S_Patient_Read();
+// Inserts or updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row.
+void S_Patient_Save();
+// Writes G_START_TZ and G_RANGE_TZ into the existing row of G_PATIENT_ID.
+void S_PatientTz_Update();
+void S_OrvioId_Read();
+void S_OrvioId_Save();
+
+// Makes `patientId` current: sets G_PATIENT_ID and runs the four reads in their fixed order
+// (patient, configuration, narrowing range, time zones).
+void S_CurrentPatient_Load(const QString &patientId);

@@ -1,0 +1,13 @@
+#pragma once
+// The current patient's five daily time zones (INF_TIMEZONE).
+#include <QString>
+#include <array>
+
+// Start times "hh:nn" of zone 1 (breakfast) to zone 5 (late night).
+extern std::array<QString, 5> G_ZoneTime;
+
+// Fills G_ZoneTime from the row of G_PATIENT_ID; an element that is missing or no valid time takes
+// its default (06:00, 11:00, 16:00, 22:00, 01:00). The defaults are set before the row is read.
+void S_TimeZone_Read();
+// Replaces the row of G_PATIENT_ID (delete and insert in one transaction).
+void S_TimeZone_Save();
