@@ -72,3 +72,15 @@ void ProgressTask::S_Step_Set(int n)
 }
 
 void ProgressTask::S_Step_Next() { S_Step_Set(m_value + 1); }
+
+void ProgressTask::S_Max_Set(int steps)
+{
+    m_max = qMax(0, steps);
+    m_value = 0;
+    if (!FormLoaded<Frm_ProgressBar>())
+        return;
+    Frm_ProgressBar &w = FormOf<Frm_ProgressBar>();
+    w.ProgressBar1->setRange(0, m_max);
+    w.ProgressBar1->setValue(0);
+    w.ProgressBar1->repaint();
+}

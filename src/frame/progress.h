@@ -33,6 +33,8 @@ public:
     void S_Step_Set(int n);
     // One step further.
     void S_Step_Next();
+    // A new maximum, for work that learns its size after the window is up; the bar restarts at 0.
+    void S_Max_Set(int steps);
     int value() const { return m_value; }
 
 private:

@@ -3,6 +3,9 @@
 #include "records/dbquery.h"
 #include "records/patient.h"
 #include "records/worktable.h"
+#include "records/progresswindow.h"
+#include "frame/progress.h"
+#include "platform/forms.h"
 #include "uitexts/uitexts_gen.h"
 
 namespace {
@@ -262,6 +265,25 @@ private slots:
         QCOMPARE(ids(), QStringList({"P1"}));
         QCOMPARE(results("P1").value(3), QString("100"));
         QVERIFY(!F_TransactionOpen());
+    }
+
+    // The real progress window: its caption carries the task text and it is gone afterwards,
+    // whether the rebuild worked or failed.
+    void rebuildWithTheProgressWindow()
+    {
+        QVERIFY(RecordsDb::patient("P1"));
+        QVERIFY(RecordsDb::meas("P1", day(0), {100}));
+        {
+            T_ProgressWindow window;
+            QVERIFY(F_PatientList_Rebuild(&window));
+        }
+        QVERIFY(!FormLoaded<Frm_ProgressBar>());
+        G_KEIKOKU_KIKAN = "x";
+        {
+            T_ProgressWindow window;
+            QVERIFY(!F_PatientList_Rebuild(&window));
+        }
+        QVERIFY(!FormLoaded<Frm_ProgressBar>());
     }
 
     void singleRowUpdates()
