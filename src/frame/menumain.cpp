@@ -38,20 +38,6 @@ QString F_VersionText()
            QString::number(KELVANE_VERSION_PATCH);
 }
 
-static QLabel *label(QWidget *parent, int l, int t, int w, int h)
-{
-    auto *x = new QLabel(parent);
-    x->setGeometry(F_TwipsRect(l, t, w, h));
-    return x;
-}
-
-static QPushButton *button(QWidget *parent, int l, int t, int w, int h)
-{
-    auto *b = new QPushButton(parent);
-    b->setGeometry(F_TwipsRect(l, t, w, h));
-    return b;
-}
-
 Frm_MenuMain::Frm_MenuMain()
 {
     setFixedSize(F_Twips(11850), F_Twips(8295));
@@ -60,8 +46,8 @@ Frm_MenuMain::Frm_MenuMain()
     Picture1 = new QWidget(this);
     Picture1->setGeometry(F_TwipsRect(975, 720, 10785, 1965));
     // Above the strip that the white box covers in the other languages.
-    Lbl_Title_01 = label(Picture1, 1200, 880, 8000, 500);
-    Lbl_Title_02 = label(this, 120, 120, 9000, 500);
+    Lbl_Title_01 = F_Label_New(Picture1, 1200, 880, 8000, 500);
+    Lbl_Title_02 = F_Label_New(this, 120, 120, 9000, 500);
     QFont tf = Lbl_Title_02->font();
     tf.setBold(true);
     tf.setPointSize(18);
@@ -76,7 +62,7 @@ Frm_MenuMain::Frm_MenuMain()
     const int barWidth[3] = {7320, 4530, 4530};
     const int cmdTop[3] = {3435, 4305, 5175};
     for (int i = 0; i < 3; ++i) {
-        Lbl_MenuList[i] = label(this, 120, rowTop[i], 1650, 600);
+        Lbl_MenuList[i] = F_Label_New(this, 120, rowTop[i], 1650, 600);
         Lbl_Bar1[i] = new QFrame(this);
         Lbl_Bar1[i]->setGeometry(F_TwipsRect(120, barTop[i] + 780, barWidth[i], 45));
         Lbl_Bar1[i]->setAutoFillBackground(true);
@@ -89,18 +75,18 @@ Frm_MenuMain::Frm_MenuMain()
         Txt_MenuList[i]->setReadOnly(true);
         Txt_MenuList[i]->hide();
     }
-    Cmd_DataDisp_Local = button(this, 1830, cmdTop[0], 2760, 720);
-    Cmd_DataReceive_Local = button(this, 1830, cmdTop[1], 2760, 720);
-    Cmd_MenuMainte = button(this, 1830, cmdTop[2], 2760, 720);
-    Cmd_DataDisp_Orvio = button(this, 4620, cmdTop[0], 2760, 720);
+    Cmd_DataDisp_Local = F_Button_New(this, 1830, cmdTop[0], 2760, 720);
+    Cmd_DataReceive_Local = F_Button_New(this, 1830, cmdTop[1], 2760, 720);
+    Cmd_MenuMainte = F_Button_New(this, 1830, cmdTop[2], 2760, 720);
+    Cmd_DataDisp_Orvio = F_Button_New(this, 4620, cmdTop[0], 2760, 720);
     Txt_MenuMainte = new QLineEdit(this);
     Txt_MenuMainte->setGeometry(F_TwipsRect(1900, cmdTop[2] + 200, 2620, 320));
     Txt_MenuMainte->setFrame(false);
     Txt_MenuMainte->setReadOnly(true);
     Txt_MenuMainte->hide();
-    Cmd_Lock = button(this, 8220, 7530, 1695, 495);
-    Cmd_UnLock = button(this, 8220, 7530, 1695, 495);
-    Cmd_Exit = button(this, 10035, 7530, 1695, 495);
+    Cmd_Lock = F_Button_New(this, 8220, 7530, 1695, 495);
+    Cmd_UnLock = F_Button_New(this, 8220, 7530, 1695, 495);
+    Cmd_Exit = F_Button_New(this, 10035, 7530, 1695, 495);
 
     Frame_DispLock = new QFrame(this);
     Frame_DispLock->setGeometry(F_TwipsRect(60, 3135, 11715, 3585));
@@ -108,38 +94,38 @@ Frm_MenuMain::Frm_MenuMain()
     Picture_Lock = new QWidget(Frame_DispLock);
     Picture_Lock->setGeometry(0, 0, Frame_DispLock->width(), Frame_DispLock->height());
     Picture_Lock->setAutoFillBackground(true);
-    Picture_ImageLock = label(Picture_Lock, 120, 120, 1500, 1500);
+    Picture_ImageLock = F_Label_New(Picture_Lock, 120, 120, 1500, 1500);
     Frm_DispMesLock = new QFrame(Picture_Lock);
     Frm_DispMesLock->setGeometry(F_TwipsRect(1800, 60, 9700, 2600));
     Frm_DispMesLock->setFrameShape(QFrame::Box);
-    Frm_DispMesLock_Caption = label(Frm_DispMesLock, 120, 0, 3000, 300);
+    Frm_DispMesLock_Caption = F_Label_New(Frm_DispMesLock, 120, 0, 3000, 300);
     // Steps 1 and 2 carry an indented note on a second line.
     const int msgTop[5] = {300, 660, 1260, 1860, 2220};
     const int msgHeight[5] = {340, 580, 580, 340, 340};
     for (int i = 0; i < 5; ++i) {
-        Lbl_Message[i] = label(Frm_DispMesLock, 240, msgTop[i], 9300, msgHeight[i]);
+        Lbl_Message[i] = F_Label_New(Frm_DispMesLock, 240, msgTop[i], 9300, msgHeight[i]);
         QPalette p = Lbl_Message[i]->palette();
         p.setColor(QPalette::WindowText, Qt::blue);
         Lbl_Message[i]->setPalette(p);
     }
     // The instruction picture lies over the step labels; Polish shows it instead of them.
-    Pic_Message = label(Frm_DispMesLock, 120, 280, 9460, 2280);
+    Pic_Message = F_Label_New(Frm_DispMesLock, 120, 280, 9460, 2280);
     Pic_Message->setAutoFillBackground(true);
     Pic_Message->hide();
-    Lbl_QM5731_Mes1 = label(Picture_Lock, 1800, 2760, 9700, 300);
-    Lbl_QM5731_Mes2 = label(Picture_Lock, 1800, 3060, 9700, 300);
+    Lbl_QM5731_Mes1 = F_Label_New(Picture_Lock, 1800, 2760, 9700, 300);
+    Lbl_QM5731_Mes2 = F_Label_New(Picture_Lock, 1800, 3060, 9700, 300);
     Frame_DispLock->hide();
 
     Lst_Message = new QListWidget(this);
     Lst_Message->hide();
     Lst_Message2 = new QListWidget(this);
     Lst_Message2->hide();
-    Lbl_Version = label(this, 120, 7980, 3000, 255);
-    Lbl_Attention = label(this, 3200, 7980, 5000, 255);
-    Lbl_Notice = label(this, 8300, 7980, 3400, 255);
-    Label1 = label(this, 120, 2800, 6000, 300);
+    Lbl_Version = F_Label_New(this, 120, 7980, 3000, 255);
+    Lbl_Attention = F_Label_New(this, 3200, 7980, 5000, 255);
+    Lbl_Notice = F_Label_New(this, 8300, 7980, 3400, 255);
+    Label1 = F_Label_New(this, 120, 2800, 6000, 300);
     Label1->hide();
-    Lbl_Url = label(this, 120, 7700, 8000, 255);
+    Lbl_Url = F_Label_New(this, 120, 7700, 8000, 255);
     Lbl_Url->hide();
 
     connect(Cmd_Exit, &QPushButton::clicked, this, &Frm_MenuMain::Cmd_Exit_Click);
@@ -178,13 +164,7 @@ void Frm_MenuMain::S_FormText_Apply()
 
     const bool japanese = G_Language == QLatin1String("Japanese");
     const bool polish = G_Language == QLatin1String("Polish");
-    auto sized = [](QWidget *w, const QString &family, int points) {
-        QFont f = w->font();
-        if (!family.isEmpty())
-            f.setFamily(family);
-        f.setPointSize(points);
-        w->setFont(f);
-    };
+    const auto sized = S_ControlFont_Set;
     if (japanese) {
         for (QLabel *l : Lbl_MenuList)
             sized(l, QString(), 10);

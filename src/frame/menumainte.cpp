@@ -22,20 +22,6 @@
 #include <QScreen>
 
 namespace {
-QLabel *label(QWidget *parent, int l, int t, int w, int h)
-{
-    auto *x = new QLabel(parent);
-    x->setGeometry(F_TwipsRect(l, t, w, h));
-    return x;
-}
-
-QPushButton *button(QWidget *parent, int l, int t, int w, int h)
-{
-    auto *b = new QPushButton(parent);
-    b->setGeometry(F_TwipsRect(l, t, w, h));
-    return b;
-}
-
 QLineEdit *lockedBox(QWidget *parent, int l, int t, int w, int h)
 {
     auto *x = new QLineEdit(parent);
@@ -67,13 +53,13 @@ Frm_MenuMainte::Frm_MenuMainte()
     Picture1 = new QWidget(this);
     Picture1->setGeometry(F_TwipsRect(975, 720, 10785, 1965));
     // Above the strip that the white box covers in the other languages.
-    Lbl_Title_01 = label(Picture1, 1200, 880, 8000, 500);
-    Lbl_Title_02 = label(this, 120, 120, 9000, 500);
+    Lbl_Title_01 = F_Label_New(Picture1, 1200, 880, 8000, 500);
+    Lbl_Title_02 = F_Label_New(this, 120, 120, 9000, 500);
     QFont tf = Lbl_Title_02->font();
     tf.setBold(true);
     tf.setPointSize(18);
     Lbl_Title_02->setFont(tf);
-    Lbl_Title_03 = label(this, 6000, 2280, 5700, 555);
+    Lbl_Title_03 = F_Label_New(this, 6000, 2280, 5700, 555);
     QFont t3 = Lbl_Title_03->font();
     t3.setBold(true);
     t3.setPointSizeF(21.75);
@@ -92,7 +78,7 @@ Frm_MenuMainte::Frm_MenuMainte()
     const int barTop[5] = {3390, 4260, 5130, 6000, 6870};
     const int cmdTop[5] = {3435, 4305, 5175, 6045, 6915};
     for (int i = 0; i < 5; ++i) {
-        Lbl_MenuList[i] = label(this, 90, captionTop[i], 1650, 600);
+        Lbl_MenuList[i] = F_Label_New(this, 90, captionTop[i], 1650, 600);
         Lbl_Bar1[i] = new QFrame(this);
         Lbl_Bar1[i]->setGeometry(F_TwipsRect(90, barTop[i] + kBarDrop, i == 4 ? 4530 : 10110, 45));
         Lbl_Bar1[i]->setAutoFillBackground(true);
@@ -101,20 +87,20 @@ Frm_MenuMainte::Frm_MenuMainte()
         Lbl_Bar1[i]->setPalette(p);
     }
     const int left[3] = {1830, 4620, 7410};
-    Cmd_EditPatient = button(this, left[0], cmdTop[0], 2760, 720);
-    Cmd_ImportPatient = button(this, left[1], cmdTop[0], 2760, 720);
-    Cmd_EditMaster = button(this, left[2], cmdTop[0], 2760, 720);
-    Cmd_DataReceive_Orvio = button(this, left[0], cmdTop[1], 2760, 720);
-    Cmd_DataReceive_All = button(this, left[1], cmdTop[1], 2760, 720);
-    Cmd_OldDataConv = button(this, left[2], cmdTop[1], 2760, 720);
-    Cmd_DBChange = button(this, left[0], cmdTop[2], 2760, 720);
-    Cmd_DBReplica = button(this, left[1], cmdTop[2], 2760, 720);
-    Cmd_DBCompact = button(this, left[2], cmdTop[2], 2760, 720);
-    Cmd_MeterSetUp = button(this, left[0], cmdTop[3], 2760, 720);
-    Cmd_MeterClear = button(this, left[1], cmdTop[3], 2760, 720);
-    Cmd_PortSet = button(this, left[2], cmdTop[3], 2760, 720);
-    Cmd_PrinterSelect = button(this, left[0], cmdTop[4], 2760, 720);
-    Cmd_Close = button(this, 10035, 7530, 1800, 375);
+    Cmd_EditPatient = F_Button_New(this, left[0], cmdTop[0], 2760, 720);
+    Cmd_ImportPatient = F_Button_New(this, left[1], cmdTop[0], 2760, 720);
+    Cmd_EditMaster = F_Button_New(this, left[2], cmdTop[0], 2760, 720);
+    Cmd_DataReceive_Orvio = F_Button_New(this, left[0], cmdTop[1], 2760, 720);
+    Cmd_DataReceive_All = F_Button_New(this, left[1], cmdTop[1], 2760, 720);
+    Cmd_OldDataConv = F_Button_New(this, left[2], cmdTop[1], 2760, 720);
+    Cmd_DBChange = F_Button_New(this, left[0], cmdTop[2], 2760, 720);
+    Cmd_DBReplica = F_Button_New(this, left[1], cmdTop[2], 2760, 720);
+    Cmd_DBCompact = F_Button_New(this, left[2], cmdTop[2], 2760, 720);
+    Cmd_MeterSetUp = F_Button_New(this, left[0], cmdTop[3], 2760, 720);
+    Cmd_MeterClear = F_Button_New(this, left[1], cmdTop[3], 2760, 720);
+    Cmd_PortSet = F_Button_New(this, left[2], cmdTop[3], 2760, 720);
+    Cmd_PrinterSelect = F_Button_New(this, left[0], cmdTop[4], 2760, 720);
+    Cmd_Close = F_Button_New(this, 10035, 7530, 1800, 375);
     Txt_PortSet = new QLineEdit(this);
     Txt_PortSet->setGeometry(F_TwipsRect(7800, 5350, 2055, 495));
     Txt_PortSet->setFrame(false);
@@ -123,10 +109,10 @@ Frm_MenuMainte::Frm_MenuMainte()
     Txt_PortSet->setAlignment(Qt::AlignCenter);
     Txt_PortSet->installEventFilter(this);
 
-    Lbl_Version = label(this, 120, 7980, 3000, 255);
-    Lbl_Attention = label(this, 3200, 7980, 5000, 255);
-    Lbl_Notice = label(this, 8300, 7980, 3400, 255);
-    Label1 = label(this, 120, 2800, 6000, 300);
+    Lbl_Version = F_Label_New(this, 120, 7980, 3000, 255);
+    Lbl_Attention = F_Label_New(this, 3200, 7980, 5000, 255);
+    Lbl_Notice = F_Label_New(this, 8300, 7980, 3400, 255);
+    Label1 = F_Label_New(this, 120, 2800, 6000, 300);
     Label1->hide();
 
     connect(Cmd_EditPatient, &QPushButton::clicked, this, [this] { Cmd_EditPatient_Click(); });
@@ -181,13 +167,7 @@ void Frm_MenuMainte::S_FormText_Apply()
 
     const bool japanese = G_Language == QLatin1String("Japanese");
     const bool polish = G_Language == QLatin1String("Polish");
-    auto sized = [](QWidget *w, const QString &family, double points) {
-        QFont f = w->font();
-        if (!family.isEmpty())
-            f.setFamily(family);
-        f.setPointSizeF(points);
-        w->setFont(f);
-    };
+    const auto sized = S_ControlFont_Set;
     if (japanese) {
         for (QLabel *l : Lbl_MenuList)
             sized(l, QString(), 10);

@@ -1,8 +1,7 @@
 #include "meterlink/meterkeys.h"
 
-#include "platform/apppath.h"
+#include "platform/inisettings.h"
 
-#include <QSettings>
 
 namespace {
 const char kDefaultHeaderKey[] = "Brelmonta-V/hdr#71";
@@ -14,10 +13,9 @@ quint32 mixStep(quint32 h, quint32 v)
     return h ^ (h >> 13);
 }
 
-QVariant iniValue(const char *name)
+QString iniValue(const char *name)
 {
-    QSettings ini(F_AppPath() + "/Resource/Kelvane.ini", QSettings::IniFormat);
-    return ini.value(QStringLiteral("MeterLink/") + QLatin1String(name));
+    return F_IniValue(QStringLiteral("MeterLink/") + QLatin1String(name), QString());
 }
 
 int twoDigits(const QString &s, int pos)
@@ -64,13 +62,13 @@ QByteArray F_MeterAccessCode_Default() { return QByteArray(kDefaultAccessCode); 
 
 QByteArray F_MeterHeaderKey()
 {
-    const QByteArray k = iniValue("HeaderKey").toString().toUtf8();
+    const QByteArray k = iniValue("HeaderKey").toUtf8();
     return k.isEmpty() ? F_MeterHeaderKey_Default() : k;
 }
 
 QByteArray F_MeterAccessCode()
 {
-    const QByteArray c = iniValue("AccessCode").toString().trimmed().toLatin1();
+    const QByteArray c = iniValue("AccessCode").trimmed().toLatin1();
     bool digits = c.size() == 4;
     for (char ch : c)
         digits = digits && ch >= '0' && ch <= '9';

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 
@@ -29,4 +31,27 @@ void S_FontSubstitutions_Install()
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), jp);
     QFont::insertSubstitutions(QStringLiteral("MS Gothic"), jp);
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
+}
+
+QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *l = new QLabel(parent);
+    l->setGeometry(F_TwipsRect(left, top, width, height));
+    return l;
+}
+
+QPushButton *F_Button_New(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *b = new QPushButton(parent);
+    b->setGeometry(F_TwipsRect(left, top, width, height));
+    return b;
+}
+
+void S_ControlFont_Set(QWidget *w, const QString &family, double points)
+{
+    QFont f = w->font();
+    if (!family.isEmpty())
+        f.setFamily(family);
+    f.setPointSizeF(points);
+    w->setFont(f);
 }

@@ -1,6 +1,11 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
 
 // Positions and sizes given in twips (1440 an inch) to pixels at the screen's logical DPI.
 int F_Twips(int twips);
@@ -9,3 +14,9 @@ QRect F_TwipsRect(int left, int top, int width, int height);
 QColor F_VbColor(unsigned int bbggrr);
 // The design fonts mapped once to installed fonts.
 void S_FontSubstitutions_Install();
+
+// A label or a button placed in twips on its parent.
+QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height);
+QPushButton *F_Button_New(QWidget *parent, int left, int top, int width, int height);
+// Sets a control's font size, and its family when one is given.
+void S_ControlFont_Set(QWidget *w, const QString &family, double points);
