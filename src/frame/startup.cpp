@@ -121,6 +121,9 @@ void S_CommandLine_Read(const QString &commandLine)
         if (words[0] == QLatin1String("Debug")) {
             G_WebBaseUrl = F_WebBaseUrl_Get(words[1]);
         } else if (words[0] == QLatin1String("Patient")) {
+            // "Patient" followed only by a blank carries no id: it must not arm the one-patient run.
+            if (words[1].trimmed().isEmpty())
+                continue;
             G_AutoDispPatientId = words[1].trimmed();
             G_CmdLinePatientFlg = true;
         }

@@ -388,8 +388,11 @@ void S_Master_Save()
         S_DbError_Show(q.lastError());
         return;
     }
-    for (const QString &c : cols)
-        q.addBindValue(valueOf(c));
+    // Every value is stored as text: an empty setting is the empty text, never Null.
+    for (const QString &c : cols) {
+        const QString v = valueOf(c);
+        q.addBindValue(v.isNull() ? QStringLiteral("") : v);
+    }
     if (!q.exec())
         S_DbError_Show(q.lastError());
 }
@@ -406,7 +409,7 @@ void S_MasterColumn_Update(const QString &column, const QString &value)
         S_DbError_Show(q.lastError());
         return;
     }
-    q.addBindValue(value);
+    q.addBindValue(value.isNull() ? QStringLiteral("") : value);
     if (!q.exec())
         S_DbError_Show(q.lastError());
 }

@@ -236,6 +236,46 @@ private slots:
         QVERIFY(MsgBoxScript::shown().isEmpty());
     }
 
+    // The shipped base schema is what the upgrade makes of an old file: same appended columns in the
+    // same order, same widths, same key index names.
+    void baseSchemaMatchesUpgrade()
+    {
+        const QStringList tables = {"INF_LOCK_PATIENT", "INF_PATIENT", "INF_GRAPH_JK_TZ", "ORVIO_GRAPH_JK_TZ",
+                                    "INF_CONFIG", "ORVIO_CONFIG", "INF_MASTER", "WA_SELECT_PATIENT_LOCAL",
+                                    "WA_SELECT_PATIENT_ORVIO", "INF_PRINTER", "DATA_HINKAI", "DATA_MEAS"};
+        const QStringList sameIndexes = {"INF_LOCK_PATIENT", "INF_GRAPH_JK_TZ", "ORVIO_GRAPH_JK_TZ", "INF_CONFIG",
+                                         "ORVIO_CONFIG", "INF_PRINTER", "DATA_HINKAI", "DATA_MEAS"};
+        auto shape = [](QSqlDatabase &db, const QString &table) {
+            QStringList l;
+            for (const QString &c : F_TableColumns_Get(db, table))
+                l << c + "(" + QString::number(F_ColumnSize_Get(db, table, c)) + ")";
+            return l;
+        };
+        makeDb(kOldSchema);
+        QMap<QString, int> oldCount;
+        for (const QString &t : tables)
+            oldCount[t] = F_TableColumns_Get(m_db, t).size();
+        QVERIFY(upgrade());
+        QMap<QString, QStringList> upgraded, upgradedIndexes;
+        for (const QString &t : tables) {
+            upgraded[t] = shape(m_db, t);
+            upgradedIndexes[t] = F_TableIndexes_Get(m_db, t);
+        }
+        closeDb();
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(F_BaseDb_Create(path()));
+        openDb();
+        for (const QString &t : tables) {
+            const QStringList base = shape(m_db, t);
+            const QStringList appended = upgraded[t].mid(oldCount[t]);
+            QCOMPARE(base.mid(base.size() - appended.size()), appended);
+            for (const QString &c : upgraded[t])
+                QVERIFY2(base.contains(c), qPrintable(t + "." + c));
+            if (sameIndexes.contains(t))
+                QCOMPARE(F_TableIndexes_Get(m_db, t), upgradedIndexes[t]);
+        }
+    }
+
     void upgradeFailures_data()
     {
         QTest::addColumn<QString>("fixture");

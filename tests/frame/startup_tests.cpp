@@ -189,6 +189,7 @@ private slots:
         QTest::newRow("none") << "" << "" << false << false;
         QTest::newRow("patient then debug") << "-Patient 123 -Debug 1" << "123" << true << true;
         QTest::newRow("patient without id") << "-Patient" << "" << false << false;
+        QTest::newRow("patient with blank id") << "-Patient -Debug 1" << "" << false << true;
         QTest::newRow("debug without code") << "-Debug" << "" << false << false;
         QTest::newRow("debug 0") << "-Debug 0" << "" << false << false;
         QTest::newRow("debug 7") << "-Debug 7" << "" << false << false;
@@ -374,6 +375,105 @@ private slots:
         FormOf<Frm_MenuMain>().Form_Load(QString());
         QCOMPARE(G_CommPort, 1);
         QCOMPARE(G_CommPortOpen, 1);
+    }
+
+    // Only languages other than Japanese ask for the unit at the first start and show it in the title.
+    void startupUnitByLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("markerBefore");
+        QTest::addColumn<QString>("unitFlag"); // INF_MASTER.UNIT_FLG
+        QTest::addColumn<QString>("titleTail");
+        QTest::newRow("Japanese") << "Japanese" << false << "0" << "";
+        QTest::newRow("English, first start") << "English" << false << "0" << "  (mmol/L)";
+        QTest::newRow("English, mg/dL") << "English" << true << "1" << "  (mg/dL)";
+    }
+    void startupUnitByLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, markerBefore);
+        QFETCH(QString, unitFlag);
+        QFETCH(QString, titleTail);
+        TempHome home(true);
+        StartupRelease release;
+        home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
+        if (markerBefore)
+            home.write("Resource/Version110", "Version110\r\n");
+        {
+            QSqlDatabase db;
+            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
+            QSqlQuery q(db);
+            q.prepare("UPDATE INF_MASTER SET UNIT_FLG = ?");
+            q.addBindValue(unitFlag);
+            QVERIFY(q.exec());
+            q = QSqlQuery();
+            db = QSqlDatabase();
+            S_Db_Close("prep");
+        }
+        Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
+        const QString title = F_MenuTitle_Get();
+        menu.Form_Load(QString());
+        QCOMPARE(G_Language, language);
+        QCOMPARE(menu.Lbl_Title_01->text(), title + titleTail);
+        if (language == "Japanese") {
+            QVERIFY(!home.exists("Resource/Version110"));
+        } else {
+            QCOMPARE(home.read("Resource/Version110"), QByteArray("Version110\r\n"));
+            QVERIFY(!menu.Cmd_DataDisp_Orvio->isVisibleTo(&menu));
+        }
+    }
+
+    // START_LOCK "1" locks the menu at start even when no clinic is registered; the clinic box still shows.
+    void startupLockedWithoutClinic()
+    {
+        TempHome home(true);
+        StartupRelease release;
+        {
+            QSqlDatabase db;
+            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
+            QSqlQuery q(db);
+            QVERIFY(q.exec("UPDATE INF_MASTER SET START_LOCK = '1', CLINIC_NAME = ''"));
+            q = QSqlQuery();
+            db = QSqlDatabase();
+            S_Db_Close("prep");
+        }
+        G_OperationLock = false;
+        FormOf<Frm_MenuMain>().Form_Load(QString());
+        QVERIFY(G_OperationLock);
+        bool sawClinicBox = false;
+        for (const ShownBox &b : MsgBoxScript::shown())
+            sawClinicBox = sawClinicBox || (b.text == L_C_MDL_MESSAGE_MESSAGE_14 && b.icon() == vbInformation);
+        QVERIFY(sawClinicBox);
+    }
+
+    // A failed schema upgrade shows its error, then the upgrade message, and ends before G_Db opens.
+    void startupUpgradeFailure()
+    {
+        TempHome home(true);
+        StartupRelease release;
+        {
+            QSqlDatabase db;
+            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
+            QSqlQuery q(db);
+            QVERIFY(q.exec("DROP TABLE WA_SELECT_PATIENT_ORVIO"));
+            q = QSqlQuery();
+            db = QSqlDatabase();
+            S_Db_Close("prep");
+        }
+        bool ended = false;
+        try {
+            FormOf<Frm_MenuMain>().Form_Load(QString());
+        } catch (const ProgramEnd &) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QVERIFY(!G_Db.isOpen());
+        const QList<ShownBox> &shown = MsgBoxScript::shown();
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown[shown.size() - 2].icon(), int(vbCritical));
+        QCOMPARE(shown.last().text, L_F_MENU_MAIN_D_MESSAGE_07);
+        QCOMPARE(shown.last().style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(shown.last().title, G_PRODUCT_TITLE);
     }
 
     // A file that exists but is no database stops the program with the error shown.

@@ -178,6 +178,8 @@ private slots:
         QVERIFY(MsgBoxScript::shown().isEmpty());
         QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER").toInt(), 1);
         QVERIFY(scalar("SELECT MAIL_ADDR FROM INF_MASTER").isNull());
+        // Empty settings are stored as empty texts, not as Null.
+        QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER WHERE PASSWORD = '' AND CONDITION_ID1 = ''").toInt(), 1);
         QCOMPARE(scalar("SELECT CONDITION_C_LOWGLU1 FROM INF_MASTER").toString(), QStringLiteral("1"));
         QCOMPARE(scalar("SELECT HL7_SAVE_PATH FROM INF_MASTER").toString(), F_AppPath() + "/Kelvane/SaveData/");
         QVERIFY(scalar("SELECT HL7_TYPE FROM INF_MASTER").isNull()); // never written
@@ -241,7 +243,7 @@ private slots:
 
         G_PASSWORD.clear();
         S_Master_Save();
-        QCOMPARE(scalar("SELECT PASSWORD FROM INF_MASTER").toString(), QString());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER WHERE PASSWORD = ''").toInt(), 1);
     }
 
     void columnUpdate()
@@ -253,6 +255,9 @@ private slots:
         const QSqlRecord before = [] { QSqlQuery q(G_Db); q.exec("SELECT * FROM INF_MASTER"); q.next(); return q.record(); }();
         S_MasterColumn_Update("SMBG_GRID_MODE", "2");
         S_MasterColumn_Update("CLINIC_NAME = 'x', PASSWORD", "y"); // not a column: refused
+        S_MasterColumn_Update("MAIL_SEND", QString());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER WHERE MAIL_SEND = ''").toInt(), 1);
+        S_MasterColumn_Update("MAIL_SEND", before.value("MAIL_SEND").toString());
         QCOMPARE(MsgBoxScript::shown().size(), 1);
         QSqlQuery q(G_Db);
         QVERIFY(q.exec("SELECT * FROM INF_MASTER") && q.next());
