@@ -1,5 +1,6 @@
 #include "records/worktable.h"
 #include "frame/globals.h"
+#include <QRegularExpression>
 #include "frame/locale_format.h"
 #include "frame/units.h"
 #include "records/config.h"
@@ -31,21 +32,43 @@ QString workTable(const QString &name)
     throw DbFailure(QSqlError(QString(), QStringLiteral("Unknown work table: ") + name, QSqlError::StatementError));
 }
 
-// A prefix for LIKE: "*" and "?" stay pattern characters, the engine's own ones are escaped.
-QString likePrefix(const QString &prefix)
+// A prefix of the list filter as a regular expression anchored at the start. The prefix keeps the
+// pattern characters of the filter's match: "*" any run, "?" any character, "#" a digit, "[...]" a
+// character list ("[!...]" its complement); letters match in either case. Every other character
+// stands for itself, "%" and "_" included; an unclosed "[" stands for itself as well. The match runs
+// here rather than in SQL, whose LIKE knows only some of these.
+QRegularExpression prefixPattern(const QString &prefix)
 {
-    QString p;
-    for (const QChar c : prefix) {
-        if (c == QLatin1Char('*'))
-            p += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            p += QLatin1Char('_');
-        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            p += QLatin1Char('\\') + c;
-        else
-            p += c;
+    QString p = QStringLiteral("^");
+    for (int i = 0; i < prefix.size(); ++i) {
+        const QChar c = prefix[i];
+        if (c == QLatin1Char('*')) {
+            p += QStringLiteral(".*");
+        } else if (c == QLatin1Char('?')) {
+            p += QLatin1Char('.');
+        } else if (c == QLatin1Char('#')) {
+            p += QStringLiteral("[0-9]");
+        } else if (c == QLatin1Char('[') && prefix.indexOf(QLatin1Char(']'), i + 1) > i + 1) {
+            const int close = prefix.indexOf(QLatin1Char(']'), i + 1);
+            QString body = prefix.mid(i + 1, close - i - 1);
+            i = close;
+            const bool negate = body.startsWith(QLatin1Char('!'));
+            if (negate)
+                body.remove(0, 1);
+            QString items;
+            for (const QChar a : body) {
+                if (a == QLatin1Char('\\') || a == QLatin1Char('^') || a == QLatin1Char('[') || a == QLatin1Char(']'))
+                    items += QLatin1Char('\\');
+                items += a;
+            }
+            if (items.isEmpty())
+                continue; // "[]" and "[!]" match nothing extra
+            p += QLatin1Char('[') + (negate ? QStringLiteral("^") : QString()) + items + QLatin1Char(']');
+        } else {
+            p += QRegularExpression::escape(QString(c));
+        }
     }
-    return p + QLatin1Char('%');
+    return QRegularExpression(p, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 short limitOr(const QVariant &rowValue, const QString &clinic)
@@ -78,17 +101,10 @@ short F_KeikokuDays_Get()
 
 QString F_PatientFilter_Get(QVariantList *values)
 {
+    Q_UNUSED(values);
     if (F_Num_Get(G_CONDITION_MODE1) != 1)
         return QString();
     QStringList conds;
-    if (G_CONDITION_C_ID1 == 1 && !G_CONDITION_ID1.isEmpty()) {
-        conds << QStringLiteral("P.PATIENT_ID LIKE ? ESCAPE '\\'");
-        *values << likePrefix(G_CONDITION_ID1);
-    }
-    if (G_CONDITION_C_KANA1 == 1 && !G_CONDITION_KANA1.isEmpty()) {
-        conds << QStringLiteral("P.NAME_KANA LIKE ? ESCAPE '\\'");
-        *values << likePrefix(G_CONDITION_KANA1);
-    }
     if (G_CONDITION_C_SEX1 == 1)
         conds << (F_Num_Get(G_CONDITION_SEX1) == 0 ? QStringLiteral("P.SEIBETU = '1'") : QStringLiteral("P.SEIBETU = '2'"));
     if (G_CONDITION_C_DTYPE1 == 1) {
@@ -97,6 +113,18 @@ QString F_PatientFilter_Get(QVariantList *values)
                          : t == 1 ? QStringLiteral("P.DM_TYPE = '2'") : QStringLiteral("(P.DM_TYPE = '3' OR P.DM_TYPE = '0')"));
     }
     return conds.join(QLatin1String(" AND "));
+}
+
+bool F_PatientPrefix_Match(const QString &patientId, const QString &nameKana)
+{
+    if (F_Num_Get(G_CONDITION_MODE1) != 1)
+        return true;
+    if (G_CONDITION_C_ID1 == 1 && !G_CONDITION_ID1.isEmpty() && !prefixPattern(G_CONDITION_ID1).match(patientId).hasMatch())
+        return false;
+    if (G_CONDITION_C_KANA1 == 1 && !G_CONDITION_KANA1.isEmpty() &&
+        !prefixPattern(G_CONDITION_KANA1).match(nameKana).hasMatch())
+        return false;
+    return true;
 }
 
 void S_PatientList_Build()
@@ -111,6 +139,17 @@ void S_PatientList_Build()
                                     "LEFT JOIN INF_CONFIG C ON P.PATIENT_ID = C.PATIENT_ID")
                          + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter),
                      values);
+        // The ID and kana prefixes are matched here, row by row.
+        {
+            QStringList refused;
+            QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT W.PATIENT_ID, P.NAME_KANA FROM WA_SELECT_PATIENT_LOCAL W "
+                                                      "JOIN INF_PATIENT P ON P.PATIENT_ID = W.PATIENT_ID"));
+            while (q.next())
+                if (!F_PatientPrefix_Match(F_Text_Get(q.value(0)), F_Text_Get(q.value(1))))
+                    refused << F_Text_Get(q.value(0));
+            for (const QString &id : refused)
+                F_Query_Exec(QStringLiteral("DELETE FROM WA_SELECT_PATIENT_LOCAL WHERE PATIENT_ID = ?"), {id});
+        }
         F_Query_Exec(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_DOCTOR_DATE = (SELECT E.ETSURAN_DAY "
                                     "FROM INF_ETSURANLOG E WHERE E.PATIENT_ID = WA_SELECT_PATIENT_LOCAL.PATIENT_ID)"));
         // The last day with data, one indexed look-up per listed patient: the cost does not grow

@@ -25,10 +25,12 @@ public:
     virtual void Unload() = 0;
 };
 
-// The selection of the clinic's list filter (ID prefix, kana prefix, sex, diabetes type) as a
-// condition on INF_PATIENT aliased P, with its bound values; an empty condition when the filter is
-// off or no condition applies. The prefixes keep "*" and "?" as pattern characters.
+// The sex and diabetes-type part of the clinic's list filter as a condition on INF_PATIENT aliased
+// P, with its bound values; an empty condition when the filter is off or no condition applies.
 QString F_PatientFilter_Get(QVariantList *values);
+// The ID and kana prefix part of the filter: true when the patient passes. The prefixes keep "*",
+// "?", "#" and "[...]" as pattern characters and match letters in either case.
+bool F_PatientPrefix_Match(const QString &patientId, const QString &nameKana);
 
 // Empties the work table and fills one row per patient that passes the filter, with the patient's
 // own limits, the last viewing day and the last day with data (or the last viewing day).

@@ -72,6 +72,16 @@ private slots:
                                               << QStringList{"O'Neil"};
         QTest::newRow("ID pattern character") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"1?3", "", "0", "0"}
                                               << QStringList{"123", "1X3"};
+        QTest::newRow("ID digit mark") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"1#", "", "0", "0"}
+                                       << QStringList{"12", "123", "1299"};
+        QTest::newRow("ID character list, either case") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"1[x2]3", "", "0", "0"}
+                                                         << QStringList{"123", "1X3"};
+        QTest::newRow("ID excluded characters") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"1[!0-9]", "", "0", "0"}
+                                                << QStringList{"1X3"};
+        QTest::newRow("ID letters in either case") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"o'n", "", "0", "0"}
+                                                   << QStringList{"O'Neil"};
+        QTest::newRow("ID unclosed list is literal") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"1[2", "", "0", "0"}
+                                                     << QStringList{};
         QTest::newRow("ID percent is literal") << "1" << QList<int>{1, 0, 0, 0} << QStringList{"1%", "", "0", "0"}
                                                << QStringList{};
         QTest::newRow("kana prefix") << "1" << QList<int>{0, 1, 0, 0} << QStringList{"", "アイ", "0", "0"}
