@@ -86,11 +86,11 @@ CommForm::CommForm()
     Lbl_Message->setText(L_F_COMM_FORM_LBL_MESSAGE_1);
     Pic_Message->setText(L_F_COMM_FORM_LBL_MESSAGE_1);
     if (G_Language != QLatin1String("Japanese")) {
-        QFont uf(G_FONT_NAME_1, G_FONT_SIZE_1);
-        setFont(uf);
-        Lbl_Message->setFont(QFont(G_FONT_NAME_1, 9));
+        // name and size only: the bold of the design stays
+        setFont(QFont(G_FONT_NAME_1, G_FONT_SIZE_1));
+        S_ControlFont_Set(Lbl_Message, G_FONT_NAME_1, 9);
         for (QLabel *l : {Label20, Label5, Label4, Label2, Label3})
-            l->setFont(uf);
+            S_ControlFont_Set(l, G_FONT_NAME_1, G_FONT_SIZE_1);
     }
     if (G_Language == QLatin1String("Polish")) {
         Lbl_Message->hide();

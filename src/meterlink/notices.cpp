@@ -28,7 +28,8 @@ DataReceive_Msgbox::DataReceive_Msgbox()
     Lbl_Message = new QLabel(this);
     Lbl_Message->setGeometry(F_TwipsRect(300, 240, 7980, 315));
     Lbl_Message->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"), 15);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPointSizeF(15.75);
     f.setBold(true);
     Lbl_Message->setFont(f);
     Lbl_Message->setStyleSheet(QStringLiteral("color:%1;").arg(F_VbColor(0xFFFF00).name()));
@@ -39,7 +40,7 @@ DataReceive_Msgbox::DataReceive_Msgbox()
     Lbl_Message->setText(L_F_DATA_RECEIVE_MSG_LBL_MESSAGE_1);
     if (G_Language != QLatin1String("Japanese")) {
         setFont(QFont(G_FONT_NAME_1, G_FONT_SIZE_1));
-        Lbl_Message->setFont(QFont(G_FONT_NAME_1, 12));
+        S_ControlFont_Set(Lbl_Message, G_FONT_NAME_1, 12);
     }
     if (G_Language == QLatin1String("Polish")) {
         p.setColor(QPalette::Window, Qt::white);

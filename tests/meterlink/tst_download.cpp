@@ -191,6 +191,34 @@ private slots:
         QCOMPARE(G_RcvValue[1], QString::number(c.readings.at(1).value));
     }
 
+    void languageFonts()
+    {
+        // Japanese keeps the design fonts; other languages change name and size, never the bold
+        const QString lang = G_Language, name = G_FONT_NAME_1;
+        const short size = G_FONT_SIZE_1;
+        DataReceive_Msgbox::CloseIfOpen();
+        QCOMPARE(DataReceive_Msgbox::Open().Lbl_Message->font().pointSizeF(), 15.75);
+        DataReceive_Msgbox::CloseIfOpen();
+        G_Language = QStringLiteral("English");
+        G_FONT_NAME_1 = QStringLiteral("Tahoma");
+        G_FONT_SIZE_1 = 10;
+        {
+            LinkRig rig;
+            const QList<QPair<QLabel *, double>> labels = {{rig.form->Lbl_Message, 9},
+                                                           {rig.form->Label2, 10},
+                                                           {rig.form->Label3, 10},
+                                                           {DataReceive_Msgbox::Open().Lbl_Message, 12}};
+            for (const auto &l : labels) {
+                QCOMPARE(l.first->font().family(), QStringLiteral("Tahoma"));
+                QCOMPARE(l.first->font().pointSizeF(), l.second);
+                QVERIFY(l.first->font().bold());
+            }
+        }
+        G_Language = lang;
+        G_FONT_NAME_1 = name;
+        G_FONT_SIZE_1 = size;
+    }
+
     void moreThan999Records()
     {
         LinkRig rig;

@@ -190,6 +190,58 @@ private slots:
         QCOMPARE(int(G_MsgBoxOpen), 0);
     }
 
+    void timer3Tick_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("stateAfter");
+        QTest::addColumn<QString>("action"); // box, show, close or nothing
+        QTest::newRow("finished, no serial") << 1 << "6342-0000000" << 1 << "box";
+        QTest::newRow("finished") << 1 << "1234567" << 0 << "show";
+        QTest::newRow("download running") << 2 << "1234567" << 2 << "close";
+        QTest::newRow("idle") << 0 << "0000000" << 0 << "";
+    }
+    void timer3Tick()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, serial);
+        QFETCH(int, stateAfter);
+        QFETCH(QString, action);
+        LinkRig rig;
+        QString did;
+        G_MeterLinkHooks().dataReceive2Show = [&] { did += QStringLiteral("show"); };
+        G_MeterLinkHooks().dataReceive2Close = [&] { did += QStringLiteral("close"); };
+        G_MeterSerialNo = serial;
+        G_MeterExchangeState = short(state);
+        rig.form->Timer3->start();
+        rig.form->Timer3_Timer();
+        QVERIFY(!rig.form->Timer3->isActive());
+        QCOMPARE(int(G_MeterExchangeState), stateAfter);
+        if (action == QLatin1String("box")) {
+            QCOMPARE(MsgBoxScript::shown().size(), 1);
+            QCOMPARE(MsgBoxScript::shown().first().text,
+                     L_F_COMM_FORM_MESSAGE_06 + "\r\n\r\n" + L_F_COMM_FORM_MESSAGE_07);
+            QCOMPARE(MsgBoxScript::shown().first().icon(), int(vbExclamation));
+            QCOMPARE(int(G_MsgBoxOpen), 0);
+        } else {
+            QVERIFY(MsgBoxScript::shown().isEmpty());
+            QCOMPARE(did, action);
+        }
+        G_MeterExchangeState = 0;
+    }
+
+    void closeBoxOnlyMinimizes()
+    {
+        LinkRig rig;
+        rig.form->showNormal();
+        rig.form->close();
+        QVERIFY(FormLoaded<CommForm>());
+        QVERIFY(rig.form->isMinimized());
+        // the link keeps working
+        rig.feed("\x05");
+        QCOMPARE(rig.pcSent(), QByteArray(1, 0x06));
+    }
+
     void timeoutResets()
     {
         LinkRig rig(200);

@@ -164,9 +164,17 @@ private slots:
         QTest::addColumn<int>("g4");
         QTest::addColumn<QList<int>>("expect"); // buzzer level, average kind, hypo on, alarms 1-4, gflags 0-1
         QTest::addColumn<QString>("lastCommand");
-        QTest::newRow("6338 extended") << "6338-" << 1 << QList<int>{1, 4, 1, 0, 1, 0, 1, 0, 1} << "_ALM4|";
-        QTest::newRow("5731 short flags") << "5731-" << 0xD << QList<int>{1, 3, -1, -1, -1, -1, -1, -1, -1} << "G|";
-        QTest::newRow("5214 basic") << "5214-" << 1 << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1} << "P|";
+        QTest::addColumn<int>("cHigh");
+        QTest::addColumn<QList<int>>("cExpect"); // event input, day before month, calibration
+        QTest::addColumn<QString>("productStored");
+        QTest::newRow("6338 extended") << "6338-" << 1 << QList<int>{1, 4, 1, 0, 1, 0, 1, 0, 1} << "_ALM4|" << 0xC
+                                       << QList<int>{0, 0, 2} << "6338-";
+        QTest::newRow("5731 short flags") << "5731-" << 0xD << QList<int>{1, 3, -1, -1, -1, -1, -1, -1, -1} << "G|" << 4
+                                          << QList<int>{0, 0, 1} << "5731-";
+        QTest::newRow("5214 basic") << "5214-" << 1 << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1} << "P|" << 3
+                                    << QList<int>{1, 1, 0} << "5214-";
+        QTest::newRow("blank product, 7-digit serial") << "     " << 0xD << QList<int>{1, 3, -1, -1, -1, -1, -1, -1, -1}
+                                                       << "G|" << 8 << QList<int>{0, 0, 0} << "6351-";
     }
     void settingsRead()
     {
@@ -174,6 +182,9 @@ private slots:
         QFETCH(int, g4);
         QFETCH(QList<int>, expect);
         QFETCH(QString, lastCommand);
+        QFETCH(int, cHigh);
+        QFETCH(QList<int>, cExpect);
+        QFETCH(QString, productStored);
         LinkRig rig;
         int prepared = 0, timerMs = 0;
         G_MeterLinkHooks().settingsReadEnd = [&] { ++prepared; };
@@ -185,8 +196,10 @@ private slots:
         G_MeterRequest = 3;
         Config c;
         c.productCode = product;
+        // a meter without a serial number: a settings read still goes to the set-up window
+        c.serial = "0000000";
         c.readings = F_Readings(7);
-        c.settings.cHigh = 3;
+        c.settings.cHigh = cHigh;
         c.settings.cLow = 0xC;
         c.settings.g3 = 2;
         c.settings.g4 = g4;
@@ -202,9 +215,7 @@ private slots:
         QCOMPARE(int(rig.outcome), int(Outcome::Done));
 
         QCOMPARE(rig.meter->commands().last(), lastCommand.toLatin1());
-        QCOMPARE(G_MeterEventInput, short(1));
-        QCOMPARE(G_MeterDateFormatDM, short(1));
-        QCOMPARE(G_MeterCalibration, short(0));
+        QCOMPARE((QList<int>{G_MeterEventInput, G_MeterDateFormatDM, G_MeterCalibration}), cExpect);
         QCOMPARE(G_MeterBuzzerAnd24h[0], short(0));
         QCOMPARE(G_MeterBuzzerAnd24h[1], short(0));
         QCOMPARE(G_MeterUnitMmol, short(1));
@@ -213,8 +224,8 @@ private slots:
         QCOMPARE(G_MeterTime, c.settings.time);
         QCOMPARE(int(G_MeterStoredCount), 7);
         QCOMPARE(G_MeterSerialNo, c.serial);
-        QCOMPARE(G_MeterProductCode, product);
-        QCOMPARE(rig.form->Label2->text(), product + c.serial);
+        QCOMPARE(G_MeterProductCode, productStored);
+        QCOMPARE(rig.form->Label2->text(), productStored + c.serial);
         const QList<int> got = {G_MeterBuzzerLevel, G_MeterAverageKind, G_MeterHypoOn,    G_MeterAlarmOn1, G_MeterAlarmOn2,
                                 G_MeterAlarmOn3,    G_MeterAlarmOn4,    G_MeterGFlags[0], G_MeterGFlags[1]};
         QCOMPARE(got, expect);
@@ -233,6 +244,7 @@ private slots:
         QCOMPARE(int(G_MeterExchangeState), 1);
         QCOMPARE(int(G_MeterRequest), 3);
         QVERIFY(G_MeterHandOffs().isEmpty());
+        QVERIFY(rig.form->m_lastSound.isEmpty());
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_COMM_FORM_MESSAGE_02);
         QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbInformation));
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
