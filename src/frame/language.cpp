@@ -218,7 +218,11 @@ bool readLanguageFile(QString *line)
     QByteArray bytes = f.readLine();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+    // A carriage return alone also ends the line.
+    const qsizetype cr = bytes.indexOf('\r');
+    if (cr >= 0)
+        bytes.truncate(cr);
+    while (bytes.endsWith('\n'))
         bytes.chop(1);
     *line = QString::fromUtf8(bytes);
     return true;

@@ -64,7 +64,7 @@ Frm_MenuMain::Frm_MenuMain()
     for (int i = 0; i < 3; ++i) {
         Lbl_MenuList[i] = F_Label_New(this, 120, rowTop[i], 1650, 600);
         Lbl_Bar1[i] = new QFrame(this);
-        Lbl_Bar1[i]->setGeometry(F_TwipsRect(120, barTop[i] + 780, barWidth[i], 45));
+        Lbl_Bar1[i]->setGeometry(F_TwipsRect(120, barTop[i], barWidth[i], 45));
         Lbl_Bar1[i]->setAutoFillBackground(true);
         QPalette p = Lbl_Bar1[i]->palette();
         p.setColor(QPalette::Window, F_VbColor(0xC08000));

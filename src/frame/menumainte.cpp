@@ -33,9 +33,6 @@ QLineEdit *lockedBox(QWidget *parent, int l, int t, int w, int h)
 }
 
 void setTop(QWidget *w, int y) { w->move(w->x(), y); }
-
-// Bars lie under their row's caption, as on the main menu.
-constexpr int kBarDrop = 780;
 } // namespace
 
 bool F_PrinterInstalled()
@@ -80,7 +77,7 @@ Frm_MenuMainte::Frm_MenuMainte()
     for (int i = 0; i < 5; ++i) {
         Lbl_MenuList[i] = F_Label_New(this, 90, captionTop[i], 1650, 600);
         Lbl_Bar1[i] = new QFrame(this);
-        Lbl_Bar1[i]->setGeometry(F_TwipsRect(90, barTop[i] + kBarDrop, i == 4 ? 4530 : 10110, 45));
+        Lbl_Bar1[i]->setGeometry(F_TwipsRect(90, barTop[i], i == 4 ? 4530 : 10110, 45));
         Lbl_Bar1[i]->setAutoFillBackground(true);
         QPalette p = Lbl_Bar1[i]->palette();
         p.setColor(QPalette::Window, F_VbColor(0xC08000));

@@ -2,6 +2,7 @@
 // and the three menu rows.
 #include "menufixture.h"
 #include "frame/startup.h"
+#include "platform/screen.h"
 #include "records/patient.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -83,6 +84,11 @@ private slots:
         QCOMPARE(m.Cmd_UnLock->text(), QString("操作ロック解除"));
         QCOMPARE(m.Lbl_MenuList[0]->font().pointSize(), 10);
         QVERIFY(!m.Pic_Dummy1->isVisibleTo(&m));
+        // The coloured bars lie along the top of their rows.
+        const int barTop[3] = {3390, 4260, 5130};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m.Lbl_Bar1[i]->y(), F_Twips(barTop[i]));
+        QCOMPARE(m.Lbl_Bar1[0]->width(), F_Twips(7320));
     }
 
     void otherLanguageTexts_data()

@@ -57,6 +57,11 @@ private slots:
         // Captions and bars go with their buttons' rows.
         QCOMPARE(w.Lbl_MenuList[4]->y(), F_Twips(printerTop + 30));
         QCOMPARE(w.Lbl_MenuList[2]->y(), F_Twips(dbTop + 30));
+        QCOMPARE(w.Lbl_Bar1[0]->y(), F_Twips(3390));
+        QCOMPARE(w.Lbl_Bar1[2]->y(), F_Twips(dbTop - 45));
+        QCOMPARE(w.Lbl_Bar1[3]->y(), F_Twips(meterTop - 45));
+        QCOMPARE(w.Lbl_Bar1[4]->y(), F_Twips(printerTop - 45));
+        QCOMPARE(w.Lbl_Bar1[4]->width(), F_Twips(4530));
         for (QWidget *x : {static_cast<QWidget *>(w.Lbl_MenuList[1]), static_cast<QWidget *>(w.Lbl_Bar1[1]),
                            static_cast<QWidget *>(w.Cmd_DataReceive_Orvio), static_cast<QWidget *>(w.Cmd_DataReceive_All),
                            static_cast<QWidget *>(w.Cmd_OldDataConv)})

@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("single quote") << "O'Brien" << "O'Brien" << "O'Brien" << "row titles";
         QTest::newRow("trailing blank") << "Polish " << "Polish " << "Polish " << "row titles";
         QTest::newRow("case differs") << "english" << "English" << "english" << "row titles";
+        QTest::newRow("carriage return ends the line") << "Polish\rEnglish" << "Polish" << "Polish" << "row titles";
     }
     void languageNameAsWritten()
     {
