@@ -34,6 +34,24 @@ struct StartupRelease {
     }
 };
 
+// Runs one statement, with its bound values, on the program folder's database before start-up.
+bool prepDb(const TempHome &home, const QString &sql, const QVariantList &values = {})
+{
+    bool ok = false;
+    {
+        QSqlDatabase db;
+        if (!F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db))
+            return false;
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    S_Db_Close("prep");
+    return ok;
+}
+
 void writePort(const TempHome &home, qint16 value)
 {
     QByteArray b(2, 0);
@@ -346,18 +364,9 @@ private slots:
     {
         TempHome home(true);
         StartupRelease release;
-        {
-            QSqlDatabase db;
-            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
-            QSqlQuery q(db);
-            QVERIFY(q.exec("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES ('OTHER-PC', '1')"));
-            q.prepare("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')");
-            q.addBindValue(QSysInfo::machineHostName().left(100));
-            QVERIFY(q.exec());
-            q = QSqlQuery();
-            db = QSqlDatabase();
-            S_Db_Close("prep");
-        }
+        QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES ('OTHER-PC', '1')"));
+        QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')",
+                       {QSysInfo::machineHostName().left(100)}));
         FormOf<Frm_MenuMain>().Form_Load(QString());
         QSqlQuery q(G_Db);
         QVERIFY(q.exec("SELECT TERM_ID FROM INF_LOCK_PATIENT"));
@@ -399,17 +408,7 @@ private slots:
         home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
         if (markerBefore)
             home.write("Resource/Version110", "Version110\r\n");
-        {
-            QSqlDatabase db;
-            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
-            QSqlQuery q(db);
-            q.prepare("UPDATE INF_MASTER SET UNIT_FLG = ?");
-            q.addBindValue(unitFlag);
-            QVERIFY(q.exec());
-            q = QSqlQuery();
-            db = QSqlDatabase();
-            S_Db_Close("prep");
-        }
+        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         const QString title = F_MenuTitle_Get();
         menu.Form_Load(QString());
@@ -428,15 +427,7 @@ private slots:
     {
         TempHome home(true);
         StartupRelease release;
-        {
-            QSqlDatabase db;
-            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
-            QSqlQuery q(db);
-            QVERIFY(q.exec("UPDATE INF_MASTER SET START_LOCK = '1', CLINIC_NAME = ''"));
-            q = QSqlQuery();
-            db = QSqlDatabase();
-            S_Db_Close("prep");
-        }
+        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET START_LOCK = '1', CLINIC_NAME = ''"));
         G_OperationLock = false;
         FormOf<Frm_MenuMain>().Form_Load(QString());
         QVERIFY(G_OperationLock);
@@ -451,15 +442,7 @@ private slots:
     {
         TempHome home(true);
         StartupRelease release;
-        {
-            QSqlDatabase db;
-            QVERIFY(F_Db_Open(home.file("Database/Pradix.mdb"), "prep", &db));
-            QSqlQuery q(db);
-            QVERIFY(q.exec("DROP TABLE WA_SELECT_PATIENT_ORVIO"));
-            q = QSqlQuery();
-            db = QSqlDatabase();
-            S_Db_Close("prep");
-        }
+        QVERIFY(prepDb(home, "DROP TABLE WA_SELECT_PATIENT_ORVIO"));
         bool ended = false;
         try {
             FormOf<Frm_MenuMain>().Form_Load(QString());
