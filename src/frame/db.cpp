@@ -58,3 +58,10 @@ bool F_SharedDb_Open(QSqlError *error)
 }
 
 void S_SharedDb_Close() { S_Db_Close(G_DbConnName); }
+
+QVariant F_Bind_Text(const QString &text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
+
+QVariant F_BindOrNull_Text(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
 
 // Opens an existing SQLite database file under the given connection name. A missing file is never
 // created. The connection has a busy timeout, so that PCs sharing one file wait for each other,
@@ -13,3 +14,8 @@ void S_Db_Close(const QString &connName);
 // Opens the shared connection G_Db on G_DbPath.
 bool F_SharedDb_Open(QSqlError *error = nullptr);
 void S_SharedDb_Close();
+
+// A text to bind as a text value: an empty text stays an empty text (the driver would bind a null
+// QString as Null). F_BindOrNull_Text gives Null for the empty text.
+QVariant F_Bind_Text(const QString &text);
+QVariant F_BindOrNull_Text(const QString &text);

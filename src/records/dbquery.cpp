@@ -165,9 +165,3 @@ bool F_Reported_Run(const std::function<void()> &work)
     return false;
 }
 
-QVariant F_Bind_Text(const QString &text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
-
-QVariant F_BindOrNull_Text(const QString &text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
-}

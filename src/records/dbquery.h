@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/db.h" // F_Bind_Text, F_BindOrNull_Text
 // Small helpers of the records subsystem around the shared connection: statements with bound
 // values that raise a failure instead of returning a flag, and the checks of stored day texts.
 #include <QDate>
@@ -66,10 +67,6 @@ void S_Width_Check(const QString &column, const QString &value, int width);
 // the result is false.
 bool F_Reported_Run(const std::function<void()> &work);
 
-// A text to bind as a text value: an empty text stays an empty text (a null QString would
-// otherwise be bound as Null). textOrNull gives Null for the empty text.
-QVariant F_Bind_Text(const QString &text);
-QVariant F_BindOrNull_Text(const QString &text);
 
 // A column value as text; Null gives the empty text.
 QString F_Text_Get(const QVariant &value);

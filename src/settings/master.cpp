@@ -1,4 +1,5 @@
 #include "settings/master.h"
+#include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
@@ -390,8 +391,7 @@ void S_Master_Save()
     }
     // Every value is stored as text: an empty setting is the empty text, never Null.
     for (const QString &c : cols) {
-        const QString v = valueOf(c);
-        q.addBindValue(v.isNull() ? QStringLiteral("") : v);
+        q.addBindValue(F_Bind_Text(valueOf(c)));
     }
     if (!q.exec())
         S_DbError_Show(q.lastError());
@@ -409,7 +409,7 @@ void S_MasterColumn_Update(const QString &column, const QString &value)
         S_DbError_Show(q.lastError());
         return;
     }
-    q.addBindValue(value.isNull() ? QStringLiteral("") : value);
+    q.addBindValue(F_Bind_Text(value));
     if (!q.exec())
         S_DbError_Show(q.lastError());
 }
