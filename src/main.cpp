@@ -1,5 +1,5 @@
 #include "frame/globals.h"
-#include "frame/menumain.h"
+#include "app/menumain.h"
 #include "platform/forms.h"
 #include "platform/progend.h"
 #include "platform/screen.h"

@@ -1,6 +1,6 @@
 #include "frame/files.h"
 
-#include "frame/startup.h"
+#include "frame/errlog.h"
 #include "platform/filedialog.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"

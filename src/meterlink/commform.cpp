@@ -2,7 +2,7 @@
 
 #include "frame/globals.h"
 #include "frame/language.h"
-#include "frame/menumain.h"
+#include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "meterlink/notices.h"
@@ -113,8 +113,8 @@ CommForm::CommForm()
     Comm->RThreshold = 1;
     Comm->InputLen = 1;
     S_Minimize();
-    if (G_CommPort != 0 && FormLoaded<Frm_MenuMain>())
-        FormOf<Frm_MenuMain>().show();
+    if (QWidget *menu = F_MainMenu_Get(); G_CommPort != 0 && menu)
+        menu->show();
     Timer3->start();
 }
 
@@ -205,8 +205,8 @@ double CommForm::F_TimeOfDay() { return F_Now().time().msecsSinceStartOfDay() / 
 
 void CommForm::S_MainMenu_Enable()
 {
-    if (FormLoaded<Frm_MenuMain>())
-        FormOf<Frm_MenuMain>().setEnabled(true);
+    if (QWidget *menu = F_MainMenu_Get())
+        menu->setEnabled(true);
 }
 
 void CommForm::S_Minimize() { setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); }

@@ -2,7 +2,8 @@
 
 #include "frame/globals.h"
 #include "frame/language.h"
-#include "frame/startup.h"
+#include "frame/errlog.h"
+#include "frame/progfolder.h"
 #include "meterlink/commform.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include "frame/windowtable.h"
 
 // The main menu: the window the program starts with; its load runs the start-up, its unload the
 // shutdown.
@@ -80,25 +81,7 @@ private:
     bool m_unloaded = false;
 };
 
-// Windows the two menus open that are built elsewhere. Each owner sets its entry; an entry that
-// is not set opens nothing. An entry returns the window it showed (or nullptr), so that the
-// menu can set its caption or follow it.
-struct MenuWindowHooks {
-    std::function<QWidget *()> selectPatient1;           // reception patient picker
-    std::function<QWidget *()> selectPatient2;           // patient list
-    std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
-    std::function<QWidget *()> csvPatient;               // patient CSV import
-    std::function<QWidget *(int dataDisp)> editMaster;   // settings editor, int_DataDisp1 given
-    std::function<QWidget *()> oldDataConv;              // previous-generation import
-    std::function<QWidget *()> dbChange;                 // database relocation
-    std::function<QWidget *()> dbReplica;                // database copy
-    std::function<QWidget *()> meterSetup;               // meter set-up
-    std::function<QWidget *()> meterClear;               // meter memory clear
-    std::function<QWidget *()> printerSelect;            // printer choice
-    // Whether a printer is installed; unset means asking the print system.
-    std::function<bool()> printerInstalled;
-};
-MenuWindowHooks &G_MenuWindowHooks();
+
 
 // The title line of both menus: product line and version (the unit is appended elsewhere).
 QString F_MenuTitle_Get();

@@ -1,14 +1,16 @@
-#include "frame/menumain.h"
+#include "app/menumain.h"
 #include "frame/compact.h"
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/language.h"
-#include "frame/menumainte.h"
-#include "frame/password.h"
+#include "app/menumainte.h"
+#include "app/password.h"
 #include "frame/locale_format.h"
 #include "frame/schema.h"
 #include "frame/slots.h"
-#include "frame/startup.h"
+#include "frame/errlog.h"
+#include "frame/progfolder.h"
+#include "app/startup.h"
 #include "exchange/dialup.h"
 #include "meterlink/commform.h"
 #include "patients/patientlock.h"
@@ -40,6 +42,7 @@ QString F_VersionText()
 
 Frm_MenuMain::Frm_MenuMain()
 {
+    S_MainMenu_Set(this);
     setFixedSize(F_Twips(11850), F_Twips(8295));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -255,11 +258,6 @@ void Frm_MenuMain::Menu_UnLock()
         Txt_MenuMainte->raise();
 }
 
-MenuWindowHooks &G_MenuWindowHooks()
-{
-    static MenuWindowHooks hooks;
-    return hooks;
-}
 
 QString F_MenuTitle_Get() { return QStringLiteral("for Brelmonta V Series  Version ") + F_VersionText(); }
 

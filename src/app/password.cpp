@@ -1,8 +1,8 @@
-#include "frame/password.h"
+#include "app/password.h"
 
 #include "frame/globals.h"
 #include "frame/language.h"
-#include "frame/menumain.h"
+#include "app/menumain.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"

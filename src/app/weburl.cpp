@@ -1,5 +1,5 @@
-#include "frame/startup.h"
-#include "frame/menumain.h"
+#include "app/startup.h"
+#include "app/menumain.h"
 #include "platform/forms.h"
 #include "platform/inisettings.h"
 

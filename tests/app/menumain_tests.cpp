@@ -1,7 +1,9 @@
 // The main menu: layout and texts per language, the operation lock and the password window,
 // and the three menu rows.
 #include "menufixture.h"
-#include "frame/startup.h"
+#include "frame/errlog.h"
+#include "frame/progfolder.h"
+#include "app/startup.h"
 #include "platform/screen.h"
 #include "records/patient.h"
 #include "uitexts/uitexts_gen.h"

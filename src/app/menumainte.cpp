@@ -1,10 +1,10 @@
-#include "frame/menumainte.h"
+#include "app/menumainte.h"
 
 #include "frame/compact.h"
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/language.h"
-#include "frame/menumain.h"
+#include "app/menumain.h"
 #include "meterlink/commsetup.h"
 #include "meterlink/linkhooks.h"
 #include "patients/patientlock.h"

@@ -1,5 +1,10 @@
 #pragma once
+// Files of the program folder that start-up and the port set-up read: resource paths, the
+// database pointer file, the port file, and the lock that keeps a second copy from running.
 #include <QString>
+
+// Resource file paths ---------------------------------------------------------------------------
+void S_ResourcePaths_Set();
 
 // Database location (pointer file) -------------------------------------------------------------
 // The database file this run uses; may show boxes, rewrite the pointer file, or end the program.
@@ -15,25 +20,7 @@ int F_PortFile_Read(const QString &path);
 // The start-up rule for the value from the port file: below 0 or above 16 gives 1.
 int F_PortFile_Port(int stored);
 
-// Command line ---------------------------------------------------------------------------------
-// Applies the switches "Patient" and "Debug" of a command-line text to the globals.
-void S_CommandLine_Read(const QString &commandLine);
-
-// Web-service address --------------------------------------------------------------------------
-QString F_WebBaseUrl_Get(const QString &code);
-
-// Error log and computer name -------------------------------------------------------------------
-void S_ErrLog_Write(long line, int number, const QString &place, const QString &description);
-// The standard text of an error number, as the error log writes it.
-QString F_ErrorText_Get(int number);
-// One error-log record, without the line end.
-QByteArray F_ErrLog_Record(const QString &time, long line, int number, const QString &place);
-void F_ComputerName_Get();
-
 // Another running instance ----------------------------------------------------------------------
 // Takes the program folder's instance lock; false when another instance holds it.
 bool F_Instance_Lock();
 void S_Instance_Unlock();
-
-// Resource file paths ---------------------------------------------------------------------------
-void S_ResourcePaths_Set();

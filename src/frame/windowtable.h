@@ -1,0 +1,29 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+// Windows that are opened from outside their own subsystem: from the menus, or from a window of
+// another subsystem. The top of the program fills the entries; an entry that is not set opens
+// nothing. An entry returns the window it showed (or nullptr), so that the caller can set its
+// caption or follow it.
+struct MenuWindowHooks {
+    std::function<QWidget *()> selectPatient1;           // reception patient picker
+    std::function<QWidget *()> selectPatient2;           // patient list
+    std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
+    std::function<QWidget *()> csvPatient;               // patient CSV import
+    std::function<QWidget *(int dataDisp)> editMaster;   // settings editor, int_DataDisp1 given
+    std::function<QWidget *()> oldDataConv;              // previous-generation import
+    std::function<QWidget *()> dbChange;                 // database relocation
+    std::function<QWidget *()> dbReplica;                // database copy
+    std::function<QWidget *()> meterSetup;               // meter set-up
+    std::function<QWidget *()> meterClear;               // meter memory clear
+    std::function<QWidget *()> printerSelect;            // printer choice
+    // Whether a printer is installed; unset means asking the print system.
+    std::function<bool()> printerInstalled;
+};
+MenuWindowHooks &G_MenuWindowHooks();
+
+// The main menu while it is loaded, else nullptr: windows below the top give it back its place
+// (shown, enabled) without knowing its class.
+QWidget *F_MainMenu_Get();
+void S_MainMenu_Set(QWidget *menu);
