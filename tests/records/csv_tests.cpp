@@ -1,4 +1,4 @@
-#include "recordsfixture.h"
+#include "common/recordsfixture.h"
 #include "platform/codepage.h"
 #include "records/csvtext.h"
 #include "records/patient.h"

@@ -1,4 +1,4 @@
-#include "recordsfixture.h"
+#include "common/recordsfixture.h"
 #include "records/config.h"
 #include "records/graphs.h"
 #include "records/measlists.h"

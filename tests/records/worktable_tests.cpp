@@ -1,4 +1,4 @@
-#include "recordsfixture.h"
+#include "common/recordsfixture.h"
 #include "records/config.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
