@@ -1,0 +1,29 @@
+#pragma once
+// The window gallery: every window that can be shown without a meter or a clinic registers one or
+// more shots here. The gallery program opens each shot on a copy of the shipped database (with its
+// sample patients) in the chosen language and grabs it into <name>_<Language>.png.
+//
+// A shot lives in a file tools/gallery/shots_<area>.cpp of its own:
+//
+//     KELVANE_GALLERY_SHOT(menuMainLocked, {"Frm_MenuMain_locked",
+//         [] { auto &m = FormOf<Frm_MenuMain>(); ...; m.show(); return static_cast<QWidget *>(&m); },
+//         [] { FormUnload<Frm_MenuMain>(); }});
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+struct GalleryShot {
+    QString name;                    // file-name stem: the window's class and, when needed, its state
+    std::function<QWidget *()> open; // builds, fills and shows the window; returns the widget to grab
+    std::function<void()> close;     // unloads what open made; may be empty
+};
+
+std::vector<GalleryShot> &G_GalleryShots();
+
+struct GalleryRegistrar {
+    explicit GalleryRegistrar(GalleryShot shot) { G_GalleryShots().push_back(std::move(shot)); }
+};
+
+#define KELVANE_GALLERY_SHOT(id, ...) static GalleryRegistrar kelvane_gallery_shot_##id(GalleryShot __VA_ARGS__)
