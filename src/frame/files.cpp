@@ -173,3 +173,21 @@ int F_WriteTest(const QString &folder)
         return F_WriteTest_Result(err ? err : EIO);
     return 0;
 }
+
+QString F_SafeFileName(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const bool bad = c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                         QStringLiteral("/\\:*?\"<>|").contains(c);
+        out += bad ? QLatin1Char('_') : c;
+    }
+    // "." and ".." (and hidden names) would point elsewhere or vanish from listings.
+    if (out.startsWith(QLatin1Char('.')))
+        out[0] = QLatin1Char('_');
+    // Windows shares drop trailing blanks and dots silently; keep the name as written instead.
+    while (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('.')))
+        out[out.size() - 1] = QLatin1Char('_');
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}

@@ -44,3 +44,8 @@ bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready);
 int F_WriteTest(const QString &folder);
 // The result of a failed write test from the system's error number.
 int F_WriteTest_Result(int errnoValue);
+
+// A patient ID, name or other data value as one safe component of a file or folder name: path
+// separators, characters that no file system takes, control characters and a leading dot become
+// "_", so that no value can leave its folder or name a special file. The empty text gives "_".
+QString F_SafeFileName(const QString &value);

@@ -89,6 +89,30 @@ private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
 
+    void safeFileName_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain id") << "000123" << "000123";
+        QTest::newRow("japanese name") << "山田 太郎" << "山田 太郎";
+        QTest::newRow("separators") << "../../etc/passwd" << "_._.._etc_passwd";
+        QTest::newRow("backslash and drive") << "C:\\x" << "C__x";
+        QTest::newRow("reserved") << "a*b?c\"d<e>f|g" << "a_b_c_d_e_f_g";
+        QTest::newRow("control") << "a\nb\tc" << "a_b_c";
+        QTest::newRow("dot names") << ".." << "__";
+        QTest::newRow("trailing dot and blank") << "abc. " << "abc._";
+        QTest::newRow("empty") << "" << "_";
+    }
+    void safeFileName()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, name);
+        QCOMPARE(F_SafeFileName(value), name);
+        QTemporaryDir dir;
+        const QFileInfo made(dir.path() + "/" + F_SafeFileName(value));
+        QCOMPARE(made.absoluteDir().absolutePath(), QDir(dir.path()).absolutePath());
+    }
+
     void fileSeq_data()
     {
         QTest::addColumn<QStringList>("files");
