@@ -6,34 +6,46 @@
 #include <QtTest>
 
 namespace {
-// Pixels of `r` (in the image) within `tolerance` of `c` on every channel.
-int pixelsNear(const QImage &img, const QRect &r, const QColor &c, int tolerance)
+// Pixels of `r` (in the image) for which `take` holds.
+template <class Pred> int pixelsWhere(const QImage &img, const QRect &r, Pred take)
 {
     int n = 0;
     const QRect area = r.intersected(img.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            n += qAbs(p.red() - c.red()) <= tolerance && qAbs(p.green() - c.green()) <= tolerance &&
-                 qAbs(p.blue() - c.blue()) <= tolerance;
-        }
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += take(img.pixelColor(x, y));
     return n;
+}
+
+// Pixels within `tolerance` of `c` on every channel.
+int pixelsNear(const QImage &img, const QRect &r, const QColor &c, int tolerance)
+{
+    return pixelsWhere(img, r, [&](const QColor &p) {
+        return qAbs(p.red() - c.red()) <= tolerance && qAbs(p.green() - c.green()) <= tolerance &&
+               qAbs(p.blue() - c.blue()) <= tolerance;
+    });
+}
+
+// Ink of a text drawn in blue: much more blue than red and green.
+int bluePixels(const QImage &img, const QRect &r)
+{
+    return pixelsWhere(img, r, [](const QColor &p) {
+        return p.blue() > 120 && p.red() < p.blue() - 80 && p.green() < p.blue() - 80;
+    });
 }
 
 // The area of a control in the coordinates of its window.
 QRect areaIn(QWidget *w, QWidget *window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
 
-// Ink of a text drawn in blue: much more blue than red and green.
-int bluePixels(const QImage &img, const QRect &r)
+// The main menu of a language as start-up leaves it when locked.
+Frm_MenuMain &lockedMenu(const QString &language)
 {
-    int n = 0;
-    const QRect area = r.intersected(img.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            n += p.blue() > 120 && p.red() < p.blue() - 80 && p.green() < p.blue() - 80;
-        }
-    return n;
+    MenuFixture::language(language);
+    Frm_MenuMain &m = FormOf<Frm_MenuMain>();
+    m.S_Window_Place();
+    m.S_FormText_Apply();
+    m.S_Menu_Lock();
+    return m;
 }
 
 const QColor kBar = F_VbColor(0xC08000);
@@ -60,11 +72,7 @@ private slots:
     void lockedStationShowsSteps()
     {
         QFETCH(QString, language);
-        MenuFixture::language(language);
-        Frm_MenuMain &m = FormOf<Frm_MenuMain>();
-        m.S_Window_Place();
-        m.S_FormText_Apply();
-        m.S_Menu_Lock();
+        Frm_MenuMain &m = lockedMenu(language);
         const QImage img = m.grab().toImage();
         const QRect steps = areaIn(m.Lbl_Message[0], &m).united(areaIn(m.Lbl_Message[4], &m));
         QVERIFY2(bluePixels(img, steps) > 300, qPrintable(QString::number(bluePixels(img, steps))));
@@ -78,11 +86,7 @@ private slots:
     void titleAndLockPictures()
     {
         QFETCH(QString, language);
-        MenuFixture::language(language);
-        Frm_MenuMain &m = FormOf<Frm_MenuMain>();
-        m.S_Window_Place();
-        m.S_FormText_Apply();
-        m.S_Menu_Lock();
+        Frm_MenuMain &m = lockedMenu(language);
         const QImage img = m.grab().toImage();
         const QRect above(m.Picture1->x(), m.Picture1->y(), m.Picture1->width(), m.Lbl_Title_01->y());
         QVERIFY2(pixelsNear(img, above, kBar, 40) > 200, qPrintable(QString::number(pixelsNear(img, above, kBar, 40))));
