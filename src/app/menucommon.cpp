@@ -43,6 +43,10 @@ QLineEdit *F_LockedBox_New(QWidget *parent, const QRect &geometry)
     x->setFrame(false);
     x->setReadOnly(true);
     x->setFocusPolicy(Qt::NoFocus);
+    // It stands for a caption: what lies behind it (window, button, picture) shows through.
+    QPalette p = x->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    x->setPalette(p);
     return x;
 }
 
@@ -58,6 +62,8 @@ void TitlePicture::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor bar = F_VbColor(kBarColor);
+    // A white banner: the white box of the other languages covers its lower strip seamlessly.
+    p.fillRect(rect(), Qt::white);
     // The name in the space above the title line, which lies at 880 twips.
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
@@ -87,8 +93,9 @@ MenuWindow::MenuWindow()
     tf.setBold(true);
     tf.setPointSize(18);
     Lbl_Title_02->setFont(tf);
-    Pic_Dummy1 = new QWidget(this);
-    Pic_Dummy1->setGeometry(F_TwipsRect(975, 2220, 7000, 495));
+    // At (975, 2220) of the window, but inside the picture, so that the box ends where it does.
+    Pic_Dummy1 = new QWidget(Picture1);
+    Pic_Dummy1->setGeometry(F_TwipsRect(0, 1500, 7000, 495));
     Pic_Dummy1->setAutoFillBackground(true);
     Pic_Dummy1->hide();
 

@@ -96,6 +96,11 @@ Frm_MenuMain::Frm_MenuMain()
     Cmd_MenuMainte = F_Button_New(this, 1830, cmdTop[2], 2760, 720);
     Cmd_DataDisp_Orvio = F_Button_New(this, 4620, cmdTop[0], 2760, 720);
     Txt_MenuMainte = F_LockedBox_New(this, F_TwipsRect(1900, cmdTop[2] + 200, 2620, 320));
+    // It stands for the button's caption, over the button's own, in the button's colour.
+    Txt_MenuMainte->setAlignment(Qt::AlignCenter);
+    QPalette face = Txt_MenuMainte->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    Txt_MenuMainte->setPalette(face);
     Txt_MenuMainte->hide();
     Cmd_Lock = F_Button_New(this, 8220, 7530, 1695, 495);
     Cmd_UnLock = F_Button_New(this, 8220, 7530, 1695, 495);

@@ -42,7 +42,9 @@ Frm_MenuMainte::Frm_MenuMainte()
     grey.setColor(QPalette::WindowText, F_VbColor(0x808080));
     Lbl_Title_03->setPalette(grey);
     Txt_Title_03 = F_LockedBox_New(this, F_TwipsRect(6000, 2280, 5700, 555));
-    Txt_Title_03->setPalette(grey);
+    QPalette boxGrey = Txt_Title_03->palette();
+    boxGrey.setColor(QPalette::Text, F_VbColor(0x808080));
+    Txt_Title_03->setPalette(boxGrey);
 
     const int captionTop[5] = {3465, 4335, 5205, 6075, 6945};
     const int barTop[5] = {3390, 4260, 5130, 6000, 6870};
