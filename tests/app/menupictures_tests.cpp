@@ -1,39 +1,12 @@
 // The pictures of the menus as they are drawn: the title picture with the product name, the lock
 // picture, and the transfer steps of the locked station in every language.
 #include "menufixture.h"
+#include "common/pixels.h"
 #include "platform/screen.h"
 
 #include <QtTest>
 
 namespace {
-// Pixels of `r` (in the image) for which `take` holds.
-template <class Pred> int pixelsWhere(const QImage &img, const QRect &r, Pred take)
-{
-    int n = 0;
-    const QRect area = r.intersected(img.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += take(img.pixelColor(x, y));
-    return n;
-}
-
-// Pixels within `tolerance` of `c` on every channel.
-int pixelsNear(const QImage &img, const QRect &r, const QColor &c, int tolerance)
-{
-    return pixelsWhere(img, r, [&](const QColor &p) {
-        return qAbs(p.red() - c.red()) <= tolerance && qAbs(p.green() - c.green()) <= tolerance &&
-               qAbs(p.blue() - c.blue()) <= tolerance;
-    });
-}
-
-// Ink of a text drawn in blue: much more blue than red and green.
-int bluePixels(const QImage &img, const QRect &r)
-{
-    return pixelsWhere(img, r, [](const QColor &p) {
-        return p.blue() > 120 && p.red() < p.blue() - 80 && p.green() < p.blue() - 80;
-    });
-}
-
 // The area of a control in the coordinates of its window.
 QRect areaIn(QWidget *w, QWidget *window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
 
@@ -75,10 +48,10 @@ private slots:
         Frm_MenuMain &m = lockedMenu(language);
         const QImage img = m.grab().toImage();
         const QRect steps = areaIn(m.Lbl_Message[0], &m).united(areaIn(m.Lbl_Message[4], &m));
-        QVERIFY2(bluePixels(img, steps) > 300, qPrintable(QString::number(bluePixels(img, steps))));
+        QVERIFY2(pixels::blueInk(img, steps) > 300, qPrintable(QString::number(pixels::blueInk(img, steps))));
         // Each step has its own ink, the last one included.
         for (QLabel *l : m.Lbl_Message)
-            QVERIFY(bluePixels(img, areaIn(l, &m)) > 20);
+            QVERIFY(pixels::blueInk(img, areaIn(l, &m)) > 20);
     }
 
     // The title picture names the product above the title line, and the lock panel shows its picture.
@@ -89,14 +62,14 @@ private slots:
         Frm_MenuMain &m = lockedMenu(language);
         const QImage img = m.grab().toImage();
         const QRect above(m.Picture1->x(), m.Picture1->y(), m.Picture1->width(), m.Lbl_Title_01->y());
-        QVERIFY2(pixelsNear(img, above, kBar, 40) > 200, qPrintable(QString::number(pixelsNear(img, above, kBar, 40))));
+        QVERIFY2(pixels::near(img, above, kBar, 40) > 200, qPrintable(QString::number(pixels::near(img, above, kBar, 40))));
         const QRect lock = areaIn(m.Picture_ImageLock, &m);
-        QVERIFY(lock.width() * lock.height() - pixelsNear(img, lock, Qt::white, 8) > 500);
+        QVERIFY(lock.width() * lock.height() - pixels::near(img, lock, Qt::white, 8) > 500);
 
         Frm_MenuMainte &mt = FormOf<Frm_MenuMainte>();
         const QImage img2 = mt.grab().toImage();
         const QRect above2(mt.Picture1->x(), mt.Picture1->y(), mt.Picture1->width(), mt.Lbl_Title_01->y());
-        QVERIFY(pixelsNear(img2, above2, kBar, 40) > 200);
+        QVERIFY(pixels::near(img2, above2, kBar, 40) > 200);
     }
 };
 KELVANE_TEST(MenuPicturesTest);
