@@ -69,6 +69,17 @@ struct FakeWindow : StartupWindow {
     void S_TitleUnit_Append() override { calls << "unit:" + G_UNIT_FLG; }
 };
 
+// Whether running `step` ends the program.
+bool endsProgram(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ProgramEnd &) {
+        return true;
+    }
+    return false;
+}
+
 void writePort(const TempHome &home, qint16 value)
 {
     QByteArray b(2, 0);
@@ -490,37 +501,17 @@ private slots:
         QCOMPARE(home.exists("Resource/Version110"), language != "Japanese");
     }
 
-    // A step that cannot go on ends the program there: nothing after it reaches the window.
-    void startupSequenceEnds()
-    {
-        TempHome home(true);
-        StartupRelease release;
-        QVERIFY(prepDb(home, "DROP TABLE WA_SELECT_PATIENT_ORVIO"));
-        FakeWindow fake;
-        bool ended = false;
-        try {
-            S_Startup_Run(fake, QString());
-        } catch (const ProgramEnd &) {
-            ended = true;
-        }
-        QVERIFY(ended);
-        QCOMPARE(fake.calls.size(), 2);
-        QVERIFY(fake.calls[1].startsWith("texts:"));
-    }
-
-    // A failed schema upgrade shows its error, then the upgrade message, and ends before G_Db opens.
+    // A failed schema upgrade shows its error, then the upgrade message, and ends before G_Db opens:
+    // nothing after the window's texts reaches the window.
     void startupUpgradeFailure()
     {
         TempHome home(true);
         StartupRelease release;
         QVERIFY(prepDb(home, "DROP TABLE WA_SELECT_PATIENT_ORVIO"));
-        bool ended = false;
-        try {
-            FormOf<Frm_MenuMain>().Form_Load(QString());
-        } catch (const ProgramEnd &) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        FakeWindow fake;
+        QVERIFY(endsProgram([&] { S_Startup_Run(fake, QString()); }));
+        QCOMPARE(fake.calls.size(), 2);
+        QVERIFY(fake.calls[1].startsWith("texts:"));
         QVERIFY(!G_Db.isOpen());
         const QList<ShownBox> &shown = MsgBoxScript::shown();
         QVERIFY(shown.size() >= 2);
@@ -536,13 +527,7 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         home.write("Database/Pradix.mdb", QByteArray("this is not a database file, just text").repeated(100));
-        bool ended = false;
-        try {
-            FormOf<Frm_MenuMain>().Form_Load(QString());
-        } catch (const ProgramEnd &) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        QVERIFY(endsProgram([] { FormOf<Frm_MenuMain>().Form_Load(QString()); }));
         QVERIFY(!G_Db.isOpen());
         bool sawCritical = false;
         for (const ShownBox &b : MsgBoxScript::shown())
