@@ -34,6 +34,8 @@ bool F_PrinterInstalled()
 Frm_MenuMainte::Frm_MenuMainte()
 {
     Lbl_Title_03 = F_Label_New(this, 6000, 2280, 5700, 555);
+    // The label reaches below the title picture: its text keeps to the top, on the white banner.
+    Lbl_Title_03->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont t3 = Lbl_Title_03->font();
     t3.setBold(true);
     t3.setPointSizeF(21.75);
