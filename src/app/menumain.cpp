@@ -1,64 +1,85 @@
 #include "app/menumain.h"
-#include "frame/compact.h"
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "app/menumainte.h"
 #include "app/password.h"
-#include "frame/locale_format.h"
-#include "frame/schema.h"
-#include "frame/slots.h"
-#include "frame/errlog.h"
 #include "frame/progfolder.h"
 #include "app/startup.h"
 #include "exchange/dialup.h"
 #include "meterlink/commform.h"
 #include "patients/patientlock.h"
 #include "records/patient.h"
-#include "reports/printer.h"
 #include "settings/master.h"
-#include "settings/unitsetting.h"
-#include "platform/apppath.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
-#include "platform/progend.h"
 #include "platform/screen.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
-#include <QOperatingSystemVersion>
-#include <QScreen>
+#include <QPainter>
+#include <QPointer>
 #include <QSqlQuery>
 
-QString F_VersionText()
-{
-    return QString::number(KELVANE_VERSION_MAJOR) + "." + QString::number(KELVANE_VERSION_MINOR) +
-           QString::number(KELVANE_VERSION_PATCH);
-}
+namespace {
+// The lock picture: a padlock in the colour of the row bars.
+class LockPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = F_VbColor(0xC08000);
+        const qreal w = width(), h = height();
+        const QRectF body(w * 0.15, h * 0.45, w * 0.7, h * 0.5);
+        p.setPen(QPen(c, w * 0.1, Qt::SolidLine, Qt::FlatCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(w * 0.3, h * 0.1, w * 0.4, h * 0.6), 0, 180 * 16);
+        p.drawLine(QPointF(w * 0.3, h * 0.4), QPointF(w * 0.3, h * 0.47));
+        p.drawLine(QPointF(w * 0.7, h * 0.4), QPointF(w * 0.7, h * 0.47));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(body, w * 0.06, w * 0.06);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(w * 0.5, h * 0.63), w * 0.07, w * 0.07);
+        p.drawRect(QRectF(w * 0.47, h * 0.65, w * 0.06, h * 0.17));
+    }
+};
+
+// The transfer steps as one picture: each step label's text, in the label's font and colour, drawn
+// where the label lies. Polish shows this picture in front of the labels.
+class StepsPicture : public QWidget {
+public:
+    StepsPicture(QWidget *parent, const std::array<QLabel *, 5> &steps) : QWidget(parent), m_steps(steps) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (QLabel *l : m_steps) {
+            const QRect r = l->geometry().translated(-pos());
+            p.setFont(l->font());
+            p.setPen(l->palette().color(QPalette::WindowText));
+            QString text = l->text();
+            text.remove(QLatin1Char('\r'));
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        }
+    }
+
+private:
+    std::array<QLabel *, 5> m_steps;
+};
+} // namespace
 
 Frm_MenuMain::Frm_MenuMain()
 {
     S_MainMenu_Set(this);
-    setFixedSize(F_Twips(11850), F_Twips(8295));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-
-    Picture1 = new QWidget(this);
-    Picture1->setGeometry(F_TwipsRect(975, 720, 10785, 1965));
-    // Above the strip that the white box covers in the other languages.
-    Lbl_Title_01 = F_Label_New(Picture1, 1200, 880, 8000, 500);
-    Lbl_Title_02 = F_Label_New(this, 120, 120, 9000, 500);
-    QFont tf = Lbl_Title_02->font();
-    tf.setBold(true);
-    tf.setPointSize(18);
-    Lbl_Title_02->setFont(tf);
-    Pic_Dummy1 = new QWidget(this);
-    Pic_Dummy1->setGeometry(F_TwipsRect(975, 2220, 7000, 495));
-    Pic_Dummy1->setAutoFillBackground(true);
-    Pic_Dummy1->hide();
 
     const int rowTop[3] = {3465, 4335, 5205};
     const int barTop[3] = {3390, 4260, 5130};
@@ -66,26 +87,20 @@ Frm_MenuMain::Frm_MenuMain()
     const int cmdTop[3] = {3435, 4305, 5175};
     for (int i = 0; i < 3; ++i) {
         Lbl_MenuList[i] = F_Label_New(this, 120, rowTop[i], 1650, 600);
-        Lbl_Bar1[i] = new QFrame(this);
-        Lbl_Bar1[i]->setGeometry(F_TwipsRect(120, barTop[i], barWidth[i], 45));
-        Lbl_Bar1[i]->setAutoFillBackground(true);
-        QPalette p = Lbl_Bar1[i]->palette();
-        p.setColor(QPalette::Window, F_VbColor(0xC08000));
-        Lbl_Bar1[i]->setPalette(p);
-        Txt_MenuList[i] = new QLineEdit(this);
-        Txt_MenuList[i]->setGeometry(F_TwipsRect(120, rowTop[i], 1650, 600));
-        Txt_MenuList[i]->setFrame(false);
-        Txt_MenuList[i]->setReadOnly(true);
+        Lbl_Bar1[i] = F_Bar_New(120, barTop[i], barWidth[i]);
+        Txt_MenuList[i] = F_LockedBox_New(this, F_TwipsRect(120, rowTop[i], 1650, 600));
         Txt_MenuList[i]->hide();
     }
     Cmd_DataDisp_Local = F_Button_New(this, 1830, cmdTop[0], 2760, 720);
     Cmd_DataReceive_Local = F_Button_New(this, 1830, cmdTop[1], 2760, 720);
     Cmd_MenuMainte = F_Button_New(this, 1830, cmdTop[2], 2760, 720);
     Cmd_DataDisp_Orvio = F_Button_New(this, 4620, cmdTop[0], 2760, 720);
-    Txt_MenuMainte = new QLineEdit(this);
-    Txt_MenuMainte->setGeometry(F_TwipsRect(1900, cmdTop[2] + 200, 2620, 320));
-    Txt_MenuMainte->setFrame(false);
-    Txt_MenuMainte->setReadOnly(true);
+    Txt_MenuMainte = F_LockedBox_New(this, F_TwipsRect(1900, cmdTop[2] + 200, 2620, 320));
+    // It stands for the button's caption, over the button's own, in the button's colour.
+    Txt_MenuMainte->setAlignment(Qt::AlignCenter);
+    QPalette face = Txt_MenuMainte->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    Txt_MenuMainte->setPalette(face);
     Txt_MenuMainte->hide();
     Cmd_Lock = F_Button_New(this, 8220, 7530, 1695, 495);
     Cmd_UnLock = F_Button_New(this, 8220, 7530, 1695, 495);
@@ -97,7 +112,8 @@ Frm_MenuMain::Frm_MenuMain()
     Picture_Lock = new QWidget(Frame_DispLock);
     Picture_Lock->setGeometry(0, 0, Frame_DispLock->width(), Frame_DispLock->height());
     Picture_Lock->setAutoFillBackground(true);
-    Picture_ImageLock = F_Label_New(Picture_Lock, 120, 120, 1500, 1500);
+    Picture_ImageLock = new LockPicture(Picture_Lock);
+    Picture_ImageLock->setGeometry(F_TwipsRect(120, 120, 1500, 1500));
     Frm_DispMesLock = new QFrame(Picture_Lock);
     Frm_DispMesLock->setGeometry(F_TwipsRect(1800, 60, 9700, 2600));
     Frm_DispMesLock->setFrameShape(QFrame::Box);
@@ -112,7 +128,8 @@ Frm_MenuMain::Frm_MenuMain()
         Lbl_Message[i]->setPalette(p);
     }
     // The instruction picture lies over the step labels; Polish shows it instead of them.
-    Pic_Message = F_Label_New(Frm_DispMesLock, 120, 280, 9460, 2280);
+    Pic_Message = new StepsPicture(Frm_DispMesLock, Lbl_Message);
+    Pic_Message->setGeometry(F_TwipsRect(120, 280, 9460, 2280));
     Pic_Message->setAutoFillBackground(true);
     Pic_Message->hide();
     Lbl_QM5731_Mes1 = F_Label_New(Picture_Lock, 1800, 2760, 9700, 300);
@@ -123,11 +140,6 @@ Frm_MenuMain::Frm_MenuMain()
     Lst_Message->hide();
     Lst_Message2 = new QListWidget(this);
     Lst_Message2->hide();
-    Lbl_Version = F_Label_New(this, 120, 7980, 3000, 255);
-    Lbl_Attention = F_Label_New(this, 3200, 7980, 5000, 255);
-    Lbl_Notice = F_Label_New(this, 8300, 7980, 3400, 255);
-    Label1 = F_Label_New(this, 120, 2800, 6000, 300);
-    Label1->hide();
     Lbl_Url = F_Label_New(this, 120, 7700, 8000, 255);
     Lbl_Url->hide();
 
@@ -138,6 +150,10 @@ Frm_MenuMain::Frm_MenuMain()
     connect(Cmd_DataReceive_Local, &QPushButton::clicked, this, [this] { Cmd_DataReceive_Local_Click(); });
     connect(Cmd_MenuMainte, &QPushButton::clicked, this, [this] { Cmd_MenuMainte_Click(); });
     Txt_MenuMainte->installEventFilter(this);
+    G_WebUrlShow() = [self = QPointer<Frm_MenuMain>(this)](const QString &address) {
+        if (self)
+            self->S_Url_Show(address);
+    };
 }
 
 Frm_MenuMain::~Frm_MenuMain() = default;
@@ -145,7 +161,6 @@ Frm_MenuMain::~Frm_MenuMain() = default;
 void Frm_MenuMain::S_FormText_Apply()
 {
     setWindowTitle(L_F_MENU_MAIN_D_FRM_CAPTION_1);
-    Lbl_Title_02->setText(" " + L_F_MENU_MAIN_D_Lbl_Title_02);
     Lbl_MenuList[0]->setText(L_F_MENU_MAIN_D_LBL_MENU_LIST_0);
     Lbl_MenuList[1]->setText(L_F_MENU_MAIN_D_LBL_MENU_LIST_1);
     Lbl_MenuList[2]->setText(L_F_MENU_MAIN_D_LBL_MENU_LIST_2);
@@ -155,7 +170,6 @@ void Frm_MenuMain::S_FormText_Apply()
     Lbl_Message[3]->setText(L_F_MENU_MAIN_D_Lbl_Message_3);
     Lbl_Message[4]->setText(L_F_MENU_MAIN_D_Lbl_Message_4);
     Frm_DispMesLock_Caption->setText(L_F_MENU_MAIN_D_FRM_DISP_MESLOCK_1);
-    Lbl_Attention->setText(L_F_MENU_MAIN_D_LBL_ATTENTION_1);
     Lbl_QM5731_Mes1->setText(L_F_MENU_MAIN_D_Lbl_QM5731_Mes_1);
     Lbl_QM5731_Mes2->setText(L_F_MENU_MAIN_D_Lbl_QM5731_Mes_2);
     Cmd_DataDisp_Local->setText(L_F_MENU_MAIN_D_CMD_DATA_DISP_1);
@@ -167,63 +181,30 @@ void Frm_MenuMain::S_FormText_Apply()
 
     const bool japanese = G_Language == QLatin1String("Japanese");
     const bool polish = G_Language == QLatin1String("Polish");
-    const auto sized = S_ControlFont_Set;
-    if (japanese) {
-        for (QLabel *l : Lbl_MenuList)
-            sized(l, QString(), 10);
-    } else {
-        setFont(QFont(G_FONT_NAME_1, G_FONT_SIZE_1));
-        sized(Lbl_Title_01, G_FONT_NAME_1, 14);
-        sized(Lbl_Title_02, G_FONT_NAME_1, 16);
-        for (QLabel *l : Lbl_MenuList)
-            sized(l, G_FONT_NAME_1, 9);
-        sized(Txt_MenuList[2], G_FONT_NAME_1, 9);
-        for (QLabel *l : Lbl_Message)
-            sized(l, G_FONT_NAME_1, 9);
-        for (QWidget *w : std::initializer_list<QWidget *>{Lbl_Version, Lbl_Attention, Lbl_Notice, Lbl_QM5731_Mes1,
-                                                           Lbl_QM5731_Mes2, Cmd_DataDisp_Local, Cmd_DataReceive_Local,
-                                                           Cmd_MenuMainte, Cmd_Lock, Cmd_UnLock, Cmd_Exit,
-                                                           Frm_DispMesLock, Frm_DispMesLock_Caption})
-            sized(w, G_FONT_NAME_1, G_FONT_SIZE_1);
-        if (polish) {
-            Txt_MenuList[2]->setText(L_F_MENU_MAIN_D_LBL_MENU_LIST_2);
-            Txt_MenuList[2]->move(Lbl_MenuList[2]->pos());
-            Lbl_MenuList[2]->hide();
-            Lbl_QM5731_Mes1->hide();
-            Lbl_QM5731_Mes2->hide();
-            Txt_MenuMainte->setText(L_F_MENU_MAIN_D_CMD_MENU_MAINTE_1);
-            Txt_MenuMainte->move(Txt_MenuMainte->x(), F_Twips(5460));
-            sized(Txt_MenuMainte, G_FONT_NAME_1, G_FONT_SIZE_1);
-            Txt_MenuMainte->raise();
-        } else {
-            Txt_MenuList[2]->hide();
-            Txt_MenuMainte->hide();
-            Lst_Message->hide();
-            Lst_Message2->hide();
-            Pic_Message->hide();
-        }
-    }
-
-    QPalette p = Pic_Dummy1->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    Pic_Dummy1->setPalette(p);
-    if (!japanese) {
-        Pic_Dummy1->show();
-        Pic_Dummy1->raise();
-        const bool italic = G_Language == QLatin1String("English") || polish;
-        if (italic) {
-            QFont f = Lbl_Title_02->font();
-            f.setItalic(true);
-            Lbl_Title_02->setFont(f);
-        }
-        QList<QWidget *> rows(Lbl_MenuList.begin(), Lbl_MenuList.end());
+    QList<QWidget *> rows(Lbl_MenuList.begin(), Lbl_MenuList.end());
+    if (!japanese)
         rows << Txt_MenuList[2];
-        for (QWidget *w : rows) {
-            QFont f = w->font();
-            f.setItalic(italic);
-            f.setBold(true);
-            w->setFont(f);
-        }
+    S_MenuTexts_Apply(rows, QList<QWidget *>(Lbl_Message.begin(), Lbl_Message.end()),
+                      {Lbl_QM5731_Mes1, Lbl_QM5731_Mes2, Cmd_DataDisp_Local, Cmd_DataReceive_Local, Cmd_MenuMainte,
+                       Cmd_Lock, Cmd_UnLock, Cmd_Exit, Frm_DispMesLock, Frm_DispMesLock_Caption});
+    if (japanese)
+        return;
+    if (polish) {
+        Txt_MenuList[2]->setText(L_F_MENU_MAIN_D_LBL_MENU_LIST_2);
+        Txt_MenuList[2]->move(Lbl_MenuList[2]->pos());
+        Lbl_MenuList[2]->hide();
+        Lbl_QM5731_Mes1->hide();
+        Lbl_QM5731_Mes2->hide();
+        Txt_MenuMainte->setText(L_F_MENU_MAIN_D_CMD_MENU_MAINTE_1);
+        Txt_MenuMainte->move(Txt_MenuMainte->x(), F_Twips(5460));
+        S_ControlFont_Set(Txt_MenuMainte, G_FONT_NAME_1, G_FONT_SIZE_1);
+        Txt_MenuMainte->raise();
+    } else {
+        Txt_MenuList[2]->hide();
+        Txt_MenuMainte->hide();
+        Lst_Message->hide();
+        Lst_Message2->hide();
+        Pic_Message->hide();
     }
 }
 
@@ -258,8 +239,6 @@ void Frm_MenuMain::Menu_UnLock()
         Txt_MenuMainte->raise();
 }
 
-
-QString F_MenuTitle_Get() { return QStringLiteral("for Brelmonta V Series  Version ") + F_VersionText(); }
 
 namespace {
 // The patients as the reception and the data view count them; -1 after a database error (shown).
@@ -363,123 +342,31 @@ bool Frm_MenuMain::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Frm_MenuMain::Form_Load(const QString &commandLine)
+void Frm_MenuMain::Form_Load(const QString &commandLine) { S_Startup_Run(*this, commandLine); }
+
+void Frm_MenuMain::S_Window_Place()
 {
-    // 1. Place the window and build the title and version labels.
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
-    }
+    S_Window_Centre(this);
     for (QWidget *w : {static_cast<QWidget *>(Frame_DispLock), Picture_Lock}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, Qt::white);
         w->setPalette(p);
     }
-    Lbl_Title_01->setText(F_MenuTitle_Get());
-    Lbl_Version->setText(QStringLiteral("Ver ") + F_VersionText() + QStringLiteral("  Build 2010.12.15"));
-    Label1->hide();
+    S_TitleVersion_Set();
+}
 
-    // 2. Windows version and the resource paths.
-    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
-    if (os.majorVersion() >= 0)
-        G_OsVersion = (os.majorVersion() * 10 + qMax(0, os.minorVersion())) / 10.0;
-    S_ResourcePaths_Set();
+void Frm_MenuMain::S_Window_Show() { show(); }
 
-    // 3. Language, texts, fonts, then the locale formats.
-    S_Language_Load();
-    S_LocaleFormat_Set();
+void Frm_MenuMain::S_Url_Show(const QString &address)
+{
+    Lbl_Url->setText(address);
+    Lbl_Url->setVisible(!address.isEmpty());
+}
 
-    // 4. Only one running copy per program folder.
-    if (!F_Instance_Lock()) {
-        F_MsgBox(G_PRODUCT_TITLE + L_F_MENU_MAIN_D_MESSAGE_01, vbOKOnly | vbExclamation);
-        S_Program_End(1);
-    }
-
-    // 5. The database file, then the window's texts.
-    G_DbPath = F_DbPath_Get();
-    G_DbTempPath = F_DbTempPath_Get(G_DbPath);
-    S_FormText_Apply();
-
-    // 6. Schema upgrade on a connection of its own.
-    if (!F_DbSchema_Upgrade()) {
-        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_07, vbOKOnly | vbExclamation);
-        S_Program_End(1);
-    }
-
-    // 7. The shared connection. A file that cannot be opened stops the program: nothing may run
-    //    without the database.
-    QSqlError err;
-    if (!F_SharedDb_Open(&err)) {
-        S_DbError_Show(err);
-        S_Program_End(1);
-    }
-    F_ComputerName_Get();
-    S_PatientLock_Clear();
-
-    // 8. The meter's port: the USB cable, else the port file.
-    G_CommPort = F_UsbCommPort_Get();
-    if (G_CommPort == 0)
-        G_CommPort = F_PortFile_Port(F_PortFile_Read(G_PortFile));
-
-    // 9. The communication window listens on that port from now on.
-    G_CommPortOpen = G_CommPort;
-    if (G_CommPort != 0) {
-        FormOf<CommForm>().show();
-        show();
-    }
-
-    // 10. Web-service address and command line.
-    G_WebBaseUrl = F_WebBaseUrl_Get(QString());
-    G_CmdLinePatientFlg = false;
-    Lbl_Url->hide();
-    S_CommandLine_Read(commandLine);
-
-    // 11. Slot table and flags.
-    S_SlotTable_Init();
-    G_NetConnectFlg = false;
-    G_DialUpFlg = false;
-    G_SmbgGraphAllOpen = false;
-    G_HinkaiGraphOpen = false;
-    G_AutoPrintFlg = false;
-
-    // 12. Clinic settings.
-    S_Master_Load();
-
-    // 13. Operation lock from the settings.
-    if (G_START_LOCK.trimmed().toDouble() == 1)
-        S_Menu_Lock();
-    else
-        Menu_UnLock();
-
-    // 14. Printer choice.
-    S_Printer_Load();
-    G_SelectPatient1Flg = false;
-    G_DispMode = QStringLiteral("Local_Disp");
-
-    // 15. A clinic name must be registered before real work; start-up goes on either way.
-    F_BasicInf_Check();
-
-    // 16. Japanese: no unit in the title.
-    if (G_Language == QLatin1String("Japanese")) {
-        Lbl_Title_01->move(Lbl_Title_01->x() + F_Twips(1000), Lbl_Title_01->y());
-        return;
-    }
-
-    // 17. Other languages: narrower first bar, no web-service button, unit at the first start.
+void Frm_MenuMain::S_LayoutOther_Apply()
+{
     Lbl_Bar1[0]->resize(F_Twips(4530), Lbl_Bar1[0]->height());
     Cmd_DataDisp_Orvio->hide();
-    const QString marker = F_AppPath() + QStringLiteral("/Resource/Version110");
-    if (!QFileInfo::exists(marker)) {
-        QFile f(marker);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version110\r\n");
-        f.close();
-        S_UnitSetting_Show();
-    }
-
-    // 18. The unit after the title.
-    Lbl_Title_01->setText(Lbl_Title_01->text() +
-                          (G_UNIT_FLG.trimmed().toDouble() == 0 ? QStringLiteral("  (mmol/L)") : QStringLiteral("  (mg/dL)")));
 }
 
 void Frm_MenuMain::Form_Unload(bool &cancel)

@@ -7,24 +7,33 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include "app/menucommon.h"
+#include "app/startup.h"
 #include "frame/windowtable.h"
 
 // The main menu: the window the program starts with; its load runs the start-up, its unload the
 // shutdown.
-class Frm_MenuMain : public QWidget {
+class Frm_MenuMain : public MenuWindow, public StartupWindow {
     Q_OBJECT
 public:
     Frm_MenuMain();
     ~Frm_MenuMain() override;
 
-    // Start-up in its fixed order. May end the program (ProgramEnd).
+    // Start-up in its fixed order (S_Startup_Run). May end the program.
     void Form_Load(const QString &commandLine);
     // Shutdown question and sequence; sets cancel on No.
     void Form_Unload(bool &cancel);
 
-    void S_FormText_Apply();
-    void S_Menu_Lock();
-    void Menu_UnLock();
+    void S_FormText_Apply() override;
+    void S_Menu_Lock() override;
+    void Menu_UnLock() override;
+    // What the start-up asks of the window.
+    void S_Window_Place() override;
+    void S_Window_Show() override;
+    void S_Url_Show(const QString &address) override;
+    void S_TitleJapanese_Move() override { MenuWindow::S_TitleJapanese_Move(); }
+    void S_LayoutOther_Apply() override;
+    void S_TitleUnit_Append() override { MenuWindow::S_TitleUnit_Append(); }
 
     // Entries other windows call too: the patient list after a reception whose patient was
     // chosen first, the received-data window for its automatic display.
@@ -35,10 +44,6 @@ public:
     void Cmd_Lock_Click();
     void Cmd_UnLock_Click();
 
-    QWidget *Picture1;
-    QLabel *Lbl_Title_01;
-    QLabel *Lbl_Title_02;
-    QWidget *Pic_Dummy1;
     std::array<QLabel *, 3> Lbl_MenuList{};
     std::array<QFrame *, 3> Lbl_Bar1{};
     QPushButton *Cmd_DataDisp_Local;
@@ -50,21 +55,18 @@ public:
     QPushButton *Cmd_Exit;
     QFrame *Frame_DispLock;
     QWidget *Picture_Lock;
-    QLabel *Picture_ImageLock;
+    QWidget *Picture_ImageLock;
     QFrame *Frm_DispMesLock;
     QLabel *Frm_DispMesLock_Caption;
     std::array<QLabel *, 5> Lbl_Message{};
-    QLabel *Pic_Message;
+    // The steps as a picture, drawn in the language's font (Polish shows it over the labels).
+    QWidget *Pic_Message;
     QLabel *Lbl_QM5731_Mes1;
     QLabel *Lbl_QM5731_Mes2;
     std::array<QLineEdit *, 3> Txt_MenuList{};
     QLineEdit *Txt_MenuMainte;
     QListWidget *Lst_Message;
     QListWidget *Lst_Message2;
-    QLabel *Lbl_Version;
-    QLabel *Lbl_Attention;
-    QLabel *Lbl_Notice;
-    QLabel *Label1;
     QLabel *Lbl_Url;
 
     // Set once shutdown has run, so that a second close does not ask again.
@@ -81,10 +83,3 @@ private:
     bool m_unloaded = false;
 };
 
-
-
-// The title line of both menus: product line and version (the unit is appended elsewhere).
-QString F_MenuTitle_Get();
-
-// Version numbers of the program as the title and version labels show them.
-QString F_VersionText();

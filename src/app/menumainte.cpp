@@ -19,19 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPrinterInfo>
-#include <QScreen>
 
 namespace {
-QLineEdit *lockedBox(QWidget *parent, int l, int t, int w, int h)
-{
-    auto *x = new QLineEdit(parent);
-    x->setGeometry(F_TwipsRect(l, t, w, h));
-    x->setFrame(false);
-    x->setReadOnly(true);
-    x->setFocusPolicy(Qt::NoFocus);
-    return x;
-}
-
 void setTop(QWidget *w, int y) { w->move(w->x(), y); }
 } // namespace
 
@@ -44,19 +33,9 @@ bool F_PrinterInstalled()
 
 Frm_MenuMainte::Frm_MenuMainte()
 {
-    setFixedSize(F_Twips(11850), F_Twips(8295));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-
-    Picture1 = new QWidget(this);
-    Picture1->setGeometry(F_TwipsRect(975, 720, 10785, 1965));
-    // Above the strip that the white box covers in the other languages.
-    Lbl_Title_01 = F_Label_New(Picture1, 1200, 880, 8000, 500);
-    Lbl_Title_02 = F_Label_New(this, 120, 120, 9000, 500);
-    QFont tf = Lbl_Title_02->font();
-    tf.setBold(true);
-    tf.setPointSize(18);
-    Lbl_Title_02->setFont(tf);
     Lbl_Title_03 = F_Label_New(this, 6000, 2280, 5700, 555);
+    // The label reaches below the title picture: its text keeps to the top, on the white banner.
+    Lbl_Title_03->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont t3 = Lbl_Title_03->font();
     t3.setBold(true);
     t3.setPointSizeF(21.75);
@@ -64,24 +43,17 @@ Frm_MenuMainte::Frm_MenuMainte()
     QPalette grey = Lbl_Title_03->palette();
     grey.setColor(QPalette::WindowText, F_VbColor(0x808080));
     Lbl_Title_03->setPalette(grey);
-    Txt_Title_03 = lockedBox(this, 6000, 2280, 5700, 555);
-    Txt_Title_03->setPalette(grey);
-    Pic_Dummy1 = new QWidget(this);
-    Pic_Dummy1->setGeometry(F_TwipsRect(975, 2220, 7000, 495));
-    Pic_Dummy1->setAutoFillBackground(true);
-    Pic_Dummy1->hide();
+    Txt_Title_03 = F_LockedBox_New(this, F_TwipsRect(6000, 2280, 5700, 555));
+    QPalette boxGrey = Txt_Title_03->palette();
+    boxGrey.setColor(QPalette::Text, F_VbColor(0x808080));
+    Txt_Title_03->setPalette(boxGrey);
 
     const int captionTop[5] = {3465, 4335, 5205, 6075, 6945};
     const int barTop[5] = {3390, 4260, 5130, 6000, 6870};
     const int cmdTop[5] = {3435, 4305, 5175, 6045, 6915};
     for (int i = 0; i < 5; ++i) {
         Lbl_MenuList[i] = F_Label_New(this, 90, captionTop[i], 1650, 600);
-        Lbl_Bar1[i] = new QFrame(this);
-        Lbl_Bar1[i]->setGeometry(F_TwipsRect(90, barTop[i], i == 4 ? 4530 : 10110, 45));
-        Lbl_Bar1[i]->setAutoFillBackground(true);
-        QPalette p = Lbl_Bar1[i]->palette();
-        p.setColor(QPalette::Window, F_VbColor(0xC08000));
-        Lbl_Bar1[i]->setPalette(p);
+        Lbl_Bar1[i] = F_Bar_New(90, barTop[i], i == 4 ? 4530 : 10110);
     }
     const int left[3] = {1830, 4620, 7410};
     Cmd_EditPatient = F_Button_New(this, left[0], cmdTop[0], 2760, 720);
@@ -98,19 +70,9 @@ Frm_MenuMainte::Frm_MenuMainte()
     Cmd_PortSet = F_Button_New(this, left[2], cmdTop[3], 2760, 720);
     Cmd_PrinterSelect = F_Button_New(this, left[0], cmdTop[4], 2760, 720);
     Cmd_Close = F_Button_New(this, 10035, 7530, 1800, 375);
-    Txt_PortSet = new QLineEdit(this);
-    Txt_PortSet->setGeometry(F_TwipsRect(7800, 5350, 2055, 495));
-    Txt_PortSet->setFrame(false);
-    Txt_PortSet->setReadOnly(true);
-    Txt_PortSet->setFocusPolicy(Qt::NoFocus);
+    Txt_PortSet = F_LockedBox_New(this, F_TwipsRect(7800, 5350, 2055, 495));
     Txt_PortSet->setAlignment(Qt::AlignCenter);
     Txt_PortSet->installEventFilter(this);
-
-    Lbl_Version = F_Label_New(this, 120, 7980, 3000, 255);
-    Lbl_Attention = F_Label_New(this, 3200, 7980, 5000, 255);
-    Lbl_Notice = F_Label_New(this, 8300, 7980, 3400, 255);
-    Label1 = F_Label_New(this, 120, 2800, 6000, 300);
-    Label1->hide();
 
     connect(Cmd_EditPatient, &QPushButton::clicked, this, [this] { Cmd_EditPatient_Click(); });
     connect(Cmd_ImportPatient, &QPushButton::clicked, this, [this] { Cmd_ImportPatient_Click(); });
@@ -139,8 +101,6 @@ Frm_MenuMainte::~Frm_MenuMainte() = default;
 void Frm_MenuMainte::S_FormText_Apply()
 {
     setWindowTitle(L_F_MENU_MAINTE_D_FRM_CAPTION_1);
-    Lbl_Title_02->setText(" " + L_F_MENU_MAIN_D_Lbl_Title_02);
-    Lbl_Attention->setText(L_F_MENU_MAIN_D_LBL_ATTENTION_1);
     Lbl_Title_03->setText(" " + L_F_MENU_MAINTE_D_Lbl_Title_03);
     Txt_Title_03->setText(" " + L_F_MENU_MAINTE_D_Lbl_Title_03);
     Txt_Title_03->move(Lbl_Title_03->pos());
@@ -164,46 +124,16 @@ void Frm_MenuMainte::S_FormText_Apply()
 
     const bool japanese = G_Language == QLatin1String("Japanese");
     const bool polish = G_Language == QLatin1String("Polish");
-    const auto sized = S_ControlFont_Set;
-    if (japanese) {
-        for (QLabel *l : Lbl_MenuList)
-            sized(l, QString(), 10);
-    } else {
-        setFont(QFont(G_FONT_NAME_1, G_FONT_SIZE_1));
-        sized(Lbl_Title_01, G_FONT_NAME_1, 14);
-        sized(Lbl_Title_02, G_FONT_NAME_1, 16);
-        sized(Lbl_Title_03, G_FONT_NAME_1, 18);
-        sized(Txt_Title_03, G_FONT_NAME_1, 16);
-        for (QLabel *l : Lbl_MenuList)
-            sized(l, G_FONT_NAME_1, 9);
-        for (QWidget *w : std::initializer_list<QWidget *>{
-                 Lbl_Version, Lbl_Attention, Lbl_Notice, Cmd_EditPatient, Cmd_ImportPatient, Cmd_EditMaster,
-                 Cmd_DBChange, Cmd_DBReplica, Cmd_DBCompact, Cmd_MeterSetUp, Cmd_MeterClear, Cmd_PortSet,
-                 Cmd_PrinterSelect, Cmd_Close, Txt_PortSet})
-            sized(w, G_FONT_NAME_1, G_FONT_SIZE_1);
-    }
-
-    QPalette p = Pic_Dummy1->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    Pic_Dummy1->setPalette(p);
+    S_MenuTexts_Apply(QList<QWidget *>(Lbl_MenuList.begin(), Lbl_MenuList.end()), {},
+                      {Cmd_EditPatient, Cmd_ImportPatient, Cmd_EditMaster, Cmd_DBChange, Cmd_DBReplica,
+                       Cmd_DBCompact, Cmd_MeterSetUp, Cmd_MeterClear, Cmd_PortSet, Cmd_PrinterSelect, Cmd_Close,
+                       Txt_PortSet});
     if (!japanese) {
-        Pic_Dummy1->show();
-        Pic_Dummy1->raise();
+        S_ControlFont_Set(Lbl_Title_03, G_FONT_NAME_1, 18);
+        S_ControlFont_Set(Txt_Title_03, G_FONT_NAME_1, 16);
         // The menu's own title stays in front of the white box.
         Lbl_Title_03->raise();
         Txt_Title_03->raise();
-        const bool italic = G_Language == QLatin1String("English") || polish;
-        if (italic) {
-            QFont f = Lbl_Title_02->font();
-            f.setItalic(true);
-            Lbl_Title_02->setFont(f);
-        }
-        for (QLabel *l : Lbl_MenuList) {
-            QFont f = l->font();
-            f.setItalic(italic);
-            f.setBold(true);
-            l->setFont(f);
-        }
     }
 
     if (polish) {
@@ -222,19 +152,14 @@ void Frm_MenuMainte::S_FormText_Apply()
 void Frm_MenuMainte::Form_Load()
 {
     S_FormText_Apply();
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
-    }
+    S_Window_Centre(this);
     if (FormLoaded<Frm_MenuMain>())
         FormOf<Frm_MenuMain>().hide();
 
-    Lbl_Title_01->setText(F_MenuTitle_Get());
-    Lbl_Version->setText(QStringLiteral("Ver ") + F_VersionText() + QStringLiteral("  Build 2010.12.15"));
-    Label1->hide();
+    S_TitleVersion_Set();
 
     if (G_Language == QLatin1String("Japanese")) {
-        Lbl_Title_01->move(Lbl_Title_01->x() + F_Twips(1000), Lbl_Title_01->y());
+        S_TitleJapanese_Move();
         return;
     }
 
@@ -255,8 +180,7 @@ void Frm_MenuMainte::Form_Load()
     for (QPushButton *b : {Cmd_DataReceive_Orvio, Cmd_DataReceive_All, Cmd_OldDataConv})
         b->hide();
 
-    Lbl_Title_01->setText(Lbl_Title_01->text() + (G_UNIT_FLG.trimmed().toDouble() == 0 ? QStringLiteral("  (mmol/L)")
-                                                                                         : QStringLiteral("  (mg/dL)")));
+    S_TitleUnit_Append();
 }
 
 void Frm_MenuMainte::Form_Unload()
@@ -281,10 +205,7 @@ void Frm_MenuMainte::closeEvent(QCloseEvent *e)
         return;
     m_unloading = true;
     Form_Unload();
-    QMetaObject::invokeMethod(qApp, [self = QPointer<Frm_MenuMainte>(this)] {
-        if (self && FormSlot<Frm_MenuMainte>() == self)
-            FormUnload<Frm_MenuMainte>();
-    }, Qt::QueuedConnection);
+    FormUnloadLater(this);
 }
 
 bool Frm_MenuMainte::eventFilter(QObject *watched, QEvent *event)

@@ -8,19 +8,16 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include "app/menucommon.h"
 
-class Frm_MenuMainte : public QWidget {
+class Frm_MenuMainte : public MenuWindow {
     Q_OBJECT
 public:
     Frm_MenuMainte();
     ~Frm_MenuMainte() override;
 
-    QWidget *Picture1;
-    QLabel *Lbl_Title_01;
-    QLabel *Lbl_Title_02;
     QLabel *Lbl_Title_03;
     QLineEdit *Txt_Title_03; // Polish only
-    QWidget *Pic_Dummy1;
     std::array<QLabel *, 5> Lbl_MenuList{};
     std::array<QFrame *, 5> Lbl_Bar1{};
     QPushButton *Cmd_EditPatient;
@@ -38,10 +35,6 @@ public:
     QPushButton *Cmd_PrinterSelect;
     QPushButton *Cmd_Close;
     QLineEdit *Txt_PortSet; // Polish only
-    QLabel *Label1;
-    QLabel *Lbl_Version;
-    QLabel *Lbl_Attention;
-    QLabel *Lbl_Notice;
 
     void Cmd_EditPatient_Click();
     void Cmd_ImportPatient_Click();

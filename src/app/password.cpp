@@ -2,6 +2,7 @@
 
 #include "frame/globals.h"
 #include "frame/language.h"
+#include "app/menucommon.h"
 #include "app/menumain.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -9,22 +10,11 @@
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 int Frm_Password::s_timeoutMs = 30000;
-
-static QLineEdit *lockedBox(QWidget *parent, const QRect &r)
-{
-    auto *t = new QLineEdit(parent);
-    t->setGeometry(r);
-    t->setFrame(false);
-    t->setReadOnly(true);
-    t->setFocusPolicy(Qt::NoFocus);
-    return t;
-}
 
 Frm_Password::Frm_Password()
 {
@@ -42,8 +32,8 @@ Frm_Password::Frm_Password()
     Cmd_OK->setGeometry(F_TwipsRect(1700, 1380, 1300, 420));
     Cmd_Cancel = new QPushButton(this);
     Cmd_Cancel->setGeometry(F_TwipsRect(3300, 1380, 1300, 420));
-    Txt_Message1 = lockedBox(this, Lbl_Message1->geometry());
-    Txt_Password = lockedBox(this, Lbl_Password->geometry());
+    Txt_Message1 = F_LockedBox_New(this, Lbl_Message1->geometry());
+    Txt_Password = F_LockedBox_New(this, Lbl_Password->geometry());
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
 
@@ -86,10 +76,7 @@ void Frm_Password::Form_Load()
         Txt_Message1->hide();
         Txt_Password->hide();
     }
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
-    }
+    S_Window_Centre(this);
     Txt_Pass->setFocus();
     Timer1->start(s_timeoutMs);
 }
@@ -145,10 +132,7 @@ void Frm_Password::closeEvent(QCloseEvent *e)
     m_unloading = true;
     Timer1->stop();
     Form_Unload();
-    QMetaObject::invokeMethod(qApp, [self = QPointer<Frm_Password>(this)] {
-        if (self && FormSlot<Frm_Password>() == self)
-            FormUnload<Frm_Password>();
-    }, Qt::QueuedConnection);
+    FormUnloadLater(this);
 }
 
 bool Frm_Password::eventFilter(QObject *watched, QEvent *event)

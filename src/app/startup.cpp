@@ -1,7 +1,141 @@
 #include "app/startup.h"
+#include "frame/compact.h"
+#include "frame/db.h"
+#include "frame/errlog.h"
 #include "frame/globals.h"
+#include "frame/language.h"
+#include "frame/locale_format.h"
+#include "frame/progfolder.h"
+#include "frame/schema.h"
+#include "frame/slots.h"
+#include "meterlink/commform.h"
+#include "patients/patientlock.h"
+#include "platform/apppath.h"
+#include "platform/errors.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/progend.h"
+#include "reports/printer.h"
+#include "settings/master.h"
+#include "settings/unitsetting.h"
+#include "uitexts/uitexts_gen.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QOperatingSystemVersion>
+#include <QSqlError>
 #include <QStringList>
+
+// ---- start-up -----------------------------------------------------------------------------------
+
+void S_Startup_Run(StartupWindow &window, const QString &commandLine)
+{
+    // 1. Place the window and build the title and version labels.
+    window.S_Window_Place();
+
+    // 2. Windows version and the resource paths.
+    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+    if (os.majorVersion() >= 0)
+        G_OsVersion = (os.majorVersion() * 10 + qMax(0, os.minorVersion())) / 10.0;
+    S_ResourcePaths_Set();
+
+    // 3. Language, texts, fonts, then the locale formats.
+    S_Language_Load();
+    S_LocaleFormat_Set();
+
+    // 4. Only one running copy per program folder.
+    if (!F_Instance_Lock()) {
+        F_MsgBox(G_PRODUCT_TITLE + L_F_MENU_MAIN_D_MESSAGE_01, vbOKOnly | vbExclamation);
+        S_Program_End(1);
+        return;
+    }
+
+    // 5. The database file, then the window's texts.
+    G_DbPath = F_DbPath_Get();
+    G_DbTempPath = F_DbTempPath_Get(G_DbPath);
+    window.S_FormText_Apply();
+
+    // 6. Schema upgrade on a connection of its own.
+    if (!F_DbSchema_Upgrade()) {
+        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_07, vbOKOnly | vbExclamation);
+        S_Program_End(1);
+        return;
+    }
+
+    // 7. The shared connection. A file that cannot be opened stops the program: nothing may run
+    //    without the database.
+    QSqlError err;
+    if (!F_SharedDb_Open(&err)) {
+        S_DbError_Show(err);
+        S_Program_End(1);
+        return;
+    }
+    F_ComputerName_Get();
+    S_PatientLock_Clear();
+
+    // 8. The meter's port: the USB cable, else the port file.
+    G_CommPort = F_UsbCommPort_Get();
+    if (G_CommPort == 0)
+        G_CommPort = F_PortFile_Port(F_PortFile_Read(G_PortFile));
+
+    // 9. The communication window listens on that port from now on.
+    G_CommPortOpen = G_CommPort;
+    if (G_CommPort != 0) {
+        FormOf<CommForm>().show();
+        window.S_Window_Show();
+    }
+
+    // 10. Web-service address and command line.
+    G_WebBaseUrl = F_WebBaseUrl_Get(QString());
+    G_CmdLinePatientFlg = false;
+    window.S_Url_Show(QString());
+    S_CommandLine_Read(commandLine);
+
+    // 11. Slot table and flags.
+    S_SlotTable_Init();
+    G_NetConnectFlg = false;
+    G_DialUpFlg = false;
+    G_SmbgGraphAllOpen = false;
+    G_HinkaiGraphOpen = false;
+    G_AutoPrintFlg = false;
+
+    // 12. Clinic settings.
+    S_Master_Load();
+
+    // 13. Operation lock from the settings.
+    if (G_START_LOCK.trimmed().toDouble() == 1)
+        window.S_Menu_Lock();
+    else
+        window.Menu_UnLock();
+
+    // 14. Printer choice.
+    S_Printer_Load();
+    G_SelectPatient1Flg = false;
+    G_DispMode = QStringLiteral("Local_Disp");
+
+    // 15. A clinic name must be registered before real work; start-up goes on either way.
+    F_BasicInf_Check();
+
+    // 16. Japanese: no unit in the title.
+    if (G_Language == QLatin1String("Japanese")) {
+        window.S_TitleJapanese_Move();
+        return;
+    }
+
+    // 17. Other languages: narrower first bar, no web-service button, unit at the first start.
+    window.S_LayoutOther_Apply();
+    const QString marker = F_AppPath() + QStringLiteral("/Resource/Version110");
+    if (!QFileInfo::exists(marker)) {
+        QFile f(marker);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("Version110\r\n");
+        f.close();
+        S_UnitSetting_Show();
+    }
+
+    // 18. The unit after the title.
+    window.S_TitleUnit_Append();
+}
 
 // ---- command line ------------------------------------------------------------------------------
 

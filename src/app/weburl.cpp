@@ -1,6 +1,4 @@
 #include "app/startup.h"
-#include "app/menumain.h"
-#include "platform/forms.h"
 #include "platform/inisettings.h"
 
 // The five endpoints are settings (Resource/Kelvane.ini, group WebService).
@@ -19,8 +17,13 @@ QString F_WebBaseUrl_Get(const QString &code)
                                        : F_IniValue(QStringLiteral("WebService/") + keys[index], QLatin1String(defaults[index]));
     if (index == 0)
         return address;
-    Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
-    menu.Lbl_Url->setText(address);
-    menu.Lbl_Url->setVisible(true);
+    if (G_WebUrlShow())
+        G_WebUrlShow()(address);
     return address;
+}
+
+std::function<void(const QString &)> &G_WebUrlShow()
+{
+    static std::function<void(const QString &)> show;
+    return show;
 }

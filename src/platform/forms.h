@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,4 +28,13 @@ template <class W> void FormUnload()
         w->hide();
         delete w;
     }
+}
+// Unloads the window once the event being handled is done: for a window that goes from inside
+// its own close.
+template <class W> void FormUnloadLater(W *self)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [w = QPointer<W>(self)] {
+        if (w && FormSlot<W>() == w)
+            FormUnload<W>();
+    }, Qt::QueuedConnection);
 }

@@ -13,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
+#include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
@@ -52,6 +53,31 @@ bool prepDb(const TempHome &home, const QString &sql, const QVariantList &values
     }
     S_Db_Close("prep");
     return ok;
+}
+
+// The main menu as the start-up sees it: records each call with what the globals held then.
+struct FakeWindow : StartupWindow {
+    QStringList calls;
+    void S_Window_Place() override { calls << "place:" + G_Language; }
+    void S_FormText_Apply() override { calls << "texts:" + G_Language + (G_DbPath.isEmpty() ? "" : ":db"); }
+    void S_Window_Show() override { calls << "show"; }
+    void S_Url_Show(const QString &address) override { calls << "url:" + address; }
+    void S_Menu_Lock() override { calls << QString("lock") + (G_Db.isOpen() ? ":db" : ""); }
+    void Menu_UnLock() override { calls << QString("unlock") + (G_Db.isOpen() ? ":db" : ""); }
+    void S_TitleJapanese_Move() override { calls << "japaneseTitle"; }
+    void S_LayoutOther_Apply() override { calls << "otherLayout"; }
+    void S_TitleUnit_Append() override { calls << "unit:" + G_UNIT_FLG; }
+};
+
+// Whether running `step` ends the program.
+bool endsProgram(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ProgramEnd &) {
+        return true;
+    }
+    return false;
 }
 
 void writePort(const TempHome &home, qint16 value)
@@ -439,19 +465,53 @@ private slots:
         QVERIFY(sawClinicBox);
     }
 
-    // A failed schema upgrade shows its error, then the upgrade message, and ends before G_Db opens.
+    // The sequence reaches the window only through its interface, in the fixed order.
+    void startupSequence_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("startLock");
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QStringList>("calls");
+        const QString test1 = F_WebBaseUrl_Get("1");
+        QTest::newRow("Japanese") << "Japanese" << "0" << ""
+                                  << QStringList{"place:Polish", "texts:Japanese:db", "url:", "unlock:db", "japaneseTitle"};
+        QTest::newRow("English, locked, test address")
+            << "English" << "1" << "-Debug 1"
+            << QStringList{"place:Polish", "texts:English:db", "url:", "url:" + test1, "lock:db", "otherLayout", "unit:0"};
+    }
+    void startupSequence()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, startLock);
+        QFETCH(QString, commandLine);
+        QFETCH(QStringList, calls);
+        TempHome home(true);
+        StartupRelease release;
+        home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
+        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET START_LOCK = ?, UNIT_FLG = '0'", {startLock}));
+        FakeWindow fake;
+        G_WebUrlShow() = [&fake](const QString &a) { fake.S_Url_Show(a); };
+        G_Language = "Polish"; // what the window sees before the language is loaded
+        G_DbPath.clear();
+        S_Startup_Run(fake, commandLine);
+        G_WebUrlShow() = nullptr;
+        QCOMPARE(fake.calls, calls);
+        QVERIFY(!FormLoaded<Frm_MenuMain>());
+        QVERIFY(G_Db.isOpen());
+        QCOMPARE(home.exists("Resource/Version110"), language != "Japanese");
+    }
+
+    // A failed schema upgrade shows its error, then the upgrade message, and ends before G_Db opens:
+    // nothing after the window's texts reaches the window.
     void startupUpgradeFailure()
     {
         TempHome home(true);
         StartupRelease release;
         QVERIFY(prepDb(home, "DROP TABLE WA_SELECT_PATIENT_ORVIO"));
-        bool ended = false;
-        try {
-            FormOf<Frm_MenuMain>().Form_Load(QString());
-        } catch (const ProgramEnd &) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        FakeWindow fake;
+        QVERIFY(endsProgram([&] { S_Startup_Run(fake, QString()); }));
+        QCOMPARE(fake.calls.size(), 2);
+        QVERIFY(fake.calls[1].startsWith("texts:"));
         QVERIFY(!G_Db.isOpen());
         const QList<ShownBox> &shown = MsgBoxScript::shown();
         QVERIFY(shown.size() >= 2);
@@ -467,13 +527,7 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         home.write("Database/Pradix.mdb", QByteArray("this is not a database file, just text").repeated(100));
-        bool ended = false;
-        try {
-            FormOf<Frm_MenuMain>().Form_Load(QString());
-        } catch (const ProgramEnd &) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        QVERIFY(endsProgram([] { FormOf<Frm_MenuMain>().Form_Load(QString()); }));
         QVERIFY(!G_Db.isOpen());
         bool sawCritical = false;
         for (const ShownBox &b : MsgBoxScript::shown())

@@ -1,0 +1,96 @@
+// The window gallery run as a developer runs it (offscreen, into a folder), and what its pictures show.
+#include "common/pixels.h"
+#include "common/testkit.h"
+#include "platform/screen.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QStringList kLanguages{"Japanese", "English", "Polish"};
+const QStringList kShots{"Frm_MenuMain", "Frm_MenuMain_locked", "Frm_MenuMainte", "Frm_Password", "CommSetup", "CommForm"};
+} // namespace
+
+class GalleryTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_out;
+    QString m_stdout;
+
+    QImage picture(const QString &shot, const QString &language) const
+    {
+        return QImage(m_out.filePath(shot + "_" + language + ".png"));
+    }
+
+private slots:
+    // One run of the whole gallery serves every case below.
+    void initTestCase()
+    {
+        QVERIFY(m_out.isValid());
+        QProcess gallery;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("KELVANE_HOME");
+        gallery.setProcessEnvironment(env);
+        gallery.start(QStringLiteral(KELVANE_GALLERY_BIN), {"--lang", "all", "--out", m_out.path()});
+        QVERIFY(gallery.waitForFinished(120000));
+        m_stdout = QString::fromUtf8(gallery.readAllStandardOutput());
+        QVERIFY2(gallery.exitCode() == 0, qPrintable(m_stdout + gallery.readAllStandardError()));
+    }
+
+    // Every shot in every language gave a picture of its window, and every file listed exists.
+    void everyShotWritten()
+    {
+        for (const QString &language : kLanguages)
+            for (const QString &shot : kShots) {
+                const QImage img = picture(shot, language);
+                QVERIFY2(!img.isNull() && img.width() > 100 && img.height() > 50, qPrintable(shot + " " + language));
+                // Not one flat colour.
+                const QColor first = img.pixelColor(0, 0);
+                QVERIFY(pixels::where(img, img.rect(), [&](const QColor &p) { return !pixels::near(p, first, 8); }) > 100);
+            }
+        for (const QString &line : m_stdout.split('\n'))
+            if (line.endsWith(".png"))
+                QVERIFY2(QFileInfo(line).size() > 0, qPrintable(line));
+        QVERIFY(m_stdout.contains(QString("%1 pictures written, 0 failed").arg(kLanguages.size() * kShots.size())));
+    }
+
+    void languages_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &l : kLanguages)
+            QTest::newRow(qPrintable(l)) << l;
+    }
+
+    // The row bars in their colour where they lie; the product name above the title line.
+    void mainMenuColours_data() { languages_data(); }
+    void mainMenuColours()
+    {
+        QFETCH(QString, language);
+        const QImage img = picture("Frm_MenuMain", language);
+        const QColor bar = F_VbColor(0xC08000);
+        for (int top : {3390, 4260, 5130})
+            QCOMPARE(img.pixelColor(F_Twips(120) + 20, F_Twips(top) + 1), bar);
+        // The first bar is the long one in Japanese only.
+        QCOMPARE(pixels::near(img.pixelColor(F_Twips(120 + 6000), F_Twips(3390) + 1), bar, 0), language == "Japanese");
+        const QRect name = F_TwipsRect(975 + 1200, 720 + 120, 6000, 720);
+        QVERIFY(pixels::near(img, name, bar, 40) > 300);
+    }
+
+    // The locked station shows its lock picture and the transfer steps (blue ink) in every language.
+    void lockScreen_data() { languages_data(); }
+    void lockScreen()
+    {
+        QFETCH(QString, language);
+        const QImage img = picture("Frm_MenuMain_locked", language);
+        const QRect lock = F_TwipsRect(60 + 120, 3135 + 120, 1500, 1500);
+        QVERIFY(pixels::where(img, lock, [](const QColor &p) { return !pixels::near(p, Qt::white, 8); }) > 500);
+        const QRect steps = F_TwipsRect(60 + 1800 + 240, 3135 + 60 + 300, 9300, 2260);
+        const int ink = pixels::blueInk(img, steps);
+        QVERIFY2(ink > 500, qPrintable(QString::number(ink)));
+    }
+};
+
+KELVANE_TEST(GalleryTest);
+#include "gallery_tests.moc"

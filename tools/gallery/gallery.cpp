@@ -1,0 +1,7 @@
+#include "gallery.h"
+
+std::vector<GalleryShot> &G_GalleryShots()
+{
+    static std::vector<GalleryShot> shots;
+    return shots;
+}
