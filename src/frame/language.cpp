@@ -2,6 +2,7 @@
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
+#include "frame/units.h"
 #include "platform/errors.h"
 #include "platform/progend.h"
 #include "uitexts/uitexts_gen.h"
@@ -174,12 +175,11 @@ KELVANE_LANGTEXT_LOADERS(KELVANE_DEFINE_LANGTEXT_LOADER)
 
 bool F_FontSize_Parse(const QString &text, short *size)
 {
-    const QString t = text.trimmed();
     bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
+    double v = F_NumText_Parse(text, QStringLiteral("."), &ok);
     if (!ok)
-        v = F_UserLocale().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+        v = F_NumText_Parse(text, F_UserLocale().decimalPoint(), &ok);
+    if (!ok)
         return false;
     // A fraction goes to the nearest whole number, a half to the even one.
     const double r = std::nearbyint(v);

@@ -256,6 +256,9 @@ private slots:
         QTest::newRow("empty") << "" << false << 0;
         QTest::newRow("word") << "ten" << false << 0;
         QTest::newRow("too big") << "40000" << false << 0;
+        QTest::newRow("infinity") << "inf" << false << 0;
+        QTest::newRow("not a number") << "nan" << false << 0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0;
     }
     void fontSizeText()
     {
