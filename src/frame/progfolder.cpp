@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <memory>
+#include <unistd.h>
 
 // ---- resource paths ----------------------------------------------------------------------------
 
@@ -127,7 +128,9 @@ QString F_InstanceLock_Path(const QString &programFolder)
     if (folder.isEmpty())
         folder = QDir(programFolder).absolutePath();
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return lockDir() + QStringLiteral("/kelvane-") + QString::fromLatin1(hash) + QStringLiteral(".lock");
+    // The user's id keeps users of a shared temporary folder from meeting each other's locks.
+    return lockDir() + QStringLiteral("/kelvane-%1-").arg(::getuid()) + QString::fromLatin1(hash) +
+           QStringLiteral(".lock");
 }
 
 T_InstanceCheck F_Instance_Check()

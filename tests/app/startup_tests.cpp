@@ -327,6 +327,8 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+        // A killed copy leaves its (stale) lock outside the temporary program folder.
+        QFile::remove(F_InstanceLock_Path(home.path()));
     }
 
     // A read-only program folder (an install under /opt) still starts: the lock lives elsewhere

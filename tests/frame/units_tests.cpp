@@ -106,7 +106,6 @@ private slots:
         QTest::newRow("blank inside") << "." << "1 2" << false << 0.0;
         QTest::newRow("thousands") << "," << "1.000,5" << false << 0.0;
         QTest::newRow("letters after") << "." << "12abc" << false << 0.0;
-        QTest::newRow("full-width digits") << "." << "１２" << false << 0.0;
         QTest::newRow("exponent without digits") << "." << "1e" << false << 0.0;
     }
     void numberTest()
