@@ -1,24 +1,19 @@
 #include "frame/globals.h"
 #include "app/menumain.h"
+#include "platform/application.h"
 #include "platform/forms.h"
-#include "platform/progend.h"
 #include "platform/screen.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    T_Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     S_FontSubstitutions_Install();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    try {
+    return app.F_Program_Run([&] {
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         menu.Form_Load(args.join(QLatin1Char(' ')));
         menu.show();
-        return app.exec();
-    } catch (const ProgramEnd &end) {
-        return end.code;
-    }
+    });
 }

@@ -2,17 +2,22 @@
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
+#include "frame/units.h"
 #include "platform/errors.h"
 #include "platform/progend.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QFile>
+#include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <memory>
 
 QString G_PERIOD_CHAR_1 = QStringLiteral("～");
 QString G_PERIOD_CHAR_2 = QStringLiteral("～");
@@ -174,12 +179,11 @@ KELVANE_LANGTEXT_LOADERS(KELVANE_DEFINE_LANGTEXT_LOADER)
 
 bool F_FontSize_Parse(const QString &text, short *size)
 {
-    const QString t = text.trimmed();
     bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
+    double v = F_NumText_Parse(text, QStringLiteral("."), &ok);
     if (!ok)
-        v = F_UserLocale().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+        v = F_NumText_Parse(text, F_UserLocale().decimalPoint(), &ok);
+    if (!ok)
         return false;
     // A fraction goes to the nearest whole number, a half to the even one.
     const double r = std::nearbyint(v);
@@ -239,7 +243,51 @@ bool onlyBlanks(const QString &s)
 
 } // namespace
 
+namespace {
+void loadLanguage();
+}
+
 void S_Language_Load()
+{
+    loadLanguage();
+    // Qt's own buttons and dialogs (OK, Yes, No, Cancel) speak the interface's language too.
+    S_QtTranslation_Install(G_Language);
+}
+
+QString F_QtTranslation_Name(const QString &language)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("Japanese"), QStringLiteral("qtbase_ja")},
+        {QStringLiteral("Polish"), QStringLiteral("qtbase_pl")},
+        {QStringLiteral("Chinese"), QStringLiteral("qtbase_zh_CN")},
+        {QStringLiteral("Korean"), QStringLiteral("qtbase_ko")},
+    };
+    return names.value(language); // English is Qt's own language
+}
+
+bool S_QtTranslation_Install(const QString &language)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    const QString name = F_QtTranslation_Name(language);
+    if (name.isEmpty() || !QCoreApplication::instance())
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("kelvane: Qt's translation %s is not installed; standard buttons stay in English", qPrintable(name));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+    return true;
+}
+
+namespace {
+
+void loadLanguage()
 {
     BusyCursor busy;
 
@@ -292,3 +340,5 @@ void S_Language_Load()
     if (G_Language.startsWith(QLatin1String("English")))
         G_Language = QStringLiteral("English");
 }
+
+} // namespace

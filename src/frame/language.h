@@ -21,6 +21,13 @@ extern short G_FONT_SIZE_1;        // its size in points
 // meets a database error shows the error box and ends the program (ProgramEnd).
 void S_Language_Load();
 
+// Qt's translation (qtbase) for a language of ours: "qtbase_ja" for Japanese, "qtbase_pl",
+// "qtbase_zh_CN", "qtbase_ko"; empty for English and any other name.
+QString F_QtTranslation_Name(const QString &language);
+// Replaces the installed Qt translation with the language's, from Qt's translations folder;
+// false when the language needs none or its file is missing. S_Language_Load calls it.
+bool S_QtTranslation_Install(const QString &language);
+
 // The generic loader: fills the globals of one text table. With flag 0 the database is not
 // touched and every global takes its built-in text; otherwise the table's row for G_Language
 // is read (no row: built-in texts; NULL: empty text). A missing table or column shows the

@@ -23,11 +23,12 @@ QString F_LocaleShortDate_Get(const QLocale &locale) { return locale.dateFormat(
 
 QString F_LocaleDateSep_Get(const QLocale &locale)
 {
-    // Qt has no date separator of its own: it is the first character of the short date pattern
-    // that is neither a field letter nor a quote.
+    // Qt has no date separator of its own: it is the first punctuation character of the short date
+    // pattern other than a quote. Blanks never count (the C locale writes "d MMM yyyy", and a blank
+    // separator would put blanks into every date mask); a pattern without one gets "/".
     const QString pattern = F_LocaleShortDate_Get(locale);
     for (const QChar c : pattern) {
-        if (!c.isLetter() && c != QLatin1Char('\''))
+        if (c.isPunct() && c != QLatin1Char('\''))
             return QString(c);
     }
     return QStringLiteral("/");

@@ -6,12 +6,15 @@
 #include "platform/progend.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <memory>
+#include <unistd.h>
 
 // ---- resource paths ----------------------------------------------------------------------------
 
@@ -102,17 +105,64 @@ int F_PortFile_Port(int stored) { return (stored < 0 || stored > 16) ? 1 : store
 
 // ---- another instance --------------------------------------------------------------------------
 
-static std::unique_ptr<QLockFile> g_instanceLock;
+namespace {
+std::unique_ptr<QLockFile> g_instanceLock;
+QString g_lockDirOverride;
+
+QString lockDir()
+{
+    if (!g_lockDirOverride.isEmpty())
+        return g_lockDirOverride;
+    // The user's runtime folder when the session has one; without it (a service, a test run) the
+    // temporary folder, which Qt would choose too, only with a warning on every call.
+    QString runtime;
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+} // namespace
+
+QString F_InstanceLock_Path(const QString &programFolder)
+{
+    QString folder = QFileInfo(programFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir(programFolder).absolutePath();
+    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    // The user's id keeps users of a shared temporary folder from meeting each other's locks.
+    return lockDir() + QStringLiteral("/kelvane-%1-").arg(::getuid()) + QString::fromLatin1(hash) +
+           QStringLiteral(".lock");
+}
+
+T_InstanceCheck F_Instance_Check()
+{
+    if (g_instanceLock)
+        return T_InstanceCheck::Alone;
+    const QString path = F_InstanceLock_Path(F_AppPath());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return T_InstanceCheck::CannotCheck;
+    auto lock = std::make_unique<QLockFile>(path);
+    if (lock->tryLock(0)) {
+        g_instanceLock = std::move(lock);
+        return T_InstanceCheck::Alone;
+    }
+    return lock->error() == QLockFile::LockFailedError ? T_InstanceCheck::OtherRunning : T_InstanceCheck::CannotCheck;
+}
 
 bool F_Instance_Lock()
 {
-    if (g_instanceLock)
+    switch (F_Instance_Check()) {
+    case T_InstanceCheck::Alone:
         return true;
-    auto lock = std::make_unique<QLockFile>(F_AppPath() + QStringLiteral("/kelvane.lock"));
-    if (!lock->tryLock(0))
+    case T_InstanceCheck::OtherRunning:
         return false;
-    g_instanceLock = std::move(lock);
+    case T_InstanceCheck::CannotCheck:
+        break;
+    }
+    qWarning("kelvane: cannot check for another running copy (lock %s not writable); starting anyway",
+             qPrintable(F_InstanceLock_Path(F_AppPath())));
     return true;
 }
 
 void S_Instance_Unlock() { g_instanceLock.reset(); }
+
+void S_InstanceLockDir_Set(const QString &dir) { g_lockDirOverride = dir; }

@@ -21,6 +21,20 @@ int F_PortFile_Read(const QString &path);
 int F_PortFile_Port(int stored);
 
 // Another running instance ----------------------------------------------------------------------
-// Takes the program folder's instance lock; false when another instance holds it.
+// The lock lives where the user can write (the runtime folder, else the temporary folder), never
+// in the program folder, which may be read-only; its name comes from the program folder's
+// canonical path, so two program folders never block each other.
+enum class T_InstanceCheck {
+    Alone,        // the lock is ours
+    OtherRunning, // another instance of the same program folder holds it
+    CannotCheck,  // the lock could not be made (no writable folder, ...)
+};
+T_InstanceCheck F_Instance_Check();
+// Start-up's question: false only when another instance runs. When the check is not possible
+// the program starts (a clinic would rather work than be locked out) and says so on stderr.
 bool F_Instance_Lock();
 void S_Instance_Unlock();
+// The lock file of a program folder.
+QString F_InstanceLock_Path(const QString &programFolder);
+// Another folder for the lock (empty: the usual one); for tests.
+void S_InstanceLockDir_Set(const QString &dir);

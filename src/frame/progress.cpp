@@ -42,45 +42,53 @@ void Frm_ProgressBar::Form_Load()
 
 void Frm_ProgressBar::closeEvent(QCloseEvent *e) { e->ignore(); }
 
-ProgressTask::ProgressTask(const QString &taskText, int steps, QWidget *owner)
+ProgressTask::ProgressTask(QWidget *owner) : m_owner(owner) {}
+
+ProgressTask::ProgressTask(const QString &taskText, int steps, QWidget *owner) : m_owner(owner)
+{
+    Show(taskText);
+    S_Max_Set(steps);
+}
+
+ProgressTask::~ProgressTask() { Unload(); }
+
+void ProgressTask::Show(const QString &taskText)
 {
     // Each task starts from the window's own caption.
     FormUnload<Frm_ProgressBar>();
     Frm_ProgressBar &w = FormOf<Frm_ProgressBar>();
-    if (owner) {
-        w.setParent(owner, w.windowFlags());
-    }
+    if (m_owner)
+        w.setParent(m_owner, w.windowFlags());
     w.show();
     w.setWindowTitle(taskText + QLatin1Char(' ') + w.windowTitle());
-    m_max = qMax(0, steps);
-    w.ProgressBar1->setRange(0, m_max);
-    w.ProgressBar1->setValue(0);
+    m_max = 0;
+    m_value = 0;
+    S_Bar_Apply();
     w.repaint();
 }
-
-ProgressTask::~ProgressTask() { FormUnload<Frm_ProgressBar>(); }
-
-void ProgressTask::S_Step_Set(int n)
-{
-    m_value = qBound(0, n, m_max);
-    if (!FormLoaded<Frm_ProgressBar>())
-        return;
-    Frm_ProgressBar &w = FormOf<Frm_ProgressBar>();
-    w.ProgressBar1->setValue(m_value);
-    // The work does not yield, so the bar is painted here and now.
-    w.ProgressBar1->repaint();
-}
-
-void ProgressTask::S_Step_Next() { S_Step_Set(m_value + 1); }
 
 void ProgressTask::S_Max_Set(int steps)
 {
     m_max = qMax(0, steps);
     m_value = 0;
+    S_Bar_Apply();
+}
+
+void ProgressTask::S_Step_Set(int n)
+{
+    m_value = qBound(0, n, m_max);
+    S_Bar_Apply();
+}
+
+void ProgressTask::Unload() { FormUnload<Frm_ProgressBar>(); }
+
+void ProgressTask::S_Bar_Apply()
+{
     if (!FormLoaded<Frm_ProgressBar>())
         return;
-    Frm_ProgressBar &w = FormOf<Frm_ProgressBar>();
-    w.ProgressBar1->setRange(0, m_max);
-    w.ProgressBar1->setValue(0);
-    w.ProgressBar1->repaint();
+    QProgressBar *bar = FormOf<Frm_ProgressBar>().ProgressBar1;
+    // A range of 0 to 0 is Qt's moving "busy" bar; no steps means an empty bar instead.
+    bar->setRange(0, qMax(1, m_max));
+    bar->setValue(m_value);
+    bar->repaint();
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLocale>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -40,21 +41,30 @@ QString F_NumText_Get(double value)
     return t;
 }
 
-double F_Num_Get(const QString &text, bool *ok)
+double F_NumText_Parse(const QString &text, const QString &decimalSep, bool *ok)
 {
+    // Only a plain decimal numeral counts: blanks around it, a sign, digits with at most one
+    // decimal separator, an exponent. Qt's parser alone would also take "inf", "nan" and
+    // "infinity", which must never pass as a glucose limit or any other value.
+    static const QRegularExpression numeral(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     QString t = text.trimmed();
-    if (sep() != QLatin1String("."))
-        t.replace(sep(), QStringLiteral("."));
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    bool good = false;
+    if (!decimalSep.isEmpty() && decimalSep != QLatin1String("."))
+        t.replace(decimalSep, QStringLiteral("."));
+    bool good = numeral.match(t).hasMatch();
     double v = 0;
-    if (!t.isEmpty() && !t.contains(QLatin1Char(' ')))
+    if (good) {
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
         v = QLocale::c().toDouble(t, &good);
+        good = good && std::isfinite(v);
+    }
     if (ok)
         *ok = good;
     return good ? v : 0;
 }
+
+double F_Num_Get(const QString &text, bool *ok) { return F_NumText_Parse(text, sep(), ok); }
 
 bool F_IsNumeric(const QString &text)
 {

@@ -18,9 +18,14 @@ struct TypeMismatch : std::runtime_error {
 // Number <-> text as the run time converts them: at most 15 significant digits, no thousands
 // separators, no trailing zeros, the locale's decimal separator G_DecimalSep.
 QString F_NumText_Get(double value);
-// Reads a text as a number: blanks around it, an optional sign, the locale's decimal separator.
+// Reads a text as a number: blanks around it, an optional sign, digits with at most one decimal
+// separator (the locale's, G_DecimalSep), an optional exponent; nothing else (no words such as
+// "inf" or "nan", no hexadecimal forms, no thousands separators).
 bool F_IsNumeric(const QString &text);
 double F_Num_Get(const QString &text, bool *ok = nullptr);
+// The same test and value with a given decimal separator, for texts read before the locale
+// formats are set.
+double F_NumText_Parse(const QString &text, const QString &decimalSep, bool *ok);
 // The text of a value (a text unchanged, a number by F_NumText_Get, Null as the empty text).
 QString F_ValueText_Get(const QVariant &value);
 

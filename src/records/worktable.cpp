@@ -198,12 +198,12 @@ void listCalc(T_ProgressSink *progress)
         return;
     if (progress) {
         progress->Show(L_F_PROGRESS_BAR_FRM_CAPTION_1);
-        progress->SetRange(rows.size());
+        progress->S_Max_Set(rows.size());
     }
     S_Transaction_Run([&] {
         for (int i = 0; i < rows.size(); ++i) {
             if (progress)
-                progress->SetValue(i);
+                progress->S_Step_Set(i);
             const Row &r = rows[i];
             const short period = F_KeikokuDays_Get();
             S_SelectPatient_Keikoku_Calc(r.id, F_StoredDay_Mask(r.lastMeas), F_StoredDay_Mask(r.lastDoctor), period,
@@ -212,7 +212,7 @@ void listCalc(T_ProgressSink *progress)
         }
     });
     if (progress)
-        progress->SetValue(rows.size());
+        progress->S_Step_Set(rows.size());
 }
 
 } // namespace

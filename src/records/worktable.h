@@ -2,6 +2,7 @@
 // The patient-list work table WA_SELECT_PATIENT_LOCAL: one row per listed patient with the
 // patient's own limits, last viewing and last measurement days, warning marks and the statistics of
 // the warning period. Rebuilt as a whole for the patient list, refreshed row by row after a change.
+#include "frame/progress.h"
 #include <QString>
 #include <QVariantList>
 
@@ -12,18 +13,6 @@ extern QString G_MarkNoView;
 // The current patient's last measurement day and last confirmed day ("yyyymmdd" or empty).
 extern QString G_LastMeasDate;
 extern QString G_LastDoctorDate;
-
-// What the list rebuild reports while it works; the progress window implements it.
-class T_ProgressSink {
-public:
-    virtual ~T_ProgressSink() = default;
-    // Shows the window with the task text in front of its caption.
-    virtual void Show(const QString &taskText) = 0;
-    virtual void SetRange(int maximum) = 0;
-    virtual void SetValue(int value) = 0;
-    // Unloads the window; also called when nothing was shown.
-    virtual void Unload() = 0;
-};
 
 // The sex and diabetes-type part of the clinic's list filter as a condition on INF_PATIENT aliased
 // P, with its bound values; an empty condition when the filter is off or no condition applies.
@@ -36,7 +25,8 @@ bool F_PatientPrefix_Match(const QString &patientId, const QString &nameKana);
 // own limits, the last viewing day and the last day with data (or the last viewing day).
 // Database failures are raised (DbFailure) to the caller.
 void S_PatientList_Build();
-// Computes the marks and statistics of every row, reporting progress to `progress` (may be null).
+// Computes the marks and statistics of every row, reporting progress to `progress` (may be null;
+// a ProgressTask shows it in the progress window).
 // Failures are raised; the progress window is unloaded on every path.
 void S_PatientList_Calc(T_ProgressSink *progress = nullptr);
 // Build and calculation in one transaction. A failure rolls the table back to its previous

@@ -64,6 +64,33 @@ private slots:
         QCOMPARE(FormOf<Frm_ProgressBar>().windowTitle(), "Next " + L_F_PROGRESS_BAR_FRM_CAPTION_0);
     }
 
+    // Work without steps, or whose size is not known yet, shows an empty bar: a range of 0 to 0
+    // would be Qt's moving "busy" bar.
+    void noStepsShowAnEmptyBar()
+    {
+        auto empty = [](const char *what) {
+            const QProgressBar *bar = FormOf<Frm_ProgressBar>().ProgressBar1;
+            if (bar->maximum() <= bar->minimum() || bar->value() != bar->minimum())
+                QFAIL(qPrintable(QString("%1: range %2-%3, value %4").arg(what).arg(bar->minimum())
+                                     .arg(bar->maximum()).arg(bar->value())));
+        };
+        {
+            ProgressTask t("Task", 0);
+            empty("no steps");
+            t.S_Step_Next();
+            empty("a step beyond none");
+        }
+        ProgressTask later;
+        QVERIFY(!FormLoaded<Frm_ProgressBar>());
+        later.Show("Task");
+        empty("shown before its size");
+        later.S_Max_Set(4);
+        later.S_Step_Set(4);
+        QCOMPARE(FormOf<Frm_ProgressBar>().ProgressBar1->value(), 4);
+        later.S_Max_Set(0);
+        empty("size back to none");
+    }
+
     // Work that fails half-way leaves no progress window behind.
     void failureLeavesNoWindow()
     {

@@ -18,7 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -351,6 +353,63 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+        // A killed copy leaves its (stale) lock outside the temporary program folder.
+        QFile::remove(F_InstanceLock_Path(home.path()));
+    }
+
+    // A read-only program folder (an install under /opt) still starts: the lock lives elsewhere
+    // and the folder is left as it was.
+    void instanceLockWithReadOnlyProgramFolder()
+    {
+        TempHome home(true);
+        const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        const bool locked = F_Instance_Lock();
+        const QStringList after = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        S_Instance_Unlock();
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(locked);
+        QCOMPARE(after, before);
+    }
+
+    // Same folder (by any path) blocks, another folder does not, and a lock that cannot be made
+    // is told apart from another running copy.
+    void instanceLockStates()
+    {
+        TempHome home(true);
+        QTemporaryDir other;
+        const QString mine = F_InstanceLock_Path(home.path());
+        QVERIFY(!mine.startsWith(home.path()));
+        QVERIFY(mine != F_InstanceLock_Path(other.path()));
+        const QString link = other.path() + "/link";
+        QVERIFY(QFile::link(home.path(), link));
+        QCOMPARE(F_InstanceLock_Path(link), mine);
+
+        {
+            QLockFile otherFolder(F_InstanceLock_Path(other.path()));
+            QVERIFY(otherFolder.tryLock(0));
+            QCOMPARE(F_Instance_Check(), T_InstanceCheck::Alone);
+            S_Instance_Unlock();
+        }
+        {
+            QLockFile running(mine);
+            QVERIFY(running.tryLock(0));
+            QCOMPARE(F_Instance_Check(), T_InstanceCheck::OtherRunning);
+            QVERIFY(!F_Instance_Lock());
+        }
+
+        // A lock folder that cannot exist (below an ordinary file): the check is not possible and
+        // start-up goes on.
+        QFile plain(other.path() + "/plain");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        S_InstanceLockDir_Set(plain.fileName() + "/locks");
+        const T_InstanceCheck state = F_Instance_Check();
+        const bool goesOn = F_Instance_Lock();
+        S_InstanceLockDir_Set(QString());
+        QCOMPARE(state, T_InstanceCheck::CannotCheck);
+        QVERIFY(goesOn);
+        S_Instance_Unlock();
     }
 
     void startupAndShutdown()

@@ -1,4 +1,5 @@
 #include "common/testkit.h"
+#include "platform/application.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <cstdio>
 
 namespace testkit {
@@ -15,6 +17,23 @@ std::vector<std::pair<const char *, Factory>> &registry()
 {
     static std::vector<std::pair<const char *, Factory>> r;
     return r;
+}
+
+std::map<QString, ChildScenario> &childScenarios()
+{
+    static std::map<QString, ChildScenario> r;
+    return r;
+}
+
+QProcess *childStart(const QString &scenario)
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KELVANE_TEST_CHILD", scenario);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {});
+    return p;
 }
 
 QString buildHome(const QString &rel)
@@ -82,6 +101,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    // A scenario that must run in a process of its own, under the program's application object.
+    const QString child = qEnvironmentVariable("KELVANE_TEST_CHILD");
+    if (!child.isEmpty()) {
+        T_Application app(argc, argv);
+        const auto it = testkit::childScenarios().find(child);
+        return it == testkit::childScenarios().end() ? 127 : it->second(app);
+    }
     QApplication app(argc, argv);
     MsgBoxScript::begin();
     int failed = 0;

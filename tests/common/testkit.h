@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
+
+class QProcess;
+class T_Application;
 
 namespace testkit {
 
@@ -17,6 +21,16 @@ std::vector<std::pair<const char *, Factory>> &registry();
 struct Registrar {
     Registrar(const char *name, Factory f) { registry().emplace_back(name, std::move(f)); }
 };
+
+// Scenarios that run in a process of their own: the test executable started again with
+// KELVANE_TEST_CHILD=<name> runs only that scenario, under the program's application object, and
+// exits with its result. childStart starts such a process (the caller owns it).
+using ChildScenario = std::function<int(T_Application &)>;
+std::map<QString, ChildScenario> &childScenarios();
+struct ChildRegistrar {
+    ChildRegistrar(const QString &name, ChildScenario f) { childScenarios().emplace(name, std::move(f)); }
+};
+QProcess *childStart(const QString &scenario);
 
 // A fresh program folder (Resource/, Database/, ErrorLogBox/) with KELVANE_HOME pointing at it.
 // `withShippedFiles` copies the build's shipped Resource files and base database into it.

@@ -72,6 +72,55 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TypeMismatch, F_GluDisp1_Get(QString("1x")));
     }
 
+    // The number test takes plain decimal numerals only; Qt's own parser would also take the
+    // words and so let "inf" stand as a glucose limit.
+    void numberTest_data()
+    {
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "." << "120" << true << 120.0;
+        QTest::newRow("blanks and sign") << "." << "  -7 " << true << -7.0;
+        QTest::newRow("plus") << "." << "+3" << true << 3.0;
+        QTest::newRow("decimal") << "." << "16.8" << true << 16.8;
+        QTest::newRow("leading point") << "." << ".5" << true << 0.5;
+        QTest::newRow("trailing point") << "." << "5." << true << 5.0;
+        QTest::newRow("exponent") << "." << "1.5E2" << true << 150.0;
+        QTest::newRow("negative exponent") << "." << "25e-1" << true << 2.5;
+        QTest::newRow("comma separator") << "," << "16,8" << true << 16.8;
+        QTest::newRow("empty") << "." << "" << false << 0.0;
+        QTest::newRow("blanks only") << "." << "   " << false << 0.0;
+        QTest::newRow("point only") << "." << "." << false << 0.0;
+        QTest::newRow("sign only") << "." << "-" << false << 0.0;
+        QTest::newRow("inf") << "." << "inf" << false << 0.0;
+        QTest::newRow("-inf") << "." << "-inf" << false << 0.0;
+        QTest::newRow("INF") << "." << "INF" << false << 0.0;
+        QTest::newRow("infinity") << "." << "infinity" << false << 0.0;
+        QTest::newRow("nan") << "." << "nan" << false << 0.0;
+        QTest::newRow("NaN") << "." << " NaN " << false << 0.0;
+        QTest::newRow("hex 0x10") << "." << "0x10" << false << 0.0;
+        QTest::newRow("hex &H10") << "." << "&H10" << false << 0.0;
+        QTest::newRow("overflow") << "." << "1e999" << false << 0.0;
+        QTest::newRow("two points") << "." << "1.2.3" << false << 0.0;
+        QTest::newRow("blank inside") << "." << "1 2" << false << 0.0;
+        QTest::newRow("thousands") << "," << "1.000,5" << false << 0.0;
+        QTest::newRow("letters after") << "." << "12abc" << false << 0.0;
+        QTest::newRow("exponent without digits") << "." << "1e" << false << 0.0;
+    }
+    void numberTest()
+    {
+        QFETCH(QString, sep);
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        QFETCH(double, value);
+        G_DecimalSep = sep;
+        QCOMPARE(F_IsNumeric(text), numeric);
+        bool ok = !numeric;
+        QCOMPARE(F_Num_Get(text, &ok), value);
+        QCOMPARE(ok, numeric);
+    }
+
     void glucoseUnits()
     {
         QCOMPARE(F_GluDisp1_Get(168), QStringLiteral(" 16.8"));

@@ -4,9 +4,69 @@
 #include "platform/codepage.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/application.h"
+#include "platform/progend.h"
 #include "platform/screen.h"
 
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+#include <cstdio>
+
+namespace {
+
+// A button whose click handler ends the program; "continued" on stderr would show that the
+// handler went on after the end.
+QPushButton *endingButton(int code, QWidget *parent = nullptr)
+{
+    auto *b = new QPushButton(QStringLiteral("End"), parent);
+    QObject::connect(b, &QPushButton::clicked, [code] {
+        S_Program_End(code);
+        std::fputs("continued\n", stderr);
+    });
+    return b;
+}
+
+// The loop must end by itself; a loop still running after a few seconds leaves with 99.
+void watchdog() { QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); }
+
+// Ends from a click handler inside the running loop.
+testkit::ChildRegistrar endFromClick("endFromClick", [](T_Application &app) {
+    return app.F_Program_Run([] {
+        QPushButton *b = endingButton(7);
+        b->show();
+        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+        watchdog();
+    });
+});
+
+// Ends from a button of a modal window that a click opened: the nested loop and the main loop end.
+testkit::ChildRegistrar endFromModal("endFromModal", [](T_Application &app) {
+    return app.F_Program_Run([] {
+        auto *opener = new QPushButton(QStringLiteral("Open"));
+        QObject::connect(opener, &QPushButton::clicked, [] {
+            QDialog box;
+            QPushButton *b = endingButton(5, &box);
+            QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            box.exec();
+            // A loop started after the end returns at once.
+            QDialog later;
+            later.exec();
+        });
+        opener->show();
+        QTimer::singleShot(0, opener, [opener] { QTest::mouseClick(opener, Qt::LeftButton); });
+        watchdog();
+    });
+});
+
+// Ends during start-up, before the loop runs.
+testkit::ChildRegistrar endBeforeLoop("endBeforeLoop", [](T_Application &app) {
+    return app.F_Program_Run([] { S_Program_End(3); });
+});
+
+} // namespace
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -65,6 +125,28 @@ private slots:
         QCOMPARE(MsgBoxScript::shown()[0].title, QString("Tamrex Kelvane for Brelmonta V Series"));
         QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbQuestion));
         QCOMPARE(MsgBoxScript::shown()[2].title, QString("Other"));
+    }
+
+    // Ending the program leaves Qt's event loop with the exit code; no exception passes through Qt.
+    void programEnd_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("code");
+        QTest::newRow("click handler") << "endFromClick" << 7;
+        QTest::newRow("button of a modal window") << "endFromModal" << 5;
+        QTest::newRow("start-up, before the loop") << "endBeforeLoop" << 3;
+    }
+    void programEnd()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, code);
+        std::unique_ptr<QProcess> p(testkit::childStart(scenario));
+        QVERIFY(p->waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(p->readAllStandardError());
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), code);
+        QVERIFY2(!err.contains("exception", Qt::CaseInsensitive), qPrintable(err));
+        QVERIFY2(!err.contains("continued"), qPrintable(err));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "records/dbquery.h"
 #include "records/patient.h"
 #include "records/worktable.h"
-#include "records/progresswindow.h"
 #include "frame/progress.h"
 #include "platform/forms.h"
 #include "uitexts/uitexts_gen.h"
@@ -13,8 +12,8 @@ namespace {
 struct ProgressLog : T_ProgressSink {
     QStringList calls;
     void Show(const QString &taskText) override { calls << "show " + taskText; }
-    void SetRange(int maximum) override { calls << QString("range %1").arg(maximum); }
-    void SetValue(int value) override { calls << QString("value %1").arg(value); }
+    void S_Max_Set(int maximum) override { calls << QString("range %1").arg(maximum); }
+    void S_Step_Set(int value) override { calls << QString("value %1").arg(value); }
     void Unload() override { calls << "unload"; }
 };
 
@@ -284,13 +283,13 @@ private slots:
         QVERIFY(RecordsDb::patient("P1"));
         QVERIFY(RecordsDb::meas("P1", day(0), {100}));
         {
-            T_ProgressWindow window;
+            ProgressTask window;
             QVERIFY(F_PatientList_Rebuild(&window));
         }
         QVERIFY(!FormLoaded<Frm_ProgressBar>());
         G_KEIKOKU_KIKAN = "x";
         {
-            T_ProgressWindow window;
+            ProgressTask window;
             QVERIFY(!F_PatientList_Rebuild(&window));
         }
         QVERIFY(!FormLoaded<Frm_ProgressBar>());

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("negative low, pair 1") << QStringList{"300", "300", "70", "-1"} << L_F_EDIT_PATIENT_INF_MESSAGE_07 << "min1";
         QTest::newRow("letters in low and high") << QStringList{"ab", "300", "cd", "70"} << L_F_EDIT_PATIENT_INF_MESSAGE_07 << "min0";
         QTest::newRow("letters in high 1") << QStringList{"300", "x", "70", "70"} << L_F_EDIT_PATIENT_INF_MESSAGE_08 << "max1";
+        QTest::newRow("inf as high limit") << QStringList{"inf", "300", "70", "70"} << L_F_EDIT_PATIENT_INF_MESSAGE_08 << "max0";
+        QTest::newRow("nan as low limit") << QStringList{"300", "300", "nan", "70"} << L_F_EDIT_PATIENT_INF_MESSAGE_07 << "min0";
         QTest::newRow("high equals low") << QStringList{"70", "300", "70", "70"} << L_F_EDIT_PATIENT_INF_MESSAGE_09 << "min0";
         QTest::newRow("pair 1 inverted") << QStringList{"300", "60", "70", "70"} << L_F_EDIT_PATIENT_INF_MESSAGE_09 << "min0";
         QTest::newRow("zero and one") << QStringList{"1", "1", "0", "0"} << QString() << QString();

@@ -8,7 +8,9 @@
 #include "platform/progend.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -196,6 +198,32 @@ private slots:
         QCOMPARE(L_F_PASSWORD_CMD_OK_1, QStringLiteral("OK"));
     }
 
+    // Qt's own standard buttons (every box and dialog) speak the chosen language, from Qt's
+    // translations that the install script installs.
+    void qtStandardButtons_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("texts"); // Yes, No, Cancel, without accelerators
+        QTest::newRow("Japanese") << QByteArray() << QStringList{"はい", "いいえ", "キャンセル"};
+        QTest::newRow("English") << QByteArray("English\r\n") << QStringList{"Yes", "No", "Cancel"};
+        QTest::newRow("Polish") << QByteArray("Polish\r\n") << QStringList{"Tak", "Nie", "Anuluj"};
+        QTest::newRow("Chinese") << QByteArray("Chinese\r\n") << QStringList{"是", "否", "取消"};
+        QTest::newRow("Korean") << QByteArray("Korean\r\n") << QStringList{"예", "아니요", "취소"};
+    }
+    void qtStandardButtons()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, texts);
+        if (!file.isEmpty())
+            setLanguageFile(file);
+        S_Language_Load();
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        QStringList shown;
+        for (auto b : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel})
+            shown << box.button(b)->text().remove(QRegularExpression("\\(&.\\)|&"));
+        QCOMPARE(shown, texts);
+    }
+
     void weekdayNamesFollowLanguageAndLocale_data()
     {
         QTest::addColumn<QString>("language");
@@ -256,6 +284,9 @@ private slots:
         QTest::newRow("empty") << "" << false << 0;
         QTest::newRow("word") << "ten" << false << 0;
         QTest::newRow("too big") << "40000" << false << 0;
+        QTest::newRow("infinity") << "inf" << false << 0;
+        QTest::newRow("not a number") << "nan" << false << 0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0;
     }
     void fontSizeText()
     {

@@ -64,6 +64,16 @@ private slots:
         QTest::newRow("English on a German locale")
             << QLocale(QLocale::German, QLocale::Germany) << "English" << "." << "," << ";"
             << QStringList{"dd.mm.yyyy", "mm.yyyy", "dd.mm(ddd)", "dd.mm.yyyy (ddd)", "dd.mm", "dddd dd.mm.yyyy"};
+        // LANG unset or C.UTF-8: the pattern "d MMM yyyy" has only blanks between its fields.
+        QTest::newRow("C locale, no punctuation in the pattern")
+            << QLocale::c() << "English" << "/" << "." << ","
+            << QStringList{"yyyy/mm/dd", "yyyy/mm", "mm/dd(ddd)", "yyyy/mm/dd (ddd)", "mm/dd", "yyyy/mm/dd dddd"};
+        QTest::newRow("Japanese on the C locale")
+            << QLocale::c() << "Japanese" << "/" << "." << ","
+            << QStringList{"yyyy/mm/dd", "yyyy/mm", "mm/dd(aaa)", "yyyy/mm/dd(aaa)", "mm/dd", "yyyy/mm/dd aaaa"};
+        QTest::newRow("Hungarian: dots with blanks after them")
+            << QLocale(QLocale::Hungarian, QLocale::Hungary) << "English" << "." << "," << ";"
+            << QStringList{"yyyy.mm.dd", "yyyy.mm", "mm.dd(ddd)", "yyyy.mm.dd (ddd)", "mm.dd", "yyyy.mm.dd dddd"};
     }
     void fromLocale()
     {
