@@ -4,6 +4,8 @@
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/strconv.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
@@ -38,6 +40,21 @@ std::pair<QString, QString> nameParts(const QString &name)
     else
         parts = QStringList{name};
     return {parts.value(0), parts.value(1)};
+}
+
+// The full-width form of a name part where the system code page holds it. A Western code page
+// has no full-width letters: there the part keeps its own characters instead of losing them.
+QString wideForFile(const QString &text)
+{
+    const QString wide = F_WideText_Get(text);
+    if (F_SysDecode(F_SysEncode(wide)) == wide)
+        return wide;
+    QString out;
+    for (const QChar c : text) {
+        const QString w = F_WideText_Get(QString(c));
+        out += F_SysDecode(F_SysEncode(w)) == w ? w : QString(c);
+    }
+    return out;
 }
 
 QString slotCode(int slot) { return QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0')); }
@@ -166,8 +183,10 @@ QString F_HL7Header_Get(const QString &timeStamp, bool wideNames)
     auto [kanaFamily, kanaGiven] = nameParts(G_NAME_KANA);
     QString *parts[] = {&family, &given, &kanaFamily, &kanaGiven};
     for (QString *p : parts) {
-        if (wideNames || G_Language == QLatin1String("Japanese"))
+        if (G_Language == QLatin1String("Japanese"))
             *p = F_WideText_Get(*p);
+        else if (wideNames)
+            *p = wideForFile(*p);
         *p = F_HL7Escape_Get(*p);
     }
     const QString id = F_HL7Escape_Get(G_PATIENT_ID);
@@ -178,6 +197,17 @@ QString F_HL7Header_Get(const QString &timeStamp, bool wideNames)
     if (v24)
         sac = QStringLiteral("SAC|||") + id + QStringLiteral("|||^^^^^^P") + QString(38, QLatin1Char('|')) + kCrLf;
     return msh + pid + sac;
+}
+
+bool F_HL7Message_Build(bool wideNames, QString &timeStamp, QString &message, const std::function<void()> &visit)
+{
+    return F_Reported_Run([&] {
+        timeStamp = F_Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+        S_HL7Builder_Reset();
+        const QString header = F_HL7Header_Get(timeStamp, wideNames);
+        visit();
+        message = header + m_strBody;
+    });
 }
 
 QString F_HL7TzText_Get(const QString &slotCode, const QString &templ)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 // One row of a reception as the HL7 runs read it (the received-data grid's columns).
 struct T_Hl7Row {
@@ -61,6 +62,10 @@ void S_HL7Builder_Reset();
 // The header segments MSH, PID and (G_HL7_TYPE "1") SAC of the current patient; `wideNames`
 // converts the name parts to full-width characters whatever the language.
 QString F_HL7Header_Get(const QString &timeStamp, bool wideNames = false);
+// One run's message: takes the time stamp (local time "yyyymmddhhnnss"), resets the builder,
+// builds the header, lets `visit` append the groups, and gives header plus body. An error raised
+// on the way is shown and gives false.
+bool F_HL7Message_Build(bool wideNames, QString &timeStamp, QString &message, const std::function<void()> &visit);
 // The template with every "Z99" replaced by "Z" and the slot code and every "NNN" by the slot's
 // name; "???" for a slot code other than "01" to "08".
 QString F_HL7TzText_Get(const QString &slotCode, const QString &templ);

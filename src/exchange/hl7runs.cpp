@@ -34,8 +34,6 @@ void allReadings_Add(const QString &obsDateTime, const QString &zone, const QStr
 
 bool filtered() { return G_HL7_FILLTER != QLatin1String("1"); }
 
-QString timeStamp() { return F_Now().toString(QStringLiteral("yyyyMMddHHmmss")); }
-
 // Whether the text is a number above 999 (blanks around it ignored).
 bool above999(const QString &value)
 {
@@ -64,11 +62,8 @@ HourglassCursor::~HourglassCursor()
 bool F_HL7_ReceiveData_Output(const QString &receptionPid, const QList<T_Hl7Row> &rows)
 {
     HourglassCursor busy;
-    QString message;
-    const bool built = F_Reported_Run([&] {
-        const QString ts = timeStamp();
-        S_HL7Builder_Reset();
-        const QString header = F_HL7Header_Get(ts);
+    QString ts, message;
+    const bool built = F_HL7Message_Build(false, ts, message, [&] {
         const int n = qMin(int(rows.size()), kMaxRows);
         for (int i = 0; i < n; ++i) {
             const T_Hl7Row &r = rows.at(i);
@@ -86,7 +81,6 @@ bool F_HL7_ReceiveData_Output(const QString &receptionPid, const QList<T_Hl7Row>
             allReadings_Add(F_Hl7Day_Get(r.MeasDate) + F_Hl7Hhnn_Get(r.MeasTime), r.Zone, r.AfterMeal,
                             F_HL7StoredValue_Get(r.Value));
         }
-        message = header + m_strBody;
     });
     return built && S_HL7File_Write(message, false);
 }
@@ -123,11 +117,8 @@ QList<T_Hl7HinkaiRow> F_HL7HinkaiRows_Get(const QString &patientId, const QStrin
 bool F_HL7_HinkaiRows_Output(const QString &patientId, const QList<T_Hl7HinkaiRow> &rows)
 {
     HourglassCursor busy;
-    QString message;
-    const bool built = F_Reported_Run([&] {
-        const QString ts = timeStamp();
-        S_HL7Builder_Reset();
-        const QString header = F_HL7Header_Get(ts);
+    QString ts, message;
+    const bool built = F_HL7Message_Build(false, ts, message, [&] {
         for (const T_Hl7HinkaiRow &r : rows) {
             // Rows that cannot be reported are passed over before anything is derived from them.
             if (!F_StoredDay_Get(r.MEAS_DAY).isValid() || r.MEAS_TIME.size() != 4 ||
@@ -158,7 +149,6 @@ bool F_HL7_HinkaiRows_Output(const QString &patientId, const QList<T_Hl7HinkaiRo
             if (exported.contains(r.MARK))
                 allReadings_Add(r.MEAS_DAY + r.MEAS_TIME, zone, r.MEAL, r.GLUCOSE);
         }
-        message = header + m_strBody;
     });
     return built && S_HL7File_Write(message, true);
 }

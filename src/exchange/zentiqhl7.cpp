@@ -10,11 +10,8 @@ bool F_ZentiqHL7_Output(const QList<T_Hl7Row> &rows)
 {
     HourglassCursor busy;
     QString ts, message;
-    const bool built = F_Reported_Run([&] {
-        ts = F_Now().toString(QStringLiteral("yyyyMMddHHmmss"));
-        S_HL7Builder_Reset();
-        // This receiver wants the names full-width in every language.
-        const QString header = F_HL7Header_Get(ts, true);
+    // This receiver wants the names full-width in every language.
+    const bool built = F_HL7Message_Build(true, ts, message, [&] {
         const int n = qMin(int(rows.size()), 999);
         for (int i = 0; i < n; ++i) {
             const T_Hl7Row &r = rows.at(i);
@@ -32,7 +29,6 @@ bool F_ZentiqHL7_Output(const QList<T_Hl7Row> &rows)
             if (!r.AfterMeal.isEmpty())
                 m_strBody += F_HL7MealComment_Get(G_PATIENT_ID, obs);
         }
-        message = header + m_strBody;
     });
     return built && S_ZentiqHL7File_Write(ts, message);
 }
