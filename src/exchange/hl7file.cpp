@@ -150,16 +150,18 @@ bool F_HL7Append_Write(const QString &path, const QString &message)
 {
     const QByteArray bytes = F_SysEncode(message + QStringLiteral("\r\n"));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: nothing of a failed write may stay behind to be written when the file closes.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const bool noFolder = !QFileInfo(QFileInfo(path).path()).isDir();
         fileError_Show(noFolder ? 76 : f.error() == QFileDevice::PermissionsError ? 70 : 75);
         return false;
     }
     const qint64 before = f.size();
-    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    const bool written = f.write(bytes) == bytes.size();
     if (!written) {
         // Half a message would be read by the receiver as a broken one: take it back out.
-        f.resize(before);
+        if (!f.isSequential())
+            f.resize(before);
         f.close();
         fileError_Show(57);
         return false;
