@@ -4,7 +4,6 @@
 
 #include "frame/slots.h"
 #include "frame/units.h"
-#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "records/dbquery.h"
 #include "records/patient.h"

@@ -2,7 +2,6 @@
 
 #include "frame/files.h"
 #include "frame/units.h"
-#include "platform/clock.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
 

@@ -81,7 +81,12 @@ class Hl7MessageTests : public QObject
 
 private slots:
     void init() { QVERIFY(fx.init()); }
-    void cleanup() { fx.cleanup(); }
+    void cleanup()
+    {
+        const QString fault = fx.allFilesFault();
+        fx.cleanup();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
 
     void goldenFiles_data()
     {

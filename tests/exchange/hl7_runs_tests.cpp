@@ -45,7 +45,12 @@ class Hl7RunsTests : public QObject
 
 private slots:
     void init() { QVERIFY(fx.init()); }
-    void cleanup() { fx.cleanup(); }
+    void cleanup()
+    {
+        const QString fault = fx.allFilesFault();
+        fx.cleanup();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
 
     void readsOnlyItsRows()
     {

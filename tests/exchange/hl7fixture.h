@@ -208,6 +208,23 @@ struct Hl7Fixture {
         G_NAME_KANA = QStringLiteral("MUELLER ANNA");
     }
 
+    // Every file the case wrote (the output and the default folder; empty placeholders aside),
+    // taken apart and checked; the first fault found.
+    QString allFilesFault() const
+    {
+        for (const QString &dir : {outDir, home->file(QStringLiteral("Kelvane/SaveData"))}) {
+            for (const QFileInfo &fi : QDir(dir).entryInfoList(QDir::Files)) {
+                if (fi.size() == 0)
+                    continue;
+                QString error;
+                read(fi.filePath(), &error);
+                if (!error.isEmpty())
+                    return fi.fileName() + QStringLiteral(": ") + error;
+            }
+        }
+        return QString();
+    }
+
     // The files of a folder, by name.
     static QStringList files(const QString &dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
     // A written file decoded from the system code page, taken apart and checked.
