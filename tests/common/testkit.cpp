@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +92,15 @@ QByteArray TempHome::read(const QString &rel) const
 {
     QFile f(file(rel));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void S_BuiltinTexts_Restore()
+{
+    for (int t = 0; t < g_uiTextTableCount; ++t) {
+        const UiTextTable &table = g_uiTextTables[t];
+        for (int c = 0; c < table.count; ++c)
+            *table.columns[c].global = QString::fromUtf16(table.columns[c].builtin);
+    }
 }
 
 bool TempHome::exists(const QString &rel) const { return QFileInfo::exists(file(rel)); }

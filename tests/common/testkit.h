@@ -49,6 +49,9 @@ private:
     bool m_hadHome = false;
 };
 
+// Puts every UI text global back to its built-in Japanese text.
+void S_BuiltinTexts_Restore();
+
 // Path of a file laid out by the build (program folder of the build tree).
 QString buildHome(const QString &rel = QString());
 

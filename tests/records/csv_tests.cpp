@@ -8,15 +8,6 @@
 
 namespace {
 
-void restoreBuiltinTexts()
-{
-    for (int t = 0; t < g_uiTextTableCount; ++t) {
-        const UiTextTable &table = g_uiTextTables[t];
-        for (int c = 0; c < table.count; ++c)
-            *table.columns[c].global = QString::fromUtf16(table.columns[c].builtin);
-    }
-}
-
 // The texts an English text database gives the CSV headers.
 void englishTexts()
 {
@@ -88,7 +79,7 @@ private slots:
     void cleanup()
     {
         db.close();
-        restoreBuiltinTexts();
+        testkit::S_BuiltinTexts_Restore();
     }
 
     // The glucose CSV file: day section, empty line, reading section, empty line, in the code page.

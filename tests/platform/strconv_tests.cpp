@@ -1,0 +1,38 @@
+#include "common/testkit.h"
+#include "platform/strconv.h"
+
+#include <QtTest>
+
+// The full-width and half-width conversions of names: both directions of one table.
+class StrConvTests : public QObject
+{
+    Q_OBJECT
+private slots:
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("narrow");
+        QTest::addColumn<QString>("wide");
+        QTest::newRow("letters, digits, symbols") << "Ab1 |^~\\&" << "Ａｂ１　｜＾～＼＆";
+        QTest::newRow("katakana") << "ﾔﾏﾀﾞ ﾀﾛｳ" << "ヤマダ　タロウ";
+        QTest::newRow("voiced and semi-voiced") << "ｶﾞｷﾞﾊﾟﾎﾟｳﾞﾂﾞ" << "ガギパポヴヅ";
+        QTest::newRow("small kana, long vowel, punctuation") << "ｧｯｰ｡｢｣､･" << "ァッー。「」、・";
+        QTest::newRow("kanji and hiragana stay") << "山田やまだ" << "山田やまだ";
+    }
+    void conversions()
+    {
+        QFETCH(QString, narrow);
+        QFETCH(QString, wide);
+        QCOMPARE(F_WideText_Get(narrow), wide);
+        QCOMPARE(F_NarrowText_Get(wide), narrow);
+    }
+
+    void marksThatTakeNoVoicing()
+    {
+        // A voicing mark after a kana that takes none stays a mark of its own.
+        QCOMPARE(F_WideText_Get(QStringLiteral("ｱﾞﾏﾟ")), QStringLiteral("ア゛マ゜"));
+        QCOMPARE(F_NarrowText_Get(QStringLiteral("ア゛")), QStringLiteral("ｱﾞ"));
+    }
+};
+KELVANE_TEST(StrConvTests);
+
+#include "strconv_tests.moc"
