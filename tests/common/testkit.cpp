@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace testkit {
@@ -17,10 +19,25 @@ std::vector<std::pair<const char *, Factory>> &registry()
     return r;
 }
 
+namespace {
+const QStringList kHomeFolders = {QStringLiteral("Resource"), QStringLiteral("Database"), QStringLiteral("ErrorLogBox")};
+}
+
 QString buildHome(const QString &rel)
 {
+    const QString first = QDir::cleanPath(rel).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    if (kHomeFolders.contains(first, Qt::CaseInsensitive))
+        qFatal("Tests never use the build's program folder (%s); see testkit::shippedFile.", qPrintable(rel));
     const QString base = QStringLiteral(KELVANE_TEST_BIN_DIR);
     return rel.isEmpty() ? base : base + "/" + rel;
+}
+
+QString shippedFile(const QString &rel)
+{
+    const QString built = QStringLiteral(KELVANE_TEST_HOME_DIR "/") + rel;
+    if (QFileInfo::exists(built))
+        return built;
+    return QStringLiteral(KELVANE_TEST_SRC_DIR "/resources/home/") + rel;
 }
 
 static void copyTree(const QString &from, const QString &to)
@@ -44,8 +61,17 @@ TempHome::TempHome(bool withShippedFiles)
     QDir().mkpath(p + "/Database");
     QDir().mkpath(p + "/ErrorLogBox");
     if (withShippedFiles) {
-        copyTree(buildHome("Resource"), p + "/Resource");
-        copyTree(buildHome("Database"), p + "/Database");
+        copyTree(QStringLiteral(KELVANE_TEST_SRC_DIR "/resources/home"), p);
+        for (const char *rel : {"Resource/MessageData_V.mdb", "Database/Pradix.mdb"}) {
+            const QString from = QStringLiteral(KELVANE_TEST_HOME_DIR "/") + QLatin1String(rel);
+            if (!QFile::copy(from, p + "/" + QLatin1String(rel)))
+                qFatal("Cannot lay out %s from %s (built with the tests).", rel, qPrintable(from));
+        }
+        // The shipped pointer file names no database: the folder's own is used. Anything else
+        // could lead a test to a database outside its folder.
+        QFile knr(p + "/Resource/Pradix.knr");
+        if (knr.open(QIODevice::ReadOnly) && !knr.readLine().trimmed().isEmpty())
+            qFatal("The shipped pointer file %s names a database.", qPrintable(knr.fileName()));
     }
     qputenv("KELVANE_HOME", p.toLocal8Bit());
     F_AppPath_Reset();
@@ -83,6 +109,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // Outside a TempHome the program folder is an empty folder of this run, never the folder of
+    // the test program (the build's program folder).
+    QTemporaryDir sandbox;
+    for (const QString &f : testkit::kHomeFolders)
+        QDir().mkpath(sandbox.path() + "/" + f);
+    qputenv("KELVANE_HOME", sandbox.path().toLocal8Bit());
+    F_AppPath_Reset();
     MsgBoxScript::begin();
     int failed = 0;
     for (auto &entry : testkit::registry()) {

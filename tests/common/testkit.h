@@ -19,7 +19,10 @@ struct Registrar {
 };
 
 // A fresh program folder (Resource/, Database/, ErrorLogBox/) with KELVANE_HOME pointing at it.
-// `withShippedFiles` copies the build's shipped Resource files and base database into it.
+// `withShippedFiles` lays out the shipped files as the sources make them: resources/home as it is,
+// and the base database and text database that the build makes for the tests alone (never the
+// program folder of the build, which a person may have started the program on). Outside every
+// TempHome, KELVANE_HOME names an empty folder of the test run, so no test reaches a real one.
 class TempHome {
 public:
     explicit TempHome(bool withShippedFiles = true);
@@ -35,8 +38,13 @@ private:
     bool m_hadHome = false;
 };
 
-// Path of a file laid out by the build (program folder of the build tree).
+// Path of a program or tool that the build made (build/kelvane, build/tools/...). The build's
+// program folder (Resource/, Database/, ErrorLogBox/) is not for tests: asking for it aborts.
 QString buildHome(const QString &rel = QString());
+
+// Path of a shipped program-folder file as the sources make it (see TempHome), for tests that
+// compare against the shipped files without a program folder of their own.
+QString shippedFile(const QString &rel);
 
 } // namespace testkit
 
