@@ -19,6 +19,12 @@ std::vector<std::pair<const char *, Factory>> &registry()
     return r;
 }
 
+std::map<QString, HelperMain> &helpers()
+{
+    static std::map<QString, HelperMain> h;
+    return h;
+}
+
 namespace {
 const QStringList kHomeFolders = {QStringLiteral("Resource"), QStringLiteral("Database"), QStringLiteral("ErrorLogBox")};
 }
@@ -116,6 +122,14 @@ int main(int argc, char **argv)
         QDir().mkpath(sandbox.path() + "/" + f);
     qputenv("KELVANE_HOME", sandbox.path().toLocal8Bit());
     F_AppPath_Reset();
+    if (argc >= 3 && qstrcmp(argv[1], "--helper") == 0) {
+        const auto it = testkit::helpers().find(QString::fromLocal8Bit(argv[2]));
+        if (it == testkit::helpers().end()) {
+            std::fprintf(stderr, "no helper %s\n", argv[2]);
+            return 2;
+        }
+        return it->second(app.arguments().mid(3));
+    }
     MsgBoxScript::begin();
     int failed = 0;
     for (auto &entry : testkit::registry()) {

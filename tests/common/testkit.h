@@ -3,9 +3,11 @@
 // a temporary program folder per case, and the scripted message boxes.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,15 @@ std::vector<std::pair<const char *, Factory>> &registry();
 
 struct Registrar {
     Registrar(const char *name, Factory f) { registry().emplace_back(name, std::move(f)); }
+};
+
+// A helper that a test runs as a process of its own (another PC, say): the test program started
+// as `<test program> --helper <name> <args...>` runs the helper registered under that name
+// instead of the tests, and returns its exit code.
+using HelperMain = std::function<int(const QStringList &args)>;
+std::map<QString, HelperMain> &helpers();
+struct HelperRegistrar {
+    HelperRegistrar(const char *name, HelperMain f) { helpers().emplace(QString::fromLatin1(name), std::move(f)); }
 };
 
 // A fresh program folder (Resource/, Database/, ErrorLogBox/) with KELVANE_HOME pointing at it.
@@ -47,6 +58,8 @@ QString buildHome(const QString &rel = QString());
 QString shippedFile(const QString &rel);
 
 } // namespace testkit
+
+#define KELVANE_TEST_HELPER(Name, Main) static testkit::HelperRegistrar kelvane_helper_##Name(#Name, Main)
 
 #define KELVANE_TEST(Class) \
     static testkit::Registrar kelvane_registrar_##Class(#Class, [] { return static_cast<QObject *>(new Class); })
