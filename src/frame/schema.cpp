@@ -257,12 +257,39 @@ bool loadItems(QSqlDatabase &db, const QString &table, QList<TableItem> *items, 
     return true;
 }
 
-bool isPrimaryIndex(QSqlDatabase &db, const QString &table, const QString &index, const QString &origin)
+// The named indexes that serve as a table's primary key: unique, named "PrimaryKey" or
+// "<table>_Key". A key declared inside the table (PRIMARY KEY) has no index of its own to drop.
+QStringList namedKeyIndexes(QSqlDatabase &db, const QString &table)
 {
-    if (origin == QLatin1String("pk"))
-        return true;
-    return F_IndexUnique_Get(db, index) &&
-           (index == QLatin1String("PrimaryKey") || index == table + QStringLiteral("_Key"));
+    QStringList names;
+    for (const IndexDef &ix : tableIndexes(db, table))
+        if (!ix.sql.isEmpty() &&
+            (ix.name == QLatin1String("PrimaryKey") || ix.name == table + QStringLiteral("_Key")) &&
+            F_IndexUnique_Get(db, ix.name))
+            names << ix.name;
+    return names;
+}
+
+// Takes a key declared inside the table out of its definition: the PRIMARY KEY table
+// constraint and the PRIMARY KEY clause of a column. The rebuild then gives the table its key
+// as a named index, so that a key of either kind is replaced the same way.
+void dropInlineKey(QList<TableItem> *items)
+{
+    static const QRegularExpression tableKey(QStringLiteral("^(CONSTRAINT\\s+\\S+\\s+)?PRIMARY\\s+KEY\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression columnKey(
+        QStringLiteral("\\s+(CONSTRAINT\\s+\\S+\\s+)?PRIMARY\\s+KEY(\\s+(ASC|DESC))?(\\s+ON\\s+CONFLICT\\s+\\w+)?"
+                       "(\\s+AUTOINCREMENT)?\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (int i = items->size() - 1; i >= 0; --i) {
+        TableItem &it = (*items)[i];
+        if (it.column.isEmpty()) {
+            if (tableKey.match(it.text).hasMatch())
+                items->removeAt(i);
+        } else {
+            it.text.remove(columnKey);
+        }
+    }
 }
 
 } // namespace
@@ -340,15 +367,7 @@ QString F_FirstIndex_Get(QSqlDatabase &db, const QString &table)
 {
     if (!isName(table))
         return QString();
-    QMap<QString, QString> origin;
-    QSqlQuery l(db);
-    if (l.exec(QStringLiteral("PRAGMA index_list(") + table + QStringLiteral(")")))
-        while (l.next())
-            origin.insert(l.value(1).toString(), l.value(3).toString());
     const QStringList names = F_TableIndexes_Get(db, table);
-    for (const QString &n : names)
-        if (isPrimaryIndex(db, table, n, origin.value(n)))
-            return n;
     return names.isEmpty() ? QString() : names.first();
 }
 
@@ -447,12 +466,13 @@ void S_KeyColumn_Resize(QSqlDatabase &db, const QString &table, const QString &c
         show(err);
         return;
     }
+    // The old key goes, whether an index or declared in the table; the new one, named after the
+    // table, takes its place first. All rows are kept (the table holds at most the one key value).
+    dropInlineKey(&rb.items);
     for (TableItem &it : rb.items)
         if (it.column == column)
             it.text = keyColumnDef(column, size);
-    // The old primary index goes; the new one, named after the table, takes its place first.
-    // All rows are kept (the table holds at most the one key value).
-    rb.dropIndexes << F_FirstIndex_Get(db, table) << table + QStringLiteral("_Key");
+    rb.dropIndexes << F_FirstIndex_Get(db, table) << namedKeyIndexes(db, table);
     rb.firstIndexSql = QStringLiteral("CREATE UNIQUE INDEX ") + table + QStringLiteral("_Key ON ") + table +
                        QStringLiteral(" (") + column + QStringLiteral(")");
     // The rebuild runs in one transaction: a failure leaves the table and its row as they were.
@@ -471,45 +491,23 @@ bool S_PrimaryKey_Set(QSqlDatabase &db, const QString &table, const QString &fie
             setError(error, nameError(n));
             return false;
         }
+    // The first index decides, whether it is the primary one or not.
     const QString first = F_FirstIndex_Get(db, table);
-    if (!first.isEmpty() && F_IndexColumns_Get(db, first).join(QStringLiteral(";")).contains(probeField))
+    if (!first.isEmpty() && F_IndexColumns_Get(db, first).contains(probeField, Qt::CaseInsensitive))
         return true;
 
-    const QStringList names = F_TableIndexes_Get(db, table);
-    if (!db.transaction()) {
-        setError(error, db.lastError());
+    // The old key goes, whether a named index or declared in the table, and the new one becomes
+    // the table's first index, so that the next start finds it there. One rebuild in one
+    // transaction does both and keeps every row; rows that the new key refuses roll it back.
+    Rebuild rb;
+    if (!loadItems(db, table, &rb.items, error))
         return false;
-    }
-    if (names.contains(QStringLiteral("PrimaryKey")) && !exec(db, QStringLiteral("DROP INDEX PrimaryKey"), error)) {
-        db.rollback();
-        return false;
-    }
-    // A table has one primary index: another one that stays in place refuses the new one.
-    QSqlQuery l(db);
-    if (l.exec(QStringLiteral("PRAGMA index_list(") + table + QStringLiteral(")")))
-        while (l.next()) {
-            const QString n = l.value(1).toString();
-            if (n != QLatin1String("PrimaryKey") && isPrimaryIndex(db, table, n, l.value(3).toString())) {
-                l.finish();
-                setError(error, QSqlError(QString(), QStringLiteral("Primary key already exists."),
-                                          QSqlError::StatementError, QStringLiteral("3283")));
-                db.rollback();
-                return false;
-            }
-        }
-    l.finish();
-    if (!exec(db, QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON ") + table + QStringLiteral(" (") +
-                      list.join(QStringLiteral(", ")) + QStringLiteral(")"),
-              error)) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        setError(error, db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    dropInlineKey(&rb.items);
+    rb.dropIndexes = namedKeyIndexes(db, table);
+    rb.dropIndexes << QStringLiteral("PrimaryKey");
+    rb.firstIndexSql = QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON ") + table + QStringLiteral(" (") +
+                       list.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return rebuildTable(db, table, rb, error);
 }
 
 bool S_ColumnWidth_Set(QSqlDatabase &db, const QString &table, const QString &column, int size, QSqlError *error)

@@ -4,8 +4,9 @@
 //
 // SQLite keeps text widths only as the declared type (VARCHAR(n)); the primitives read a width
 // from there. A table's primary index is a unique index ("<table>_Key", or "PrimaryKey" for the
-// readings table). Changes that SQLite cannot make in place (a column's declared width, a
-// required column, a wider key) rebuild the table inside one transaction, keeping every row.
+// readings table); older files may declare it in the table instead (PRIMARY KEY). Changes that
+// SQLite cannot make in place (a column's declared width, a required column, a new or wider key)
+// rebuild the table inside one transaction, keeping every row.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -24,11 +25,14 @@ bool S_Table_Ensure(QSqlDatabase &db, const QString &table, const QString &key1,
 bool S_Column_Ensure(QSqlDatabase &db, const QString &table, const QString &column, int size,
                      bool required = false, const QString &fill = QString(), QSqlError *error = nullptr);
 // Widens the key column of a one-column key table when its declared width differs (the column
-// name must match the stored name exactly). Shows its own failures (description only) and
+// name must match the stored name exactly). The old key, a named index or one declared in the
+// table, gives way to the index "<table>_Key". Shows its own failures (description only) and
 // returns normally.
 void S_KeyColumn_Resize(QSqlDatabase &db, const QString &table, const QString &column, int size);
-// Replaces the index "PrimaryKey" by a primary index over `fields` ("A, B, C") unless the
-// table's first index already holds `probeField`.
+// Unless the table's first index already holds `probeField` (primary or not), replaces the
+// table's key by a primary index "PrimaryKey" over `fields` ("A, B, C"), made the table's first
+// index. The old key may be the index "PrimaryKey" or "<table>_Key" or declared in the table
+// (PRIMARY KEY); the table is rebuilt in one transaction with every row.
 bool S_PrimaryKey_Set(QSqlDatabase &db, const QString &table, const QString &fields,
                       const QString &probeField, QSqlError *error = nullptr);
 // Sets the declared width of a text column (what "ALTER TABLE t ALTER COLUMN c TEXT(n)" means).
@@ -50,6 +54,6 @@ QStringList F_TableIndexes_Get(QSqlDatabase &db, const QString &table);
 QStringList F_IndexColumns_Get(QSqlDatabase &db, const QString &index);
 // Whether an index is unique.
 bool F_IndexUnique_Get(QSqlDatabase &db, const QString &index);
-// The index that counts as the table's first: its primary index when it has one, else the
-// oldest index; empty when the table has none.
+// The table's first index: its oldest (a key declared in the table is as old as the table);
+// empty when the table has none.
 QString F_FirstIndex_Get(QSqlDatabase &db, const QString &table);

@@ -224,21 +224,29 @@ private slots:
         QVERIFY(QSqlQuery(G_Db).exec("DELETE FROM DATA_HINKAI WHERE PATIENT_ID IN "
                                      "(SELECT PATIENT_ID FROM INF_PATIENT ORDER BY PATIENT_ID LIMIT 1)"));
         const int hinkai = MenuFixture::count("DATA_HINKAI");
-        if (fail)
-            QVERIFY(QDir().mkdir(G_DbTempPath)); // the copy cannot be written there
+        QSqlDatabase otherPc;
+        if (fail) {
+            // Another PC in the middle of a save: the compaction gives up after a short wait.
+            QVERIFY(F_Db_Open(G_DbPath, "otherPC", &otherPc));
+            QVERIFY(QSqlQuery(otherPc).exec("BEGIN IMMEDIATE"));
+        }
         Frm_MenuMainte &w = openMenu();
         MsgBoxScript::answer(vbYes);
         QTest::mouseClick(w.Cmd_DBCompact, Qt::LeftButton);
         QCOMPARE(MsgBoxScript::shown().size(), 2);
         QCOMPARE(MsgBoxScript::shown()[1].text, fail ? L_F_MENU_MAINTE_D_MESSAGE_13 : L_F_MENU_MAINTE_D_MESSAGE_12);
         QCOMPARE(MsgBoxScript::shown()[1].icon(), fail ? int(vbExclamation) : int(vbInformation));
+        if (fail) {
+            QVERIFY(QSqlQuery(otherPc).exec("ROLLBACK"));
+            otherPc = QSqlDatabase();
+            S_Db_Close("otherPC");
+        }
         QVERIFY(G_Db.isOpen());
         QCOMPARE(MenuFixture::count("DATA_MEAS"), meas);
         QCOMPARE(MenuFixture::count("DATA_HINKAI"), hinkai);
         QVERIFY(QSqlQuery(G_Db).exec("INSERT INTO INF_LOCK_PATIENT (PATIENT_ID, TERM_ID) VALUES ('1', 'PC')"));
         QCOMPARE(MenuFixture::count("INF_LOCK_PATIENT"), 1);
-        QCOMPARE(QFileInfo(G_DbTempPath).isDir(), fail);
-        QVERIFY(!QFileInfo(G_DbTempPath).isFile());
+        QVERIFY(!QFileInfo(G_DbTempPath).exists());
     }
 };
 KELVANE_TEST(MenuMainteTest);

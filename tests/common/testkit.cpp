@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace testkit {
@@ -37,10 +39,31 @@ QProcess *childStart(const QString &scenario)
     return p;
 }
 
+std::map<QString, HelperMain> &helpers()
+{
+    static std::map<QString, HelperMain> h;
+    return h;
+}
+
+namespace {
+const QStringList kHomeFolders = {QStringLiteral("Resource"), QStringLiteral("Database"), QStringLiteral("ErrorLogBox")};
+}
+
 QString buildHome(const QString &rel)
 {
+    const QString first = QDir::cleanPath(rel).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    if (kHomeFolders.contains(first, Qt::CaseInsensitive))
+        qFatal("Tests never use the build's program folder (%s); see testkit::shippedFile.", qPrintable(rel));
     const QString base = QStringLiteral(KELVANE_TEST_BIN_DIR);
     return rel.isEmpty() ? base : base + "/" + rel;
+}
+
+QString shippedFile(const QString &rel)
+{
+    const QString built = QStringLiteral(KELVANE_TEST_HOME_DIR "/") + rel;
+    if (QFileInfo::exists(built))
+        return built;
+    return QStringLiteral(KELVANE_TEST_SRC_DIR "/resources/home/") + rel;
 }
 
 static void copyTree(const QString &from, const QString &to)
@@ -64,8 +87,17 @@ TempHome::TempHome(bool withShippedFiles)
     QDir().mkpath(p + "/Database");
     QDir().mkpath(p + "/ErrorLogBox");
     if (withShippedFiles) {
-        copyTree(buildHome("Resource"), p + "/Resource");
-        copyTree(buildHome("Database"), p + "/Database");
+        copyTree(QStringLiteral(KELVANE_TEST_SRC_DIR "/resources/home"), p);
+        for (const char *rel : {"Resource/MessageData_V.mdb", "Database/Pradix.mdb"}) {
+            const QString from = QStringLiteral(KELVANE_TEST_HOME_DIR "/") + QLatin1String(rel);
+            if (!QFile::copy(from, p + "/" + QLatin1String(rel)))
+                qFatal("Cannot lay out %s from %s (built with the tests).", rel, qPrintable(from));
+        }
+        // The shipped pointer file names no database: the folder's own is used. Anything else
+        // could lead a test to a database outside its folder.
+        QFile knr(p + "/Resource/Pradix.knr");
+        if (knr.open(QIODevice::ReadOnly) && !knr.readLine().trimmed().isEmpty())
+            qFatal("The shipped pointer file %s names a database.", qPrintable(knr.fileName()));
     }
     qputenv("KELVANE_HOME", p.toLocal8Bit());
     F_AppPath_Reset();
@@ -111,6 +143,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    // Outside a TempHome the program folder is an empty folder of this run, never the folder of
+    // the test program (the build's program folder).
+    QTemporaryDir sandbox;
+    for (const QString &f : testkit::kHomeFolders)
+        QDir().mkpath(sandbox.path() + "/" + f);
+    qputenv("KELVANE_HOME", sandbox.path().toLocal8Bit());
+    F_AppPath_Reset();
     // A scenario that must run in a process of its own, under the program's application object.
     const QString child = qEnvironmentVariable("KELVANE_TEST_CHILD");
     if (!child.isEmpty()) {
@@ -119,6 +158,14 @@ int main(int argc, char **argv)
         return it == testkit::childScenarios().end() ? 127 : it->second(app);
     }
     QApplication app(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--helper") == 0) {
+        const auto it = testkit::helpers().find(QString::fromLocal8Bit(argv[2]));
+        if (it == testkit::helpers().end()) {
+            std::fprintf(stderr, "no helper %s\n", argv[2]);
+            return 2;
+        }
+        return it->second(app.arguments().mid(3));
+    }
     MsgBoxScript::begin();
     int failed = 0;
     for (auto &entry : testkit::registry()) {

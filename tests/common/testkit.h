@@ -3,6 +3,7 @@
 // a temporary program folder per case, and the scripted message boxes.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -31,9 +32,20 @@ struct ChildRegistrar {
     ChildRegistrar(const QString &name, ChildScenario f) { childScenarios().emplace(name, std::move(f)); }
 };
 QProcess *childStart(const QString &scenario);
+// A helper that a test runs as a process of its own (another PC, say): the test program started
+// as `<test program> --helper <name> <args...>` runs the helper registered under that name
+// instead of the tests, and returns its exit code.
+using HelperMain = std::function<int(const QStringList &args)>;
+std::map<QString, HelperMain> &helpers();
+struct HelperRegistrar {
+    HelperRegistrar(const char *name, HelperMain f) { helpers().emplace(QString::fromLatin1(name), std::move(f)); }
+};
 
 // A fresh program folder (Resource/, Database/, ErrorLogBox/) with KELVANE_HOME pointing at it.
-// `withShippedFiles` copies the build's shipped Resource files and base database into it.
+// `withShippedFiles` lays out the shipped files as the sources make them: resources/home as it is,
+// and the base database and text database that the build makes for the tests alone (never the
+// program folder of the build, which a person may have started the program on). Outside every
+// TempHome, KELVANE_HOME names an empty folder of the test run, so no test reaches a real one.
 class TempHome {
 public:
     explicit TempHome(bool withShippedFiles = true);
@@ -53,9 +65,17 @@ private:
 void S_BuiltinTexts_Restore();
 
 // Path of a file laid out by the build (program folder of the build tree).
+// Path of a program or tool that the build made (build/kelvane, build/tools/...). The build's
+// program folder (Resource/, Database/, ErrorLogBox/) is not for tests: asking for it aborts.
 QString buildHome(const QString &rel = QString());
 
+// Path of a shipped program-folder file as the sources make it (see TempHome), for tests that
+// compare against the shipped files without a program folder of their own.
+QString shippedFile(const QString &rel);
+
 } // namespace testkit
+
+#define KELVANE_TEST_HELPER(Name, Main) static testkit::HelperRegistrar kelvane_helper_##Name(#Name, Main)
 
 #define KELVANE_TEST(Class) \
     static testkit::Registrar kelvane_registrar_##Class(#Class, [] { return static_cast<QObject *>(new Class); })

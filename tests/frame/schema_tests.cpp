@@ -40,6 +40,35 @@ const QStringList kOldSchema = {
     "INSERT INTO DATA_MEAS VALUES ('P1', '20240101', 120, '多', '', '', 'walk')",
 };
 
+// The same older tables with their keys declared inside the tables, as plain SQLite would: the
+// readings by a table constraint or a named constraint, the printer name by its column.
+QStringList oldSchema(const QString &keys)
+{
+    if (keys == "named indexes")
+        return kOldSchema;
+    QStringList out;
+    for (QString st : kOldSchema) {
+        if (st.startsWith("CREATE UNIQUE INDEX PrimaryKey") || st.startsWith("CREATE UNIQUE INDEX INF_PRINTER_Old"))
+            continue;
+        if (st.startsWith("CREATE TABLE DATA_HINKAI"))
+            st.replace("MEAL VARCHAR(50))", keys == "table constraint"
+                                                 ? "MEAL VARCHAR(50), PRIMARY KEY (PATIENT_ID, MEAS_DAY, MEAS_TIME))"
+                                                 : "MEAL VARCHAR(50), CONSTRAINT pk PRIMARY KEY (PATIENT_ID, MEAS_DAY, MEAS_TIME))");
+        if (st.startsWith("CREATE TABLE INF_PRINTER"))
+            st.replace("NOT NULL)", keys == "table constraint" ? "NOT NULL, PRIMARY KEY (PRINTER_NAME))"
+                                                              : "NOT NULL PRIMARY KEY)");
+        out << st;
+    }
+    return out;
+}
+
+void keyKinds()
+{
+    QTest::addColumn<QString>("keys");
+    for (const char *k : {"named indexes", "table constraint", "column constraint"})
+        QTest::newRow(k) << QString(k);
+}
+
 bool execAll(QSqlDatabase &db, const QStringList &statements)
 {
     for (const QString &s : statements) {
@@ -172,9 +201,12 @@ private slots:
         QVERIFY(MsgBoxScript::shown().isEmpty());
     }
 
+    // Older files declare their keys either way; the upgrade replaces a key of either kind.
+    void upgradeOfOldDatabase_data() { keyKinds(); }
     void upgradeOfOldDatabase()
     {
-        makeDb(kOldSchema);
+        QFETCH(QString, keys);
+        makeDb(oldSchema(keys));
         QVERIFY(upgrade());
         QVERIFY(MsgBoxScript::shown().isEmpty());
 
@@ -195,6 +227,7 @@ private slots:
         // Readings: every old row has SEQ "1"; the key now tells readings of one minute apart.
         QCOMPARE(scalar(m_db, "SELECT COUNT(*) FROM DATA_HINKAI WHERE SEQ = '1'").toInt(), 3);
         QCOMPARE(F_IndexColumns_Get(m_db, "PrimaryKey"), QStringList({"PATIENT_ID", "MEAS_DAY", "MEAS_TIME", "SEQ"}));
+        QCOMPARE(F_TableIndexes_Get(m_db, "DATA_HINKAI"), QStringList({"PrimaryKey", "DATA_HINKAI_SAVE_DAY"}));
         QSqlQuery q(m_db);
         QVERIFY(q.exec("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE) "
                        "VALUES ('P1', '20240101', '0700', '2', 130)"));
@@ -238,8 +271,10 @@ private slots:
 
     // The shipped base schema is what the upgrade makes of an old file: same appended columns in the
     // same order, same widths, same key index names.
+    void baseSchemaMatchesUpgrade_data() { keyKinds(); }
     void baseSchemaMatchesUpgrade()
     {
+        QFETCH(QString, keys);
         const QStringList tables = {"INF_LOCK_PATIENT", "INF_PATIENT", "INF_GRAPH_JK_TZ", "ORVIO_GRAPH_JK_TZ",
                                     "INF_CONFIG", "ORVIO_CONFIG", "INF_MASTER", "WA_SELECT_PATIENT_LOCAL",
                                     "WA_SELECT_PATIENT_ORVIO", "INF_PRINTER", "DATA_HINKAI", "DATA_MEAS"};
@@ -251,7 +286,7 @@ private slots:
                 l << c + "(" + QString::number(F_ColumnSize_Get(db, table, c)) + ")";
             return l;
         };
-        makeDb(kOldSchema);
+        makeDb(oldSchema(keys));
         QMap<QString, int> oldCount;
         for (const QString &t : tables)
             oldCount[t] = F_TableColumns_Get(m_db, t).size();
@@ -339,10 +374,16 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("withRow");
         QTest::addColumn<int>("expectedSize");
-        QTest::newRow("widen with row") << "NAME" << 255 << true << 255;
-        QTest::newRow("widen empty table") << "NAME" << 255 << false << 255;
-        QTest::newRow("same size") << "NAME" << 50 << true << 50;
-        QTest::newRow("name in another case") << "name" << 255 << true << 50;
+        QTest::addColumn<QStringList>("table");
+        const QStringList named = {"CREATE TABLE P (NAME VARCHAR(50) NOT NULL)", "CREATE UNIQUE INDEX P_Old ON P (NAME)"};
+        QTest::newRow("widen with row") << "NAME" << 255 << true << 255 << named;
+        QTest::newRow("widen empty table") << "NAME" << 255 << false << 255 << named;
+        QTest::newRow("same size") << "NAME" << 50 << true << 50 << named;
+        QTest::newRow("name in another case") << "name" << 255 << true << 50 << named;
+        QTest::newRow("key declared on the column")
+            << "NAME" << 255 << true << 255 << QStringList{"CREATE TABLE P (NAME VARCHAR(50) NOT NULL PRIMARY KEY)"};
+        QTest::newRow("key declared in the table")
+            << "NAME" << 255 << true << 255 << QStringList{"CREATE TABLE P (NAME VARCHAR(50) NOT NULL, PRIMARY KEY (NAME))"};
     }
     void keyColumnResize()
     {
@@ -350,7 +391,8 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, withRow);
         QFETCH(int, expectedSize);
-        QStringList statements = {"CREATE TABLE P (NAME VARCHAR(50) NOT NULL)", "CREATE UNIQUE INDEX P_Old ON P (NAME)"};
+        QFETCH(QStringList, table);
+        QStringList statements = table;
         if (withRow)
             statements << "INSERT INTO P VALUES ('HP ''Laser''')";
         makeDb(statements);
@@ -367,29 +409,71 @@ private slots:
             QCOMPARE(F_TableIndexes_Get(m_db, "P"), QStringList({"P_Key"}));
     }
 
+    // Table R (A, B, S, SX) with two rows; the key wanted is "A, B, S" with the probe field S.
+    void primaryKeySet_data()
+    {
+        QTest::addColumn<QStringList>("shape");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QStringList>("indexesAfter");
+        const QString table = "CREATE TABLE R (A VARCHAR(2) NOT NULL, B VARCHAR(2) NOT NULL, S VARCHAR(3) NOT NULL, "
+                              "SX VARCHAR(3)";
+        QTest::newRow("probe field in the first index, which is not the primary one")
+            << QStringList{table + ")", "CREATE INDEX R_AS ON R (A, S)", "CREATE UNIQUE INDEX PrimaryKey ON R (A)"}
+            << false << QStringList();
+        QTest::newRow("probe field only in a later index")
+            << QStringList{table + ")", "CREATE UNIQUE INDEX PrimaryKey ON R (A)", "CREATE INDEX R_AS ON R (A, S)"}
+            << true << QStringList{"PrimaryKey", "R_AS"};
+        QTest::newRow("first index holds a longer name")
+            << QStringList{table + ")", "CREATE INDEX R_ASX ON R (A, SX)"} << true << QStringList{"PrimaryKey", "R_ASX"};
+        QTest::newRow("key named after the table")
+            << QStringList{table + ")", "CREATE UNIQUE INDEX R_Key ON R (A)"} << true << QStringList{"PrimaryKey"};
+        QTest::newRow("key declared in the table")
+            << QStringList{table + ", PRIMARY KEY (A, B))", "CREATE INDEX R_B ON R (B)"} << true
+            << QStringList{"PrimaryKey", "R_B"};
+        QTest::newRow("key declared on a column")
+            << QStringList{"CREATE TABLE R (A VARCHAR(2) NOT NULL PRIMARY KEY, B VARCHAR(2) NOT NULL, "
+                           "S VARCHAR(3) NOT NULL, SX VARCHAR(3))"}
+            << true << QStringList{"PrimaryKey"};
+        QTest::newRow("no index") << QStringList{table + ")"} << true << QStringList{"PrimaryKey"};
+    }
     void primaryKeySet()
     {
-        // The probe field already in the first index: nothing changes, even without a primary index.
-        makeDb({"CREATE TABLE R (A VARCHAR(2) NOT NULL, B VARCHAR(2) NOT NULL, S VARCHAR(3) NOT NULL)",
-                "CREATE INDEX R_AS ON R (A, S)", "CREATE UNIQUE INDEX PrimaryKey ON R (A)"});
-        QSqlError err;
+        QFETCH(QStringList, shape);
+        QFETCH(bool, replaced);
+        QFETCH(QStringList, indexesAfter);
+        makeDb(shape + QStringList{"INSERT INTO R VALUES ('a', 'b', '1', 'x')", "INSERT INTO R VALUES ('c', 'b', '1', 'y')"});
         const QString before = schemaDump(m_db);
-        QVERIFY(S_PrimaryKey_Set(m_db, "R", "A, B, S", "S", &err));
-        QCOMPARE(F_FirstIndex_Get(m_db, "R"), QStringLiteral("PrimaryKey")); // the primary one counts first
+        QSqlError err;
+        QVERIFY2(S_PrimaryKey_Set(m_db, "R", "A, B, S", "S", &err), qPrintable(err.text()));
+        QCOMPARE(scalar(m_db, "SELECT COUNT(*) FROM R").toInt(), 2);
+        QCOMPARE(scalar(m_db, "SELECT SX FROM R WHERE A = 'c'").toString(), QStringLiteral("y"));
+        if (!replaced) {
+            QCOMPARE(schemaDump(m_db), before);
+            return;
+        }
+        // The new key is the table's first index, so the next run finds it and changes nothing.
+        QCOMPARE(F_TableIndexes_Get(m_db, "R"), indexesAfter);
         QCOMPARE(F_IndexColumns_Get(m_db, "PrimaryKey"), QStringList({"A", "B", "S"}));
-        QVERIFY(schemaDump(m_db) != before);
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("INSERT INTO R VALUES ('a', 'b', '2', 'z')")); // the old key would refuse it
+        QVERIFY(!q.exec("INSERT INTO R VALUES ('a', 'b', '2', 'w')"));
         const QString after = schemaDump(m_db);
         QVERIFY(S_PrimaryKey_Set(m_db, "R", "A, B, S", "S", &err));
         QCOMPARE(schemaDump(m_db), after);
+    }
 
-        // A primary index under another name refuses a second one, and nothing changes.
-        closeDb();
-        QFile::remove(path());
-        makeDb({"CREATE TABLE Q (A VARCHAR(2) NOT NULL, S VARCHAR(3) NOT NULL)", "CREATE UNIQUE INDEX Q_Key ON Q (A)"});
-        const QString q0 = schemaDump(m_db);
-        QVERIFY(!S_PrimaryKey_Set(m_db, "Q", "A,S", "S", &err));
-        QCOMPARE(F_DbErrorNumber(err), 3283);
-        QCOMPARE(schemaDump(m_db), q0);
+    // Rows that the new key refuses roll the whole replacement back: the old key stays.
+    void primaryKeySetRefusedKeepsTable()
+    {
+        makeDb({"CREATE TABLE R (A VARCHAR(2) NOT NULL, B VARCHAR(2) NOT NULL, S VARCHAR(3) NOT NULL, "
+                "PRIMARY KEY (A, B))",
+                "INSERT INTO R VALUES ('a', 'b', '1')", "INSERT INTO R VALUES ('a', 'c', '1')"});
+        const QString before = schemaDump(m_db);
+        QSqlError err;
+        QVERIFY(!S_PrimaryKey_Set(m_db, "R", "A, S", "S", &err));
+        QVERIFY(err.isValid());
+        QCOMPARE(schemaDump(m_db), before);
+        QCOMPARE(scalar(m_db, "SELECT COUNT(*) FROM R").toInt(), 2);
     }
 
     void tableEnsure()

@@ -22,7 +22,7 @@ namespace {
 
 const QString kConn = QStringLiteral("test_textdb");
 
-// Runs SQL on the program folder's text database (a copy of the shipped one, with no rows).
+// Runs SQL on the program folder's text database (a copy of the shipped one).
 class TextDb {
 public:
     explicit TextDb(const QString &path)
@@ -79,6 +79,12 @@ private slots:
         G_LanguageFile = home->file("Resource/Language.txt");
         G_MessageDbPath = home->file("Resource/MessageData_V.mdb");
         QVERIFY(QFile::exists(G_MessageDbPath));
+        // Each case writes the rows it reads: none of the languages that ship are assumed.
+        {
+            TextDb db(G_MessageDbPath);
+            for (int t = 0; t < g_uiTextTableCount; ++t)
+                db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(g_uiTextTables[t].name));
+        }
         QFile::remove(G_LanguageFile); // each case writes its own language file
         S_UserLocale_Set(QLocale(QLocale::English, QLocale::UnitedStates));
         MsgBoxScript::clear();

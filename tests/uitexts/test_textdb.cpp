@@ -3,10 +3,12 @@
 #include "common/testkit.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -83,7 +85,7 @@ private slots:
 
     void shippedDatabaseHasEveryTableAndColumn()
     {
-        const QString path = testkit::buildHome("Resource/MessageData_V.mdb");
+        const QString path = testkit::shippedFile("Resource/MessageData_V.mdb");
         QVERIFY2(QFile::exists(path), qPrintable(path));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shipped_textdb");
@@ -113,6 +115,52 @@ private slots:
             }
         }
         QSqlDatabase::removeDatabase("shipped_textdb");
+    }
+
+    // The rows are exactly those of resources/msgdb as it is now, whatever languages it holds:
+    // a language folder added or removed since the last build shows here.
+    void shippedRowsAreTheRowFiles()
+    {
+        const QString rowsDir = QStringLiteral(KELVANE_TEST_SRC_DIR "/resources/msgdb");
+        QStringList want;
+        for (const QString &lang : QDir(rowsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            for (const QString &table : dataTables()) {
+                QFile f(rowsDir + "/" + lang + "/" + table + ".tsv");
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                QStringList cells;
+                for (QString l : QString::fromUtf8(f.readAll()).split('\n')) {
+                    l.remove('\r');
+                    if (!l.isEmpty() && !l.startsWith('#'))
+                        cells << l.section('\t', 0, 0) + "=" + unescape(l.section('\t', 1));
+                }
+                cells.sort();
+                want << table + "/" + lang + ": " + cells.join(" | ");
+            }
+        QStringList have;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shipped_rows");
+            db.setDatabaseName(testkit::shippedFile("Resource/MessageData_V.mdb"));
+            db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            QVERIFY(db.open());
+            for (const QString &table : dataTables()) {
+                QSqlQuery q(db);
+                // The table name comes from the data files of the source tree.
+                QVERIFY(q.exec(QStringLiteral("SELECT * FROM %1").arg(table)));
+                while (q.next()) {
+                    QStringList cells;
+                    for (int i = 1; i < q.record().count(); ++i)
+                        if (!q.isNull(i))
+                            cells << q.record().fieldName(i) + "=" + q.value(i).toString();
+                    cells.sort();
+                    have << table + "/" + q.value(0).toString() + ": " + cells.join(" | ");
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase("shipped_rows");
+        want.sort();
+        have.sort();
+        QCOMPARE(have, want);
     }
 };
 
