@@ -103,6 +103,9 @@ void CommForm::S_HandOff()
         G_MsgBoxOpen = 0;
         m_dblReTime = F_TimeOfDay();
         S_HandOff_Call(h.unknownMeterProc);
+        // The exchange is over whatever the procedure did (it leaves the state alone while the
+        // operation lock is on).
+        G_MeterExchangeState = 0;
         return;
     }
     if (G_MeterRequest == 3) {
@@ -115,8 +118,8 @@ void CommForm::S_HandOff()
             if (h.recvDataDisp) {
                 S_HandOff_Call(h.recvDataDisp);
             } else {
-                // Until the review window takes over, the download is kept as it arrived.
-                G_MeterHandOffs().append(F_MeterHandOff_Take());
+                // Until a review takes over, the last download is kept as it arrived.
+                G_MeterHandOffs() = {F_MeterHandOff_Take()};
                 ProResetB();
             }
         }
