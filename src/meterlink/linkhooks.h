@@ -1,9 +1,9 @@
 #pragma once
 // Where the meter link reaches windows and services of other subsystems (the meter set-up and
-// memory-clear windows, the received-data review, the patient identification). Each owner sets
-// its entry when it is built; an empty entry does nothing, except the hand-off of a finished
-// download, which then keeps a copy of the received readings (MeterHandOff) until the review
-// takes over.
+// memory-clear windows, the received-data review, the patient identification). The top of the
+// program fills the hand-off and identification entries (app/linkseams.h), the windows their own;
+// an empty entry does nothing, except the hand-off of a finished download, which then keeps a
+// copy of the last download's readings (MeterHandOff) and empties the arrays.
 #include <QString>
 #include <QStringList>
 #include <functional>
