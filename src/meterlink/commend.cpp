@@ -68,7 +68,10 @@ void CommForm::S_Finish()
         G_MsgBoxOpen = 1;
         S_Notice_Show(true);
         G_MsgBoxOpen = 0;
-        if (G_RECEIVE_MODE == QLatin1String("0") && G_MeterLinkHooks().patientIdBySerial) {
+        // A meter without a serial number goes to the meter set-up below; looking its patient up
+        // would offer to register one under the serial "0000000", which the set-up refuses.
+        if (G_RECEIVE_MODE == QLatin1String("0") && G_MeterSerialNo != QLatin1String("0000000")
+            && G_MeterLinkHooks().patientIdBySerial) {
             const QString serial = G_MeterProductCode + G_MeterSerialNo.trimmed();
             const QString product = G_MeterProductCode;
             S_HandOff_Call([&] { G_MeterLinkHooks().patientIdBySerial(serial, product); });

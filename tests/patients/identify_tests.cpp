@@ -47,14 +47,6 @@ QStringList texts()
     return out;
 }
 
-// With and without the main menu's operation lock.
-void lockedOrNot()
-{
-    QTest::addColumn<bool>("locked");
-    QTest::newRow("unlocked") << false;
-    QTest::newRow("operation lock") << true;
-}
-
 bool allExclamation()
 {
     for (const ShownBox &b : MsgBoxScript::shown())
@@ -177,7 +169,12 @@ private slots:
         QCOMPARE(texts(), QStringList({L_C_MDL_MESSAGE_MESSAGE_17 + kTwoLines + L_C_MDL_MESSAGE_MESSAGE_18}));
     }
 
-    void meterWithoutSerial_data() { lockedOrNot(); }
+    void meterWithoutSerial_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("unlocked") << false;
+        QTest::newRow("operation lock") << true;
+    }
     void meterWithoutSerial()
     {
         QFETCH(bool, locked);
@@ -304,14 +301,23 @@ private slots:
         QCOMPARE(int(G_MeterExchangeState), 0);
     }
 
-    void meterWithoutSerial_data() { lockedOrNot(); }
+    void meterWithoutSerial_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("readings");
+        for (int readings : {2, 0}) {
+            QTest::addRow("unlocked, %d readings", readings) << false << readings;
+            QTest::addRow("operation lock, %d readings", readings) << true << readings;
+        }
+    }
     void meterWithoutSerial()
     {
         QFETCH(bool, locked);
+        QFETCH(int, readings);
         Rig rig;
         QVERIFY(rig.open());
         G_OperationLock = locked;
-        QVERIFY(rig.download("0000000", 2));
+        QVERIFY(rig.download("0000000", readings));
         QCOMPARE(rig.link.form->m_lastSound, QStringLiteral("Sirial.wav"));
         QCOMPARE(rig.setupOpened, locked ? 0 : 1);
         QCOMPARE(texts().size(), locked ? 1 : 2);
