@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/linkseams.h"
 #include "frame/compact.h"
 #include "frame/db.h"
 #include "frame/errlog.h"
@@ -73,7 +74,9 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
     F_ComputerName_Get();
     S_PatientLock_Clear();
 
-    // 8. The meter's port: the USB cable, else the port file.
+    // 8. The meter's port: the USB cable, else the port file. A finished exchange goes on to the
+    //    reception's services.
+    S_LinkSeams_Install();
     G_CommPort = F_UsbCommPort_Get();
     if (G_CommPort == 0)
         G_CommPort = F_PortFile_Port(F_PortFile_Read(G_PortFile));

@@ -10,6 +10,10 @@ struct MenuWindowHooks {
     std::function<QWidget *()> selectPatient1;           // reception patient picker
     std::function<QWidget *()> selectPatient2;           // patient list
     std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
+    // Patient editor in its registration mode for a meter (int_DataDisp1 2): the serial box holds
+    // `serial` and is locked, the product code label `productCode`. Modal: returns when the editor
+    // has closed, with the saved or chosen patient in G_PATIENT_ID (empty when none).
+    std::function<void(const QString &serial, const QString &productCode)> editPatientRegister;
     std::function<QWidget *()> csvPatient;               // patient CSV import
     std::function<QWidget *(int dataDisp)> editMaster;   // settings editor, int_DataDisp1 given
     std::function<QWidget *()> oldDataConv;              // previous-generation import

@@ -68,7 +68,10 @@ void CommForm::S_Finish()
         G_MsgBoxOpen = 1;
         S_Notice_Show(true);
         G_MsgBoxOpen = 0;
-        if (G_RECEIVE_MODE == QLatin1String("0") && G_MeterLinkHooks().patientIdBySerial) {
+        // A meter without a serial number goes to the meter set-up below; looking its patient up
+        // would offer to register one under the serial "0000000", which the set-up refuses.
+        if (G_RECEIVE_MODE == QLatin1String("0") && G_MeterSerialNo != QLatin1String("0000000")
+            && G_MeterLinkHooks().patientIdBySerial) {
             const QString serial = G_MeterProductCode + G_MeterSerialNo.trimmed();
             const QString product = G_MeterProductCode;
             S_HandOff_Call([&] { G_MeterLinkHooks().patientIdBySerial(serial, product); });
@@ -103,6 +106,9 @@ void CommForm::S_HandOff()
         G_MsgBoxOpen = 0;
         m_dblReTime = F_TimeOfDay();
         S_HandOff_Call(h.unknownMeterProc);
+        // The exchange is over whatever the procedure did (it leaves the state alone while the
+        // operation lock is on).
+        G_MeterExchangeState = 0;
         return;
     }
     if (G_MeterRequest == 3) {
@@ -115,8 +121,8 @@ void CommForm::S_HandOff()
             if (h.recvDataDisp) {
                 S_HandOff_Call(h.recvDataDisp);
             } else {
-                // Until the review window takes over, the download is kept as it arrived.
-                G_MeterHandOffs().append(F_MeterHandOff_Take());
+                // Until a review takes over, the last download is kept as it arrived.
+                G_MeterHandOffs() = {F_MeterHandOff_Take()};
                 ProResetB();
             }
         }

@@ -150,22 +150,7 @@ void CommForm::S_BarColor_Set(unsigned bbggrr)
     Bar->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(colourCss(bbggrr)));
 }
 
-void CommForm::ProResetB()
-{
-    for (int i = 0; i < kRcvUsable; ++i) {
-        G_RcvNo[i] = 0;
-        G_RcvValue[i].clear();
-        G_RcvUnit[i].clear();
-        G_RcvMark[i].clear();
-        G_RcvDateTime[i].clear();
-        G_RcvBeforeMeal[i].clear();
-        G_RcvAfterMeal[i].clear();
-        G_RcvHypo[i].clear();
-        G_RcvMealElapsed[i].clear();
-        G_RcvMealAmount[i].clear();
-        G_RcvAfterExercise[i].clear();
-    }
-}
+void CommForm::ProResetB() { S_RcvArrays_Reset(); }
 
 void CommForm::SoundPlay(const QString &SpFileName)
 {

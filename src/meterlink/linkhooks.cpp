@@ -1,6 +1,7 @@
 #include "meterlink/linkhooks.h"
 
 #include "meterlink/linkglobals.h"
+#include "meterlink/notices.h"
 
 MeterLinkHooks &G_MeterLinkHooks()
 {
@@ -34,4 +35,23 @@ MeterHandOff F_MeterHandOff_Take()
         h.afterExercise << G_RcvAfterExercise[i];
     }
     return h;
+}
+
+void S_ReceptionNotice_Close() { DataReceive_Msgbox::CloseIfOpen(); }
+
+void S_RcvArrays_Reset()
+{
+    for (int i = 0; i < kRcvUsable; ++i) {
+        G_RcvNo[i] = 0;
+        G_RcvValue[i].clear();
+        G_RcvUnit[i].clear();
+        G_RcvMark[i].clear();
+        G_RcvDateTime[i].clear();
+        G_RcvBeforeMeal[i].clear();
+        G_RcvAfterMeal[i].clear();
+        G_RcvHypo[i].clear();
+        G_RcvMealElapsed[i].clear();
+        G_RcvMealAmount[i].clear();
+        G_RcvAfterExercise[i].clear();
+    }
 }

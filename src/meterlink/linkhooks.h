@@ -1,9 +1,9 @@
 #pragma once
 // Where the meter link reaches windows and services of other subsystems (the meter set-up and
-// memory-clear windows, the received-data review, the patient identification). Each owner sets
-// its entry when it is built; an empty entry does nothing, except the hand-off of a finished
-// download, which then keeps a copy of the received readings (MeterHandOff) until the review
-// takes over.
+// memory-clear windows, the received-data review, the patient identification). The top of the
+// program fills the hand-off and identification entries (app/linkseams.h), the windows their own;
+// an empty entry does nothing, except the hand-off of a finished download, which then keeps a
+// copy of the last download's readings (MeterHandOff) and empties the arrays.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,7 +23,8 @@ struct MeterLinkHooks {
 };
 MeterLinkHooks &G_MeterLinkHooks();
 
-// What the default hand-off keeps of a finished download.
+// What the default hand-off keeps of a finished download: the last one only, until a review
+// takes downloads over.
 struct MeterHandOff {
     QString model, serialNo, productCode;
     int storedCount = 0;
@@ -33,3 +34,8 @@ struct MeterHandOff {
 QList<MeterHandOff> &G_MeterHandOffs();
 // The received readings from index 0 up to the first empty value (at most 999).
 MeterHandOff F_MeterHandOff_Take();
+
+// Closes the reception notice when it stands (its Endcode set to -1 first, so that it may unload).
+void S_ReceptionNotice_Close();
+// Empties the received-record arrays, indices 0 to 998 (texts to empty, numbers to 0).
+void S_RcvArrays_Reset();

@@ -1,18 +1,48 @@
 #include "patients/patientlock.h"
 #include "frame/globals.h"
+#include "records/dbquery.h"
+#include "records/patient.h"
 #include "settings/master.h"
-#include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "uitexts/uitexts_gen.h"
-#include <QSqlQuery>
+
+void S_PatientLock_Set()
+{
+    // One transaction: a failure between the delete and the insert keeps the old row.
+    F_Reported_Run([] {
+        S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, 30);
+        S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
+        S_Transaction_Run([] {
+            F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID});
+            F_Query_Exec(QStringLiteral("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, ?)"),
+                         {G_TERM_ID, F_Bind_Text(G_PATIENT_ID)});
+        });
+    });
+}
 
 void S_PatientLock_Clear()
 {
-    QSqlQuery q(G_Db);
-    q.prepare(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"));
-    q.addBindValue(G_TERM_ID);
-    if (!q.exec())
-        S_DbError_Show(q.lastError());
+    F_Reported_Run([] { F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID}); });
+}
+
+bool F_PatientLock_Check(QString &holders)
+{
+    holders.clear();
+    bool free = false;
+    QString found;
+    const bool ok = F_Reported_Run([&] {
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT TERM_ID FROM INF_LOCK_PATIENT WHERE PATIENT_ID = ?"),
+                                   {F_Bind_Text(G_PATIENT_ID)});
+        free = true;
+        while (q.next()) {
+            free = false;
+            found += QLatin1Char('[') + q.value(0).toString() + QLatin1Char(']');
+        }
+    });
+    if (!ok)
+        return false;
+    holders = found;
+    return free;
 }
 
 bool F_BasicInf_Check()

@@ -1,5 +1,14 @@
 #pragma once
+#include <QString>
+// Patient locks between the PCs that share one database: INF_LOCK_PATIENT holds, per computer
+// name (G_TERM_ID), the patient whose day table that PC has open. The lock is advisory.
+
+// Makes this computer the holder of the current patient G_PATIENT_ID (its earlier row replaced).
+void S_PatientLock_Set();
 // Deletes this computer's patient locks (rows of INF_LOCK_PATIENT keyed by G_TERM_ID).
 void S_PatientLock_Clear();
+// True when no computer holds G_PATIENT_ID; otherwise false, with `holders` naming every holding
+// computer as "[name]" in the order the database returns them (this computer included).
+bool F_PatientLock_Check(QString &holders);
 // True when a clinic name is registered; otherwise says so and returns false.
 bool F_BasicInf_Check();

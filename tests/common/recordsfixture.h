@@ -1,6 +1,6 @@
 #pragma once
-// An empty database of the current schema open as G_Db, with the clinic's settings and the locale
-// of a Japanese installation, for the tests of the records subsystem.
+// An empty database of the current schema (or a fresh copy of the shipped one) open as G_Db, with
+// the clinic's settings and the locale of a Japanese installation.
 #include "common/testkit.h"
 #include "frame/basedb.h"
 #include "frame/db.h"
@@ -19,13 +19,13 @@ struct RecordsDb {
     std::unique_ptr<QTemporaryDir> dir;
     QString language;
 
-    bool open()
+    bool open(bool shipped = false)
     {
         language = G_Language;
         MsgBoxScript::begin();
         dir = std::make_unique<QTemporaryDir>();
         const QString path = dir->filePath("Pradix.mdb");
-        if (!F_BaseDbSchema_Create(path) || !F_Db_Open(path, G_DbConnName, &G_Db))
+        if (!(shipped ? F_BaseDb_Create(path) : F_BaseDbSchema_Create(path)) || !F_Db_Open(path, G_DbConnName, &G_Db))
             return false;
         G_Language = "Japanese";
         S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");

@@ -1,0 +1,67 @@
+#include "patients/viewinglog.h"
+
+#include "records/dbquery.h"
+#include "records/patient.h"
+
+void S_EtsuranLog_Save()
+{
+    F_Reported_Run([] {
+        QSqlQuery q = F_Query_Exec(
+            QStringLiteral("SELECT MAX(MEAS_DAY) AS LAST_MEAS FROM DATA_MEAS WHERE PATIENT_ID = ? AND ("
+                           "GLUCOSE_01 IS NOT NULL OR GLUCOSE_02 IS NOT NULL OR GLUCOSE_03 IS NOT NULL OR "
+                           "GLUCOSE_04 IS NOT NULL OR GLUCOSE_05 IS NOT NULL OR GLUCOSE_06 IS NOT NULL OR "
+                           "GLUCOSE_07 IS NOT NULL OR GLUCOSE_08 IS NOT NULL OR MEMO_01 IS NOT NULL)"),
+            {G_PATIENT_ID});
+        QString day;
+        if (q.next())
+            day = F_Text_Get(q.value(0));
+        q.finish();
+        if (day.size() != 8)
+            day.clear();
+        QSqlQuery f = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"),
+                                   {G_PATIENT_ID});
+        const bool exists = f.next();
+        f.finish();
+        if (exists)
+            F_Query_Exec(QStringLiteral("UPDATE INF_ETSURANLOG SET ETSURAN_DAY = ? WHERE PATIENT_ID = ?"),
+                         {F_Bind_Text(day), G_PATIENT_ID});
+        else
+            F_Query_Exec(QStringLiteral("INSERT INTO INF_ETSURANLOG (PATIENT_ID, ETSURAN_DAY) VALUES (?, ?)"),
+                         {G_PATIENT_ID, F_Bind_Text(day)});
+    });
+}
+
+bool F_CommentSend_Save(const QString &patientId, const QString &day, const QString &comment)
+{
+    if (comment.isEmpty() || !F_DateText_Get(F_StoredDay_Mask(day)).isValid())
+        return false;
+    return F_Reported_Run([&] {
+        S_Width_Check(QStringLiteral("PATIENT_ID"), patientId, 15);
+        S_Width_Check(QStringLiteral("MEAS_DAY"), day, 8);
+        S_Width_Check(QStringLiteral("COMMENT_01"), comment, 255);
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT MEAS_DAY FROM WA_COMMENT_SEND WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                                   {patientId, day});
+        const bool exists = q.next();
+        q.finish();
+        if (exists)
+            F_Query_Exec(QStringLiteral("UPDATE WA_COMMENT_SEND SET PATIENT_ID = ?, MEAS_DAY = ?, COMMENT_01 = ? "
+                                        "WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                         {patientId, day, comment, patientId, day});
+        else
+            F_Query_Exec(QStringLiteral("INSERT INTO WA_COMMENT_SEND (PATIENT_ID, MEAS_DAY, COMMENT_01) VALUES (?, ?, ?)"),
+                         {patientId, day, comment});
+    });
+}
+
+bool F_OrvioID_Check(const QString &patientId, const QString &loginId)
+{
+    if (loginId.isEmpty())
+        return true;
+    bool allowed = false;
+    const bool ok = F_Reported_Run([&] {
+        QSqlQuery q = F_Query_Exec(
+            QStringLiteral("SELECT PATIENT_ID, ORVIO_ID FROM INF_ORVIO WHERE ORVIO_ID = ? ORDER BY PATIENT_ID"), {loginId});
+        allowed = !q.next() || q.value(0).toString() == patientId;
+    });
+    return ok && allowed;
+}

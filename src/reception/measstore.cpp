@@ -1,0 +1,362 @@
+#include "reception/measstore.h"
+
+#include "frame/locale_format.h"
+#include "frame/slots.h"
+#include "frame/units.h"
+#include "reception/recvrow.h"
+#include "records/config.h"
+#include "records/dbquery.h"
+#include "platform/errors.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <optional>
+
+namespace {
+
+// An input that the store refuses before it writes anything, shown as the error box.
+struct StoreRefusal {
+    int number;
+    QString description;
+};
+
+// The highest sequence number a reading of one patient, day and time can get: SEQ holds three
+// characters.
+constexpr int kSeqLast = 999;
+
+void run(const std::function<void()> &work)
+{
+    try {
+        F_Reported_Run(work);
+    } catch (const StoreRefusal &r) {
+        S_Error_Show(r.number, r.description);
+    }
+}
+
+[[noreturn]] void refuse(const QString &what, const QString &value, const QString &expected)
+{
+    throw StoreRefusal{13, QStringLiteral("Type mismatch: %1 \"%2\" is not %3").arg(what, value, expected)};
+}
+
+bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+
+// A whole number written with digits and an optional sign, within the 16-bit range.
+short wholeNumber(const QString &what, const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if (!re.match(text).hasMatch())
+        refuse(what, text, QStringLiteral("a whole number"));
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < -32768 || v > 32767)
+        throw StoreRefusal{6, QStringLiteral("Overflow: %1 \"%2\"").arg(what, text)};
+    return short(v);
+}
+
+// A decimal number with "." as separator (the caller has replaced the locale's).
+double decimalNumber(const QString &what, const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    if (!re.match(text).hasMatch())
+        refuse(what, text, QStringLiteral("a number"));
+    return text.trimmed().toDouble();
+}
+
+QString dayText(const QString &what, const QString &text)
+{
+    const QDate d = F_DispDate_Get(text);
+    if (!d.isValid())
+        refuse(what, text, QStringLiteral("a date"));
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+int timeHhmm(const QString &text)
+{
+    if (!F_IsTime(text))
+        refuse(QStringLiteral("the time"), text, QStringLiteral("a time of day"));
+    return F_TimeHhmm_Get(text);
+}
+
+QString hhmmText(int hhmm) { return QStringLiteral("%1").arg(hhmm, 4, 10, QLatin1Char('0')); }
+
+short zoneNumber(const QString &text)
+{
+    const short z = wholeNumber(QStringLiteral("the zone"), text);
+    if (z < 1 || z > 5)
+        refuse(QStringLiteral("the zone"), text, QStringLiteral("a zone from 1 to 5"));
+    return z;
+}
+
+QString slotColumn(const char *prefix, short slot)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
+}
+
+// Meal amount columns of the after-meal slots 2, 4 and 6.
+QString mealColumn(short slot)
+{
+    switch (slot) {
+    case 2: return QStringLiteral("MEAL_01_1");
+    case 4: return QStringLiteral("MEAL_02_1");
+    case 6: return QStringLiteral("MEAL_03_1");
+    default: return QString();
+    }
+}
+
+void widths_Check(std::initializer_list<std::tuple<const char *, QString, int>> fields)
+{
+    for (const auto &[column, value, width] : fields)
+        S_Width_Check(QString::fromLatin1(column), value, width);
+}
+
+} // namespace
+
+short F_ZoneSlot_Get(short zone, const QString &afterMeal)
+{
+    if (zone == 4)
+        return 7;
+    if (zone == 5)
+        return 8;
+    if (zone < 1 || zone > 3)
+        return 0;
+    return afterMeal.isEmpty() ? short(2 * zone - 1) : short(2 * zone);
+}
+
+QString F_MarkCode_Get(const QString &mark, bool slotStore)
+{
+    struct Row {
+        QStringList texts;
+        const char *code;
+        bool slotOnly;
+    };
+    const Row rows[] = {
+        {{QString(), QStringLiteral("0")}, "0", false},
+        {{L_C_COMMON_Control_1, QStringLiteral("1")}, "1", false},
+        {{L_C_COMMON_Delete_1, QStringLiteral("Delete"), QStringLiteral("2")}, "2", false},
+        {{L_C_COMMON_Temperature_1, QStringLiteral("3")}, "3", false},
+        {{L_C_COMMON_MEAL_TIME_1, QStringLiteral("MealTime"), QStringLiteral("4")}, "4", false},
+        {{QStringLiteral("採用(ソフト)"), QStringLiteral("5")}, "5", true},
+        {{L_C_COMMON_CHANGE_TIMEZONE_1, QStringLiteral("6")}, "6", false},
+        {{QStringLiteral("不採用(ソフト)"), QStringLiteral("8")}, "8", true},
+        {{L_C_COMMON_Delete_2, QStringLiteral("9")}, "9", false},
+    };
+    for (const Row &r : rows) {
+        if (r.slotOnly && !slotStore)
+            continue;
+        for (const QString &t : r.texts)
+            if (t == mark)
+                return QString::fromLatin1(r.code);
+    }
+    return QStringLiteral("!") + mark;
+}
+
+void S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
+                        const QString &zone, const QString &afterMeal, const QString &glucose, QString &mark,
+                        const QString &mealAmount)
+{
+    run([&] {
+        const QString day = dayText(QStringLiteral("the storage day"), storageDay);
+        const QString slotTime = hhmmText(timeHhmm(time));
+        const short slot = F_ZoneSlot_Get(zoneNumber(zone), afterMeal);
+        const QString code = F_MarkCode_Get(mark, true);
+        mark = code;
+        if (code != QLatin1String("0") && code != QLatin1String("6"))
+            return;
+        const short value = wholeNumber(QStringLiteral("the glucose value"), glucose);
+        const QString meal = mealColumn(slot);
+        const bool withMeal = !meal.isEmpty() && !blank(mealAmount);
+        if (withMeal)
+            S_Width_Check(meal, mealAmount, 10);
+        widths_Check({{"PATIENT_ID", patientId, 15}});
+
+        const QString gluCol = slotColumn("GLUCOSE_", slot);
+        const QString timeCol = slotColumn("GLUTIME_", slot);
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol),
+                                   {patientId, day});
+        const bool exists = q.next();
+        const int current = (exists && !q.value(0).isNull()) ? q.value(0).toInt() : 999;
+        q.finish();
+        if (G_SMBG_UP_TYPE == QLatin1String("1") && value >= current)
+            return;
+
+        if (exists) {
+            QString sql = QStringLiteral("UPDATE DATA_MEAS SET %1 = ?, %2 = ?").arg(gluCol, timeCol);
+            QVariantList values{int(value), slotTime};
+            if (withMeal) {
+                sql += QStringLiteral(", %1 = ?").arg(meal);
+                values << mealAmount;
+            }
+            F_Query_Exec(sql + QStringLiteral(" WHERE PATIENT_ID = ? AND MEAS_DAY = ?"), values << patientId << day);
+        } else {
+            QString cols = QStringLiteral("PATIENT_ID, MEAS_DAY, %1, %2").arg(gluCol, timeCol);
+            QString marks = QStringLiteral("?, ?, ?, ?");
+            QVariantList values{patientId, day, int(value), slotTime};
+            if (withMeal) {
+                cols += QStringLiteral(", ") + meal;
+                marks += QStringLiteral(", ?");
+                values << mealAmount;
+            }
+            F_Query_Exec(QStringLiteral("INSERT INTO DATA_MEAS (%1) VALUES (%2)").arg(cols, marks), values);
+        }
+    });
+}
+
+void S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
+                    const QString &afterMeal, const QString &mark, const QString &glucose, const QString &hypo,
+                    const QString &beforeMeal, const QString &elapsed, const QString &mealAmount,
+                    const QString &afterExercise, const QString &zone)
+{
+    run([&] {
+        const short value = (mark == L_C_COMMON_MEAL_TIME_1 && glucose.isEmpty())
+                                ? short(-1)
+                                : wholeNumber(QStringLiteral("the glucose value"), glucose);
+        if (value > 999)
+            return;
+
+        const QDate measDate = F_DispDate_Get(measDay);
+        if (!measDate.isValid())
+            refuse(QStringLiteral("the measurement day"), measDay, QStringLiteral("a date"));
+        const int hhmm = timeHhmm(time);
+        QString storage = F_Date_Format(measDate, QStringLiteral("yyyy/mm/dd"));
+        const short computed = F_TimeZone_Get(time, measDate.toString(QStringLiteral("yyyyMMdd")), storage);
+        QDate saveDate = F_DateText_Get(storage);
+        if (!saveDate.isValid())
+            saveDate = measDate;
+        short z = computed;
+        if (!zone.isEmpty()) {
+            z = zoneNumber(zone);
+            if (z != computed) // moved by the user: a late zone before noon closes the day before
+                saveDate = (z >= 3 && hhmm < 1200) ? measDate.addDays(-1) : measDate;
+        }
+        const short slot = F_ZoneSlot_Get(z, afterMeal);
+        const QString day = measDate.toString(QStringLiteral("yyyyMMdd"));
+        const QString timeText = hhmmText(hhmm);
+        const QString code = F_MarkCode_Get(mark, false);
+        widths_Check({{"PATIENT_ID", patientId, 15}, {"MARK", code, 50}, {"MEAL", afterMeal, 50},
+                      {"HYPO_FLG", hypo, 2}, {"BEFORE_MEAL", beforeMeal, 2}, {"MEAL_ELAPSED_TIME", elapsed, 3},
+                      {"MEAL_AMOUNT", mealAmount, 15}, {"AFTER_EXERCISE", afterExercise, 2}});
+
+        // The same value in the same minute is the same reading; another value takes the next number.
+        QSqlQuery q = F_Query_Exec(
+            QStringLiteral("SELECT SEQ, GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ?"),
+            {patientId, day, timeText});
+        std::optional<int> last;
+        while (q.next()) {
+            if (!q.value(1).isNull() && q.value(1).toInt() == value)
+                return;
+            bool ok = false;
+            const int seq = q.value(0).toString().trimmed().toInt(&ok);
+            if (ok && (!last || seq > *last))
+                last = seq;
+        }
+        q.finish();
+        const int seq = last ? *last + 1 : 0;
+        if (seq > kSeqLast)
+            throw StoreRefusal{6, QStringLiteral("Overflow: %1 readings of patient %2 at %3 %4 are stored already; "
+                                                 "the reading %5 was not stored")
+                                      .arg(kSeqLast + 1)
+                                      .arg(patientId, F_DispDate_Text(measDate), time, glucose)};
+        F_Query_Exec(QStringLiteral("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, SAVE_DAY, "
+                                    "SAVE_TZ, HYPO_FLG, BEFORE_MEAL, MEAL_ELAPSED_TIME, MEAL_AMOUNT, AFTER_EXERCISE, "
+                                    "MEAL, MARK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {patientId, day, timeText, QString::number(seq), int(value),
+                      saveDate.toString(QStringLiteral("yyyyMMdd")), QString::number(slot), F_Bind_Text(hypo),
+                      F_Bind_Text(beforeMeal), F_Bind_Text(elapsed), F_Bind_Text(mealAmount),
+                      F_Bind_Text(afterExercise), F_Bind_Text(afterMeal), code});
+    });
+}
+
+void S_DayRow_Save(const T_DayRow &row)
+{
+    run([&] {
+        // Every value is checked before the first statement, so a refused row writes nothing.
+        widths_Check({{"PATIENT_ID", row.PatientId, 15}, {"MEAS_DAY", row.MeasDay, 8}});
+        std::array<std::optional<short>, 8> glucose;
+        for (int i = 0; i < 8; ++i) {
+            if (!blank(row.Glucose[i]))
+                glucose[i] = wholeNumber(slotColumn("GLUCOSE_", short(i + 1)), row.Glucose[i]);
+            S_Width_Check(slotColumn("GLUTIME_", short(i + 1)), row.GluTime[i], 4);
+        }
+        QString weightText = row.Weight;
+        if (G_DecimalSep != QLatin1String("."))
+            weightText.replace(G_DecimalSep, QStringLiteral("."));
+        std::optional<double> weight;
+        if (!blank(weightText))
+            weight = decimalNumber(QStringLiteral("WEIGHT"), weightText);
+
+        struct TextCol {
+            QString column;
+            const QString *value;
+            int width;
+        };
+        QList<TextCol> texts;
+        for (int i = 0; i < 8; ++i)
+            texts.append({slotColumn("GLUTIME_", short(i + 1)), &row.GluTime[i], 4});
+        for (int i = 0; i < 4; ++i)
+            texts.append({slotColumn("INSULIN_", short(i + 1)), &row.Insulin[i], 10});
+        texts.append({QStringLiteral("MEAL_01_1"), &row.Meal01_1, 10});
+        texts.append({QStringLiteral("MEAL_01_2"), &row.Meal01_2, 10});
+        texts.append({QStringLiteral("MEAL_02_1"), &row.Meal02_1, 10});
+        texts.append({QStringLiteral("MEAL_02_2"), &row.Meal02_2, 10});
+        texts.append({QStringLiteral("MEAL_03_1"), &row.Meal03_1, 10});
+        texts.append({QStringLiteral("MEAL_03_2"), &row.Meal03_2, 10});
+        texts.append({QStringLiteral("EXERCISE_1"), &row.Exercise1, 10});
+        texts.append({QStringLiteral("EXERCISE_2"), &row.Exercise2, 10});
+        texts.append({QStringLiteral("MEMO_01"), &row.Memo01, 255});
+        texts.append({QStringLiteral("COMMENT_01"), &row.Comment01, 255});
+        texts.append({QStringLiteral("COMMENT_KAKUNIN"), &row.CommentKakunin, 255});
+        for (const TextCol &t : texts)
+            S_Width_Check(t.column, *t.value, t.width);
+
+        const QVariant nullInt(QMetaType(QMetaType::Int));
+        const QVariant nullReal(QMetaType(QMetaType::Double));
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                                   {row.PatientId, row.MeasDay});
+        const bool exists = q.next();
+        q.finish();
+
+        QStringList cols;
+        QVariantList values;
+        for (int i = 0; i < 8; ++i)
+            if (!exists || glucose[i]) {
+                cols << slotColumn("GLUCOSE_", short(i + 1));
+                values << (glucose[i] ? QVariant(int(*glucose[i])) : nullInt);
+            }
+        if (!exists || weight) {
+            cols << QStringLiteral("WEIGHT");
+            values << (weight ? QVariant(*weight) : nullReal);
+        }
+        for (const TextCol &t : texts)
+            if (!exists || !blank(*t.value)) {
+                cols << t.column;
+                values << F_Bind_Text(*t.value);
+            }
+
+        if (exists) {
+            if (cols.isEmpty())
+                return;
+            F_Query_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
+                             .arg(cols.join(QStringLiteral(" = ?, "))),
+                         values << row.PatientId << row.MeasDay);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size() + 2; ++i)
+                marks << QStringLiteral("?");
+            F_Query_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
+                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         QVariantList{row.PatientId, row.MeasDay} + values);
+        }
+    });
+}
+
+void S_DayRow_Save(const QString &patientId, const QString &measDay, const std::array<QString, 8> &glucose,
+                   const std::array<QString, 8> &gluTime, const std::array<QString, 4> &insulin,
+                   const QString &meal01_1, const QString &meal01_2, const QString &meal02_1,
+                   const QString &meal02_2, const QString &meal03_1, const QString &meal03_2,
+                   const QString &exercise1, const QString &exercise2, const QString &weight,
+                   const QString &memo01, const QString &comment01, const QString &commentKakunin)
+{
+    S_DayRow_Save(T_DayRow{patientId, measDay, glucose, gluTime, insulin, meal01_1, meal01_2, meal02_1, meal02_2,
+                           meal03_1, meal03_2, exercise1, exercise2, weight, memo01, comment01, commentKakunin});
+}

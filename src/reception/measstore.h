@@ -1,0 +1,58 @@
+#pragma once
+// The measurement store: every reading and every day row of a patient goes into DATA_MEAS and
+// DATA_HINKAI through these procedures. They take plain texts and bind every value. A failure shows
+// the critical error box and ends that procedure only; a value that is not a number where one is
+// needed is refused before anything of it is written. None of them opens a transaction: inside a
+// caller's transaction their statements stand or fall with it.
+#include <QString>
+#include <array>
+
+// The day-table slot 1 to 8 of a reading of zone 1 to 5: zones 1 to 3 give the before-meal slot
+// when `afterMeal` is empty and the after-meal slot otherwise, zone 4 slot 7, zone 5 slot 8.
+// 0 for a zone outside 1 to 5.
+short F_ZoneSlot_Get(short zone, const QString &afterMeal);
+
+// The mark code "0" to "9" of a mark code or label, or "!" followed by a text that names no mark.
+// The codes "5" and "8" (adopted and rejected by the software) are known to the slot store only.
+QString F_MarkCode_Get(const QString &mark, bool slotStore);
+
+// Puts a reading into its slot of the patient's day row (storage day in the display date format,
+// time "hh:nn", zone "1" to "5", glucose a whole number in the stored unit). Only marks "0" and
+// "6" fill a slot; with G_SMBG_UP_TYPE "1" the slot keeps its lowest value, otherwise the reading
+// stored last. `mark` comes back as its code.
+void S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
+                        const QString &zone, const QString &afterMeal, const QString &glucose, QString &mark,
+                        const QString &mealAmount);
+
+// Records a reading in DATA_HINKAI with the day-table cell it belongs to, once: the same value at
+// the same day and time adds nothing, another value gets the next sequence number. A meal-time
+// label with no value is stored as -1; a value above 999 is not stored. An empty zone is worked
+// out from the time.
+void S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
+                    const QString &afterMeal, const QString &mark, const QString &glucose, const QString &hypo,
+                    const QString &beforeMeal, const QString &elapsed, const QString &mealAmount,
+                    const QString &afterExercise, const QString &zone);
+
+// One day of a patient's day table as a day row of the glucose CSV file brings it.
+struct T_DayRow {
+    QString PatientId;
+    QString MeasDay;                  // "yyyymmdd"
+    std::array<QString, 8> Glucose;   // whole numbers in the stored unit, or blank
+    std::array<QString, 8> GluTime;   // "hhnn", or blank
+    std::array<QString, 4> Insulin;
+    QString Meal01_1, Meal01_2, Meal02_1, Meal02_2, Meal03_1, Meal03_2;
+    QString Exercise1, Exercise2;
+    QString Weight;                   // decimal number with the locale's separator or ".", or blank
+    QString Memo01, Comment01, CommentKakunin;
+};
+
+// Creates the patient's day row, or merges the row's non-blank fields into the stored one (a blank
+// field never empties a stored value).
+void S_DayRow_Save(const T_DayRow &row);
+// The same with the thirty-four texts in column order.
+void S_DayRow_Save(const QString &patientId, const QString &measDay, const std::array<QString, 8> &glucose,
+                   const std::array<QString, 8> &gluTime, const std::array<QString, 4> &insulin,
+                   const QString &meal01_1, const QString &meal01_2, const QString &meal02_1,
+                   const QString &meal02_2, const QString &meal03_1, const QString &meal03_2,
+                   const QString &exercise1, const QString &exercise2, const QString &weight,
+                   const QString &memo01, const QString &comment01, const QString &commentKakunin);
