@@ -65,7 +65,7 @@ QPair<ino_t, mode_t> fileId(const QString &path)
 // Another PC: opens the file the way the program does and keeps the connection, idle, until
 // told on stdin to "read" (answers "rows <count of FILLER>"), "write <n>" (one row, answers "ok")
 // or anything else to end. Errors are answered as "error <text>".
-int dbPeer(const QStringList &args)
+int dbPeer(T_Application &, const QStringList &args)
 {
     QTextStream in(stdin), out(stdout);
     auto reply = [&out](const QString &s) {
@@ -105,6 +105,7 @@ struct Peer {
     QProcess proc;
     explicit Peer(const QString &dbPath)
     {
+        proc.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         proc.start(QCoreApplication::applicationFilePath(), {"--helper", "dbpeer", dbPath});
     }
     ~Peer()

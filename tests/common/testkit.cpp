@@ -22,20 +22,13 @@ std::vector<std::pair<const char *, Factory>> &registry()
     return r;
 }
 
-std::map<QString, ChildScenario> &childScenarios()
-{
-    static std::map<QString, ChildScenario> r;
-    return r;
-}
-
-QProcess *childStart(const QString &scenario)
+QProcess *helperStart(const QString &name, const QStringList &args)
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KELVANE_TEST_CHILD", scenario);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {});
+    p->start(QCoreApplication::applicationFilePath(), QStringList{"--helper", name} + args);
     return p;
 }
 
@@ -150,22 +143,16 @@ int main(int argc, char **argv)
         QDir().mkpath(sandbox.path() + "/" + f);
     qputenv("KELVANE_HOME", sandbox.path().toLocal8Bit());
     F_AppPath_Reset();
-    // A scenario that must run in a process of its own, under the program's application object.
-    const QString child = qEnvironmentVariable("KELVANE_TEST_CHILD");
-    if (!child.isEmpty()) {
-        T_Application app(argc, argv);
-        const auto it = testkit::childScenarios().find(child);
-        return it == testkit::childScenarios().end() ? 127 : it->second(app);
-    }
-    QApplication app(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], "--helper") == 0) {
+        T_Application app(argc, argv);
         const auto it = testkit::helpers().find(QString::fromLocal8Bit(argv[2]));
         if (it == testkit::helpers().end()) {
             std::fprintf(stderr, "no helper %s\n", argv[2]);
             return 2;
         }
-        return it->second(app.arguments().mid(3));
+        return it->second(app, app.arguments().mid(3));
     }
+    QApplication app(argc, argv);
     MsgBoxScript::begin();
     int failed = 0;
     for (auto &entry : testkit::registry()) {

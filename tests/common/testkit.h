@@ -23,23 +23,16 @@ struct Registrar {
     Registrar(const char *name, Factory f) { registry().emplace_back(name, std::move(f)); }
 };
 
-// Scenarios that run in a process of their own: the test executable started again with
-// KELVANE_TEST_CHILD=<name> runs only that scenario, under the program's application object, and
-// exits with its result. childStart starts such a process (the caller owns it).
-using ChildScenario = std::function<int(T_Application &)>;
-std::map<QString, ChildScenario> &childScenarios();
-struct ChildRegistrar {
-    ChildRegistrar(const QString &name, ChildScenario f) { childScenarios().emplace(name, std::move(f)); }
-};
-QProcess *childStart(const QString &scenario);
-// A helper that a test runs as a process of its own (another PC, say): the test program started
-// as `<test program> --helper <name> <args...>` runs the helper registered under that name
-// instead of the tests, and returns its exit code.
-using HelperMain = std::function<int(const QStringList &args)>;
+// A helper that a test runs as a process of its own (another PC, a program that ends itself):
+// the test program started as `<test program> --helper <name> <args...>` runs the helper
+// registered under that name, under the program's application object, instead of the tests, and
+// exits with its result. helperStart starts such a process (the caller owns it).
+using HelperMain = std::function<int(T_Application &app, const QStringList &args)>;
 std::map<QString, HelperMain> &helpers();
 struct HelperRegistrar {
     HelperRegistrar(const char *name, HelperMain f) { helpers().emplace(QString::fromLatin1(name), std::move(f)); }
 };
+QProcess *helperStart(const QString &name, const QStringList &args = {});
 
 // A fresh program folder (Resource/, Database/, ErrorLogBox/) with KELVANE_HOME pointing at it.
 // `withShippedFiles` lays out the shipped files as the sources make them: resources/home as it is,

@@ -33,7 +33,7 @@ QPushButton *endingButton(int code, QWidget *parent = nullptr)
 void watchdog() { QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); }
 
 // Ends from a click handler inside the running loop.
-testkit::ChildRegistrar endFromClick("endFromClick", [](T_Application &app) {
+testkit::HelperRegistrar endFromClick("endFromClick", [](T_Application &app, const QStringList &) {
     return app.F_Program_Run([] {
         QPushButton *b = endingButton(7);
         b->show();
@@ -43,7 +43,7 @@ testkit::ChildRegistrar endFromClick("endFromClick", [](T_Application &app) {
 });
 
 // Ends from a button of a modal window that a click opened: the nested loop and the main loop end.
-testkit::ChildRegistrar endFromModal("endFromModal", [](T_Application &app) {
+testkit::HelperRegistrar endFromModal("endFromModal", [](T_Application &app, const QStringList &) {
     return app.F_Program_Run([] {
         auto *opener = new QPushButton(QStringLiteral("Open"));
         QObject::connect(opener, &QPushButton::clicked, [] {
@@ -62,7 +62,7 @@ testkit::ChildRegistrar endFromModal("endFromModal", [](T_Application &app) {
 });
 
 // Ends during start-up, before the loop runs.
-testkit::ChildRegistrar endBeforeLoop("endBeforeLoop", [](T_Application &app) {
+testkit::HelperRegistrar endBeforeLoop("endBeforeLoop", [](T_Application &app, const QStringList &) {
     return app.F_Program_Run([] { S_Program_End(3); });
 });
 
@@ -140,7 +140,7 @@ private slots:
     {
         QFETCH(QString, scenario);
         QFETCH(int, code);
-        std::unique_ptr<QProcess> p(testkit::childStart(scenario));
+        std::unique_ptr<QProcess> p(testkit::helperStart(scenario));
         QVERIFY(p->waitForFinished(20000));
         const QString err = QString::fromLocal8Bit(p->readAllStandardError());
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
