@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 // Windows that are opened from outside their own subsystem: from the menus, or from a window of
 // another subsystem. The top of the program fills the entries; an entry that is not set opens
@@ -10,6 +11,13 @@ struct MenuWindowHooks {
     std::function<QWidget *()> selectPatient1;           // reception patient picker
     std::function<QWidget *()> selectPatient2;           // patient list
     std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
+    // The patient editor registering the owner of a meter that no patient holds (mode 2, modal: it
+    // returns once the editor has closed and G_PATIENT_ID then names the patient, or is empty).
+    // `serial` is the product code followed by the serial number; `productCode` is given from a
+    // reception and left out from the meter set-up.
+    std::function<QWidget *(const QString &serial, const std::optional<QString> &productCode)> editPatientRegister;
+    // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal.
+    std::function<QWidget *()> csvGluData;
     std::function<QWidget *()> csvPatient;               // patient CSV import
     std::function<QWidget *(int dataDisp)> editMaster;   // settings editor, int_DataDisp1 given
     std::function<QWidget *()> oldDataConv;              // previous-generation import
