@@ -22,8 +22,10 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <cmath>
@@ -103,7 +105,13 @@ template <class Box> Box *substitute(QWidget *parent, int w, int h)
     else
         b->setFrameShape(QFrame::NoFrame);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoFillBackground(false);
+    // Read as a label: no frame, no field colour, no inner margin.
+    b->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    if constexpr (std::is_same_v<Box, QPlainTextEdit>) {
+        b->document()->setDocumentMargin(0);
+        b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        b->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     return b;
 }
 
@@ -116,6 +124,17 @@ QComboBox *patientCombo(QWidget *parent, int l, int t, int w)
     c->setCompleter(nullptr);
     c->setMaxVisibleItems(20);
     return c;
+}
+
+// The tall CSV button's caption is laid out with runs of blanks where its lines break: each run
+// becomes a line break, and longer lines wrap at the button's width. The caption as given stays
+// in the button's "caption" property.
+void S_CsvCaption_Set(QPushButton *button, const QString &caption)
+{
+    static const QRegularExpression runs(QStringLiteral(" {2,}"));
+    button->setProperty("caption", caption);
+    button->findChild<QLabel *>(QStringLiteral("caption"))
+        ->setText(caption.trimmed().replace(runs, QStringLiteral("\n")));
 }
 
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -213,9 +232,9 @@ Frm_EditPatientInf::Frm_EditPatientInf()
     Lbl_MailAddr = F_Label_New(f2, 120, q[1] + 30, 1815, 270);
     Txt_EMail = lineBox(f2, 2040, q[1], 4440, 330, 50);
     Lbl_Sex = F_Label_New(f2, 120, q[2] + 30, 1095, 270);
-    Opt_Seibetsu[0] = option(f2, 2040, q[2] + 15, 700);
-    Opt_Seibetsu[1] = option(f2, 2760, q[2] + 15, 700);
-    Lbl_Birthday = F_Label_New(f2, 3540, q[2] + 30, 1140, 270);
+    Opt_Seibetsu[0] = option(f2, 2040, q[2] + 15, 800);
+    Opt_Seibetsu[1] = option(f2, 2880, q[2] + 15, 900);
+    Lbl_Birthday = F_Label_New(f2, 3840, q[2] + 30, 880, 270);
     ImDate_Birthday = lineBox(f2, 4740, q[2], 1740, 330);
     Lbl_PostNo = F_Label_New(f2, 120, q[3] + 30, 1815, 270);
     Txt_PostNo = lineBox(f2, 2040, q[3], 1300, 330, 8);
@@ -232,6 +251,13 @@ Frm_EditPatientInf::Frm_EditPatientInf()
     Lbl_AddrRelation = F_Label_New(f2, 120, q[8] + 30, 1815, 270);
     Txt_RenrakuKankei = lineBox(f2, 2040, q[8], 4440, 330, 50);
     Txt_Sex = substitute<QLineEdit>(f2, 1095, 270);
+    // The two option rows share their frame: each is a group of its own.
+    auto *dmGroup = new QButtonGroup(f2);
+    for (QRadioButton *o : Opt_DMType)
+        dmGroup->addButton(o);
+    auto *sexGroup = new QButtonGroup(f2);
+    for (QRadioButton *o : Opt_Seibetsu)
+        sexGroup->addButton(o);
     Txt_AddrRelation = substitute<QPlainTextEdit>(f2, 1815, 390);
 
     // Web-service login (Japanese only) and the last reception (never shown).
@@ -450,7 +476,7 @@ void Frm_EditPatientInf::S_EditPatientText_Set()
     Opt_Seibetsu[0]->setText(L_F_EDIT_PATIENT_INF_OPT_SEX_TYPE_1);
     Opt_Seibetsu[1]->setText(L_F_EDIT_PATIENT_INF_OPT_SEX_TYPE_2);
     Cmd_Save->setText(L_F_EDIT_PATIENT_INF_Cmd_Save_1);
-    Cmd_CsvGluData->findChild<QLabel *>(QStringLiteral("caption"))->setText(L_F_EDIT_PATIENT_INF_CMD_CSV_GLU_DATA_1);
+    S_CsvCaption_Set(Cmd_CsvGluData, L_F_EDIT_PATIENT_INF_CMD_CSV_GLU_DATA_1);
     Cmd_Delete->setText(L_F_EDIT_PATIENT_INF_CMD_DELETE_1);
     Cmd_Clear->setText(L_F_EDIT_PATIENT_INF_CMD_CLEAR_1);
     Cmd_Close->setText(L_F_EDIT_PATIENT_INF_CMD_CLOSE_1);
