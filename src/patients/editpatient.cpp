@@ -383,6 +383,12 @@ Frm_EditPatientInf::Frm_EditPatientInf()
     connect(Txt_Address, &QPlainTextEdit::textChanged, this, [this] { S_Edit_Mark(false); });
     for (QComboBox *c : {Cmb_PatientID, Cmb_PatientNM})
         connect(c, &QComboBox::editTextChanged, this, [this] { S_Edit_Mark(false); });
+    // Codes and numbers take direct keyboard characters, never the input method's.
+    for (QWidget *w : std::initializer_list<QWidget *>{Cmb_PatientID, Txt_Serial, Txt_GluMax[0], Txt_GluMax[1],
+                                                         Txt_GluMin[0], Txt_GluMin[1], Txt_PostNo, Txt_TelNo,
+                                                         Txt_RenrakuTel, Txt_OrvioLoginID, Txt_LastMeterDateTime})
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Cmb_PatientID->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     // Keys: the Enter chain, the ID cap and the marks of typing.
     for (QObject *o : std::initializer_list<QObject *>{
@@ -892,11 +898,25 @@ bool Frm_EditPatientInf::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     S_Edit_Mark(watched == Txt_NameKana);
-    if (enter && watched != Txt_OrvioLoginID) {
+    if (enter) {
+        // The login box has no next field: its Enter is dropped as well.
         S_Focus_Next(static_cast<QWidget *>(watched));
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void Frm_EditPatientInf::keyPressEvent(QKeyEvent *e)
+{
+    // Enter presses the focused button only, never a default one; Escape does not close the window.
+    if (isEnter(e)) {
+        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
+            b->click();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
 }
 
 // ---- checks and save ----
@@ -952,8 +972,11 @@ void Frm_EditPatientInf::S_Fields_Copy()
     G_METER_SERIAL = Txt_Serial->text().trimmed();
     const QString product = Lbl_ProductCode->text().trimmed();
     G_PRODUCT_CD = product == kNoProductCode ? Txt_Serial->text().left(5) : product;
-    G_MEALTIME_AFTER_1 = QString::number(Cmb_MealAfterTime[0]->currentIndex());
-    G_MEALTIME_AFTER_2 = QString::number(Cmb_MealAfterTime[1]->currentIndex() + 1);
+    // A stored value that has no place in its list (the list then shows nothing) passes unchanged.
+    if (Cmb_MealAfterTime[0]->currentIndex() >= 0)
+        G_MEALTIME_AFTER_1 = QString::number(Cmb_MealAfterTime[0]->currentIndex());
+    if (Cmb_MealAfterTime[1]->currentIndex() >= 0)
+        G_MEALTIME_AFTER_2 = QString::number(Cmb_MealAfterTime[1]->currentIndex() + 1);
     const QString last = Txt_LastMeterDateTime->text().trimmed();
     if (last.isEmpty()) {
         G_LAST_METER_DATE.clear();

@@ -151,6 +151,12 @@ private slots:
         QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.ImTime_TZ2[0]));
         pressEnter(f.ImTime_TZ1[4]);
         QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.Cmd_Save));
+        // Enter where the chain has no next field presses no button.
+        MsgBoxScript::clear();
+        f.Txt_OrvioLoginID->setFocus();
+        pressEnter(f.Txt_OrvioLoginID);
+        pressEnter(f.Opt_DMType[0]);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
 
         // The ID box takes 15 typed characters; Backspace still works at the cap.
         f.Cmb_PatientID->setEditText(QString());
