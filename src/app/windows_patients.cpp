@@ -7,7 +7,5 @@ void S_PatientWindowTable_Fill()
     MenuWindowHooks &h = G_MenuWindowHooks();
     // Mode 0 from the maintenance menu, mode 1 from the day table for its patient G_PATIENT_ID.
     h.editPatient = [](int dataDisp) { return F_EditPatient_Open(dataDisp); };
-    h.editPatientRegister = [](const QString &serial, const std::optional<QString> &productCode) {
-        return F_EditPatientRegister_Open(serial, productCode);
-    };
+    h.editPatientRegister = S_EditPatientRegister_Open;
 }

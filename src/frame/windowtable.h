@@ -1,7 +1,6 @@
 #pragma once
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 // Windows that are opened from outside their own subsystem: from the menus, or from a window of
 // another subsystem. The top of the program fills the entries; an entry that is not set opens
@@ -11,13 +10,10 @@ struct MenuWindowHooks {
     std::function<QWidget *()> selectPatient1;           // reception patient picker
     std::function<QWidget *()> selectPatient2;           // patient list
     std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
-    // The patient editor registering the owner of a meter that no patient holds (mode 2, modal: it
-    // returns once the editor has closed and G_PATIENT_ID then names the patient, or is empty).
-    // `serial` is the product code followed by the serial number; `productCode` is given from a
-    // reception and left out from the meter set-up.
-    std::function<QWidget *(const QString &serial, const std::optional<QString> &productCode)> editPatientRegister;
-    // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal.
-    std::function<QWidget *()> csvGluData;
+    // Patient editor in its registration mode for a meter (int_DataDisp1 2): the serial box holds
+    // `serial` and is locked, the product code label `productCode`. Modal: returns when the editor
+    // has closed, with the saved or chosen patient in G_PATIENT_ID (empty when none).
+    std::function<void(const QString &serial, const QString &productCode)> editPatientRegister;
     std::function<QWidget *()> csvPatient;               // patient CSV import
     std::function<QWidget *(int dataDisp)> editMaster;   // settings editor, int_DataDisp1 given
     std::function<QWidget *()> oldDataConv;              // previous-generation import
@@ -26,6 +22,9 @@ struct MenuWindowHooks {
     std::function<QWidget *()> meterSetup;               // meter set-up
     std::function<QWidget *()> meterClear;               // meter memory clear
     std::function<QWidget *()> printerSelect;            // printer choice
+    // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal; the
+    // patient editor's CSV button opens it.
+    std::function<QWidget *()> csvGluData;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

@@ -1170,7 +1170,7 @@ void Frm_EditPatientInf::closeEvent(QCloseEvent *e)
 // ---- openers ----
 
 Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, const QString &serial,
-                                          const std::optional<QString> &productCode)
+                                          const QString &productCode)
 {
     FormUnload<Frm_EditPatientInf>();
     Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
@@ -1183,8 +1183,8 @@ Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, co
     } else if (mode == 2) {
         f.Txt_Serial->setEnabled(false);
         f.Txt_Serial->setText(serial.trimmed());
-        if (productCode)
-            f.Lbl_ProductCode->setText(productCode->trimmed());
+        if (!productCode.trimmed().isEmpty())
+            f.Lbl_ProductCode->setText(productCode.trimmed());
     }
     return f;
 }
@@ -1201,9 +1201,8 @@ QWidget *F_EditPatient_Open(int mode)
     return nullptr;
 }
 
-QWidget *F_EditPatientRegister_Open(const QString &serial, const std::optional<QString> &productCode)
+void S_EditPatientRegister_Open(const QString &serial, const QString &productCode)
 {
     F_EditPatient_Prepare(2, QString(), serial, productCode).exec();
     FormUnload<Frm_EditPatientInf>();
-    return nullptr;
 }

@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <array>
-#include <optional>
 
 class Frm_EditPatientInf : public QDialog {
     Q_OBJECT
@@ -126,11 +125,12 @@ private:
 // table's patient; returns once it has closed, nullptr).
 QWidget *F_EditPatient_Open(int mode);
 // Mode 2: a meter that nobody owns. The serial box is locked with `serial` (product code and serial
-// number); `productCode` (from a reception) goes into the product-code label, none (from the meter
-// set-up) leaves it unset. Modal: returns once the editor has closed; G_PATIENT_ID then holds the
-// saved or chosen patient, or is empty.
-QWidget *F_EditPatientRegister_Open(const QString &serial, const std::optional<QString> &productCode);
+// number); a non-empty `productCode` (from a reception) goes into the product-code label, an empty
+// one (from the meter set-up) leaves it unset, so that the save takes the serial's first five
+// characters. Modal: returns once the editor has closed; G_PATIENT_ID then holds the saved or
+// chosen patient, or is empty.
+void S_EditPatientRegister_Open(const QString &serial, const QString &productCode);
 // The window loaded and prepared for a mode without being shown, for the openers above and for
 // tests that drive it.
 Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId = QString(), const QString &serial = QString(),
-                                          const std::optional<QString> &productCode = std::nullopt);
+                                          const QString &productCode = QString());

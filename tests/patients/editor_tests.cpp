@@ -336,7 +336,7 @@ private slots:
             QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
             driven = true;
         });
-        G_MenuWindowHooks().editPatientRegister("6342-7654321", QString("6342-"));
+        G_MenuWindowHooks().editPatientRegister("6342-7654321", "6342-");
         QVERIFY(driven);
         QVERIFY(!FormLoaded<Frm_EditPatientInf>());
         QCOMPARE(G_PATIENT_ID, QString("A020"));
@@ -347,7 +347,7 @@ private slots:
 
         // Closed without saving: no patient for the meter.
         QTimer::singleShot(0, [] { FormOf<Frm_EditPatientInf>().Cmd_Close_Click(); });
-        G_MenuWindowHooks().editPatientRegister("6342-1111111", std::nullopt);
+        G_MenuWindowHooks().editPatientRegister("6342-1111111", QString());
         QVERIFY(G_PATIENT_ID.isEmpty());
     }
 };
