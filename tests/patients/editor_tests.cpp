@@ -1,3 +1,4 @@
+#include "app/menumainte.h"
 #include "app/windows_patients.h"
 #include "editorfixture.h"
 #include "frame/language.h"
@@ -127,6 +128,8 @@ private slots:
     void enterChainAndBlinking()
     {
         Frm_EditPatientInf &f = fx.editor();
+        QVERIFY(f.Timer1->isActive());
+        QCOMPARE(f.Timer1->interval(), 500);
         // With an empty ID the address does not count as a change; a key in the kana box does.
         f.Txt_Address->setFocus();
         QTest::keyClicks(f.Txt_Address, "x");
@@ -286,6 +289,7 @@ private slots:
 
     void modeOneEditsTheDayTablesPatient()
     {
+        QVERIFY(RecordsDb::exec("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES ('A001')"));
         Frm_EditPatientInf &f = fx.editor(1, "A001");
         QCOMPARE(f.Cmb_PatientNM->currentText(), QString("Sato"));
         QVERIFY(!f.Cmb_PatientID->isEnabled());
@@ -293,8 +297,12 @@ private slots:
         QVERIFY(!f.Cmd_Delete->isEnabled());
         QVERIFY(!f.Cmd_Clear->isEnabled());
         f.Txt_TelNo->setText("0311112222");
+        f.Txt_GluMax[0]->setText("250");
         QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
         QVERIFY(!f.isVisible());
+        // The patient list's row takes the new limits at once.
+        QCOMPARE(RecordsDb::row("SELECT NORMAL_MAX1 FROM WA_SELECT_PATIENT_LOCAL WHERE PATIENT_ID = 'A001'").value(0).toInt(),
+                 250);
         QCOMPARE(G_PATIENT_ID, QString("A001"));
         QCOMPARE(RecordsDb::row("SELECT TELNO FROM INF_PATIENT WHERE PATIENT_ID = 'A001'").value(0),
                  QString("0311112222"));
@@ -321,6 +329,27 @@ private slots:
         // Enter in the kana box skips the locked serial box.
         pressEnter(f.Txt_NameKana);
         QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.Txt_GluMax[0]));
+    }
+
+    void maintenanceMenuOpensModeZero()
+    {
+        S_PatientWindowTable_Fill();
+        G_CLINIC_NAME = "Clinic";
+        Frm_MenuMainte &menu = FormOf<Frm_MenuMainte>();
+        menu.show();
+        QTest::mouseClick(menu.Cmd_EditPatient, Qt::LeftButton);
+        QVERIFY(FormLoaded<Frm_EditPatientInf>());
+        Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+        QCOMPARE(f.int_DataDisp1, short(0));
+        QVERIFY(f.isVisible());
+        QVERIFY(!f.isModal());
+        QVERIFY(!menu.isVisible());
+        QTest::mouseClick(f.Cmd_Close, Qt::LeftButton);
+        QVERIFY(menu.isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!FormLoaded<Frm_EditPatientInf>());
+        FormUnload<Frm_MenuMainte>();
+        G_CLINIC_NAME.clear();
     }
 
     void unknownMeterRegistersItsPatient()
