@@ -22,6 +22,9 @@ struct MenuWindowHooks {
     std::function<QWidget *()> meterSetup;               // meter set-up
     std::function<QWidget *()> meterClear;               // meter memory clear
     std::function<QWidget *()> printerSelect;            // printer choice
+    // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal; the
+    // patient editor's CSV button opens it.
+    std::function<QWidget *()> csvGluData;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

@@ -106,48 +106,48 @@ void S_Config_Read()
     F_Reported_Run(fallback_Apply);
 }
 
-void S_Config_Save()
+void S_ConfigRow_Write()
 {
-    F_Reported_Run([] {
-        const QStringList limits = {QString::number(G_GluHighLimit[0]), QString::number(G_GluLowLimit[0]),
-                                    QString::number(G_GluHighLimit[1]), QString::number(G_GluLowLimit[1])};
-        QStringList names = {QStringLiteral("SMBG_UP_TYPE"), QStringLiteral("GRAPH_TYPE_SMBG"),
-                             QStringLiteral("GRAPH_TYPE_HINKAI"), QStringLiteral("MEALTIME_AFTER_1"),
-                             QStringLiteral("MEALTIME_AFTER_2"), QStringLiteral("TZ_TYPE"),
-                             QStringLiteral("NORMAL_MAX1"), QStringLiteral("NORMAL_MIN1"),
-                             QStringLiteral("NORMAL_MAX2"), QStringLiteral("NORMAL_MIN2"),
-                             QStringLiteral("GRAPH_SJ_BEFORE_H"), QStringLiteral("GRAPH_SJ_AFTER__H"),
-                             QStringLiteral("GRAPH_SJ_SYOKUJI"), QStringLiteral("ZONE_11"),
-                             QStringLiteral("ZONE_12"), QStringLiteral("ZONE_13")};
-        QStringList texts = {G_SMBG_UP_TYPE, G_GRAPH_TYPE_SMBG, G_GRAPH_TYPE_HINKAI, G_MEALTIME_AFTER_1,
-                             G_MEALTIME_AFTER_2, G_TZ_TYPE};
-        texts << limits << G_GRAPH_SJ_BEFORE_H << G_GRAPH_SJ_AFTER__H << G_GRAPH_SJ_SYOKUJI;
-        for (int j = 0; j < 3; ++j)
-            texts << hhnn(G_ZoneAfterTime[j]);
-        const int widths[16] = {1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 1, 1, 1, 4, 4, 4};
-        S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
-        for (int i = 0; i < 16; ++i)
-            S_Width_Check(names[i], texts[i], widths[i]);
+    const QStringList limits = {QString::number(G_GluHighLimit[0]), QString::number(G_GluLowLimit[0]),
+                                QString::number(G_GluHighLimit[1]), QString::number(G_GluLowLimit[1])};
+    QStringList names = {QStringLiteral("SMBG_UP_TYPE"), QStringLiteral("GRAPH_TYPE_SMBG"),
+                         QStringLiteral("GRAPH_TYPE_HINKAI"), QStringLiteral("MEALTIME_AFTER_1"),
+                         QStringLiteral("MEALTIME_AFTER_2"), QStringLiteral("TZ_TYPE"),
+                         QStringLiteral("NORMAL_MAX1"), QStringLiteral("NORMAL_MIN1"),
+                         QStringLiteral("NORMAL_MAX2"), QStringLiteral("NORMAL_MIN2"),
+                         QStringLiteral("GRAPH_SJ_BEFORE_H"), QStringLiteral("GRAPH_SJ_AFTER__H"),
+                         QStringLiteral("GRAPH_SJ_SYOKUJI"), QStringLiteral("ZONE_11"),
+                         QStringLiteral("ZONE_12"), QStringLiteral("ZONE_13")};
+    QStringList texts = {G_SMBG_UP_TYPE, G_GRAPH_TYPE_SMBG, G_GRAPH_TYPE_HINKAI, G_MEALTIME_AFTER_1,
+                         G_MEALTIME_AFTER_2, G_TZ_TYPE};
+    texts << limits << G_GRAPH_SJ_BEFORE_H << G_GRAPH_SJ_AFTER__H << G_GRAPH_SJ_SYOKUJI;
+    for (int j = 0; j < 3; ++j)
+        texts << hhnn(G_ZoneAfterTime[j]);
+    const int widths[16] = {1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 1, 1, 1, 4, 4, 4};
+    S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
+    for (int i = 0; i < 16; ++i)
+        S_Width_Check(names[i], texts[i], widths[i]);
 
-        QVariantList values;
-        for (const QString &t : texts)
-            values << F_Bind_Text(t);
-        QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_CONFIG WHERE PATIENT_ID = ?"),
-                                      {G_PATIENT_ID});
-        const bool exists = look.next();
-        look.finish();
-        if (!exists) {
-            values.prepend(F_Bind_Text(G_PATIENT_ID));
-            F_Query_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?%2)")
-                             .arg(names.join(QLatin1String(", ")), QString(QStringLiteral(", ?")).repeated(16)),
-                         values);
-        } else {
-            QStringList sets;
-            for (const QString &n : names)
-                sets << n + QLatin1String(" = ?");
-            values << G_PATIENT_ID;
-            F_Query_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", "))),
-                         values);
-        }
-    });
+    QVariantList values;
+    for (const QString &t : texts)
+        values << F_Bind_Text(t);
+    QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_CONFIG WHERE PATIENT_ID = ?"),
+                                  {G_PATIENT_ID});
+    const bool exists = look.next();
+    look.finish();
+    if (!exists) {
+        values.prepend(F_Bind_Text(G_PATIENT_ID));
+        F_Query_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?%2)")
+                         .arg(names.join(QLatin1String(", ")), QString(QStringLiteral(", ?")).repeated(16)),
+                     values);
+    } else {
+        QStringList sets;
+        for (const QString &n : names)
+            sets << n + QLatin1String(" = ?");
+        values << G_PATIENT_ID;
+        F_Query_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", "))),
+                     values);
+    }
 }
+
+void S_Config_Save() { F_Reported_Run(S_ConfigRow_Write); }

@@ -27,3 +27,5 @@ extern const QString G_NEW_PATIENT_KEY;
 void S_Config_Read();
 // Inserts or updates the row of G_PATIENT_ID with every global (empty globals as empty texts).
 void S_Config_Save();
+// The same write raising its failure to the caller.
+void S_ConfigRow_Write();

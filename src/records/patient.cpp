@@ -87,6 +87,49 @@ void orvioRead()
         G_ORVIO_ID = F_Text_Get(q.value(0));
 }
 
+void patientRow_Write()
+{
+    for (const PatientColumn &c : kSaved)
+        S_Width_Check(QLatin1String(c.name), *c.global, c.width);
+    QVariantList values;
+    QStringList names;
+    for (const PatientColumn &c : kSaved) {
+        names << QLatin1String(c.name);
+        const QString name = QLatin1String(c.name);
+        // The ID and the name are always texts; every other column is Null when empty.
+        if (name == QLatin1String("PATIENT_ID") || name == QLatin1String("PATIENT_NM"))
+            values << F_Bind_Text(*c.global);
+        else
+            values << F_BindOrNull_Text(*c.global);
+    }
+    QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"),
+                                  {G_PATIENT_ID});
+    const bool exists = look.next();
+    look.finish();
+    QString sql;
+    if (!exists) {
+        sql = QStringLiteral("INSERT INTO INF_PATIENT (%1) VALUES (%2)")
+                  .arg(names.join(QLatin1String(", ")), QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+    } else {
+        QStringList sets;
+        for (const QString &n : names)
+            sets << n + QLatin1String(" = ?");
+        sql = QStringLiteral("UPDATE INF_PATIENT SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", ")));
+        values << G_PATIENT_ID;
+    }
+    F_Query_Exec(sql, values);
+}
+
+void orvioRow_Write()
+{
+    S_Width_Check(QStringLiteral("ORVIO_ID"), G_ORVIO_ID, 7);
+    S_Transaction_Run([] {
+        F_Query_Exec(QStringLiteral("DELETE FROM INF_ORVIO WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        F_Query_Exec(QStringLiteral("INSERT INTO INF_ORVIO (PATIENT_ID, ORVIO_ID) VALUES (?, ?)"),
+                     {G_PATIENT_ID, F_Bind_Text(G_ORVIO_ID)});
+    });
+}
+
 } // namespace
 
 void S_Patient_Read()
@@ -131,54 +174,19 @@ void S_OrvioId_Read()
     F_Reported_Run([] { orvioRead(); });
 }
 
+void S_PatientRow_Write()
+{
+    patientRow_Write();
+    orvioRow_Write();
+}
+
 void S_Patient_Save()
 {
-    const bool saved = F_Reported_Run([] {
-        for (const PatientColumn &c : kSaved)
-            S_Width_Check(QLatin1String(c.name), *c.global, c.width);
-        QVariantList values;
-        QStringList names;
-        for (const PatientColumn &c : kSaved) {
-            names << QLatin1String(c.name);
-            const QString name = QLatin1String(c.name);
-            // The ID and the name are always texts; every other column is Null when empty.
-            if (name == QLatin1String("PATIENT_ID") || name == QLatin1String("PATIENT_NM"))
-                values << F_Bind_Text(*c.global);
-            else
-                values << F_BindOrNull_Text(*c.global);
-        }
-        QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"),
-                                      {G_PATIENT_ID});
-        const bool exists = look.next();
-        look.finish();
-        QString sql;
-        if (!exists) {
-            sql = QStringLiteral("INSERT INTO INF_PATIENT (%1) VALUES (%2)")
-                      .arg(names.join(QLatin1String(", ")), QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
-        } else {
-            QStringList sets;
-            for (const QString &n : names)
-                sets << n + QLatin1String(" = ?");
-            sql = QStringLiteral("UPDATE INF_PATIENT SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", ")));
-            values << G_PATIENT_ID;
-        }
-        F_Query_Exec(sql, values);
-    });
-    if (saved)
+    if (F_Reported_Run(patientRow_Write))
         S_OrvioId_Save();
 }
 
-void S_OrvioId_Save()
-{
-    F_Reported_Run([] {
-        S_Width_Check(QStringLiteral("ORVIO_ID"), G_ORVIO_ID, 7);
-        S_Transaction_Run([] {
-            F_Query_Exec(QStringLiteral("DELETE FROM INF_ORVIO WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
-            F_Query_Exec(QStringLiteral("INSERT INTO INF_ORVIO (PATIENT_ID, ORVIO_ID) VALUES (?, ?)"),
-                         {G_PATIENT_ID, F_Bind_Text(G_ORVIO_ID)});
-        });
-    });
-}
+void S_OrvioId_Save() { F_Reported_Run(orvioRow_Write); }
 
 void S_PatientTz_Update()
 {

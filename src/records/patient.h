@@ -32,6 +32,9 @@ extern QString G_ORVIO_ID;
 void S_Patient_Read();
 // Inserts or updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row.
 void S_Patient_Save();
+// The same two writes raising their failure (DbFailure, FieldTooLong) to the caller instead of
+// showing it, for a caller that writes several records in one transaction.
+void S_PatientRow_Write();
 // Writes G_START_TZ and G_RANGE_TZ into the existing row of G_PATIENT_ID.
 void S_PatientTz_Update();
 void S_OrvioId_Read();

@@ -29,18 +29,18 @@ void S_TimeZone_Read()
     });
 }
 
-void S_TimeZone_Save()
+void S_TimeZoneRow_Write()
 {
-    F_Reported_Run([] {
-        QVariantList values{F_Bind_Text(G_PATIENT_ID)};
-        for (int i = 0; i < 5; ++i)
-            values << QStringLiteral("%1").arg(F_TimeHhmm_Get(G_ZoneTime[i]), 4, 10, QLatin1Char('0'));
-        S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
-        S_Transaction_Run([&] {
-            F_Query_Exec(QStringLiteral("DELETE FROM INF_TIMEZONE WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
-            F_Query_Exec(QStringLiteral("INSERT INTO INF_TIMEZONE (PATIENT_ID, ZONE_01, ZONE_02, ZONE_03, ZONE_04, "
-                                        "ZONE_05) VALUES (?, ?, ?, ?, ?, ?)"),
-                         values);
-        });
+    QVariantList values{F_Bind_Text(G_PATIENT_ID)};
+    for (int i = 0; i < 5; ++i)
+        values << QStringLiteral("%1").arg(F_TimeHhmm_Get(G_ZoneTime[i]), 4, 10, QLatin1Char('0'));
+    S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
+    S_Transaction_Run([&] {
+        F_Query_Exec(QStringLiteral("DELETE FROM INF_TIMEZONE WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        F_Query_Exec(QStringLiteral("INSERT INTO INF_TIMEZONE (PATIENT_ID, ZONE_01, ZONE_02, ZONE_03, ZONE_04, "
+                                    "ZONE_05) VALUES (?, ?, ?, ?, ?, ?)"),
+                     values);
     });
 }
+
+void S_TimeZone_Save() { F_Reported_Run(S_TimeZoneRow_Write); }

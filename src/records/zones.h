@@ -11,3 +11,5 @@ extern std::array<QString, 5> G_ZoneTime;
 void S_TimeZone_Read();
 // Replaces the row of G_PATIENT_ID (delete and insert in one transaction).
 void S_TimeZone_Save();
+// The same write raising its failure to the caller (inside the caller's transaction when one is open).
+void S_TimeZoneRow_Write();

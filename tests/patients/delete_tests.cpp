@@ -4,8 +4,11 @@
 namespace {
 const QStringList kPatientTables = {"DATA_MEAS",      "DATA_HINKAI",     "INF_PATIENT",    "INF_TIMEZONE",
                                     "INF_CONFIG",     "INF_DATA_OTHER",  "INF_ORVIO",      "INF_ETSURANLOG",
-                                    "INF_GRAPH_JB",   "INF_GRAPH_JK_TZ", "WA_SELECT_PATIENT_LOCAL"};
-const QStringList kKeptTables = {"DATA_OTHER01", "DATA_OTHER10", "INF_LOCK_PATIENT", "WA_COMMENT_SEND"};
+                                    "INF_GRAPH_JB",   "INF_GRAPH_JK_TZ", "WA_SELECT_PATIENT_LOCAL",
+                                    "DATA_OTHER01",   "DATA_OTHER02",    "DATA_OTHER03",   "DATA_OTHER04",
+                                    "DATA_OTHER05",   "DATA_OTHER06",    "DATA_OTHER07",   "DATA_OTHER08",
+                                    "DATA_OTHER09",   "DATA_OTHER10",    "WA_COMMENT_SEND"};
+const QStringList kKeptTables = {"INF_LOCK_PATIENT"};
 
 int rowsOf(const QString &table, const QString &id)
 {
@@ -70,11 +73,19 @@ private slots:
         QCOMPARE(rowsOf("INF_PATIENT", "P1"), 1);
     }
 
+    void failureHalfWayUndoesEverything_data()
+    {
+        QTest::addColumn<QString>("refusing");
+        QTest::newRow("fifth statement") << "INF_CONFIG";
+        QTest::newRow("last statement") << "WA_COMMENT_SEND";
+    }
     void failureHalfWayUndoesEverything()
     {
+        QFETCH(QString, refusing);
         for (const QString &t : kPatientTables)
             QVERIFY(seed(t, "P1"));
-        QVERIFY(RecordsDb::exec("CREATE TRIGGER refuse BEFORE DELETE ON INF_CONFIG BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(RecordsDb::exec("CREATE TRIGGER refuse BEFORE DELETE ON " + refusing
+                                + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QVERIFY(!F_Patient_Delete("P1"));
         for (const QString &t : kPatientTables)
             QCOMPARE(rowsOf(t, "P1"), 1);
