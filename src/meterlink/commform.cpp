@@ -288,10 +288,22 @@ void CommForm::Timer3_Timer()
 
 void CommForm::S_LinkError_Show(int number)
 {
+    // The box opens when the step has finished (S_LinkErrors_Show): receive events go on while it
+    // stands, and they must find the step's state complete, not half-way through a record.
     const int erl = (m_intLinkMode == 20 || (m_intLinkMode == 10 && m_intRcvStep == 210)) ? 10955 : 0;
-    G_MsgBoxOpen = 1;
-    F_MsgBox(QStringLiteral("ERR= %1  ERL= %2").arg(number).arg(erl), vbOKOnly);
-    G_MsgBoxOpen = 0;
+    m_pendingErrors << QStringLiteral("ERR= %1  ERL= %2").arg(number).arg(erl);
+}
+
+void CommForm::S_LinkErrors_Show()
+{
+    while (!m_pendingErrors.isEmpty()) {
+        const QString text = m_pendingErrors.takeFirst();
+        // a box opened by a later event while this one stands leaves the gate closed for this one
+        const short was = G_MsgBoxOpen;
+        G_MsgBoxOpen = 1;
+        F_MsgBox(text, vbOKOnly);
+        G_MsgBoxOpen = was;
+    }
 }
 
 void CommForm::Comm_OnComm()
@@ -313,6 +325,7 @@ void CommForm::Comm_OnComm()
     default:
         break;
     }
+    S_LinkErrors_Show();
 }
 
 bool CommForm::F_Enq_Find()

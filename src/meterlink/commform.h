@@ -93,6 +93,7 @@ private:
     bool F_Enq_Find();
     void S_LinkStart();
     void S_LinkError_Show(int number);
+    void S_LinkErrors_Show();
     void S_Idle_Caption();
     static void S_MainMenu_Enable();
     void S_Minimize();
@@ -129,4 +130,5 @@ private:
     QString m_strExpPassword;
     bool m_blnOverflowShown = false;
     bool m_blnHandOff = false;
+    QStringList m_pendingErrors;
 };

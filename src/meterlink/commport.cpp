@@ -106,7 +106,18 @@ void CommControl::OutBufferClear()
 void CommControl::onReadyRead()
 {
     m_in.append(m_port.readAll());
-    pump();
+    // The steps run outside this slot: the port raises no readyRead while its slot runs, so a
+    // box opened by a step would hold back every byte that arrives while it stands.
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpQueued = false;
+            pump();
+        },
+        Qt::QueuedConnection);
 }
 
 void CommControl::pump()

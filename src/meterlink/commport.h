@@ -54,4 +54,5 @@ private:
     QByteArray m_in;
     qint64 m_handlerNs = 0;
     int m_depth = 0;
+    bool m_pumpQueued = false;
 };

@@ -57,7 +57,7 @@ QByteArray F_HeaderText(const Config &c)
 QByteArray F_ResultText(int seq, const Reading &r)
 {
     return ("R|" + QString::number(seq) + "|" + r.testId + "|" + QString::number(r.value) + "|"
-            + r.unit + "^P||||" + r.status + "|||" + r.dateTime)
+            + r.unit + r.unitSuffix + "||||" + r.status + "|||" + r.dateTime)
         .toLatin1();
 }
 
@@ -191,6 +191,13 @@ Outcome Meter::recordPhase(bool &indexed)
         if (i == m_c.faults.truncFrameAt) {
             send(frame.left(frame.indexOf(char(ETX)) + 1));
             return Outcome::Faulted;
+        }
+        if (i == m_c.faults.pauseFrameAt) {
+            const int cut = frame.indexOf(char(ETX));
+            if (!send(frame.left(cut)))
+                return Outcome::IoError;
+            ::usleep(useconds_t(m_c.faults.pauseMs) * 1000);
+            frame = frame.mid(cut);
         }
         if (!send(frame))
             return Outcome::IoError;
