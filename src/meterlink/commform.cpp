@@ -74,6 +74,12 @@ CommForm::CommForm()
 
     Comm = new CommControl(this);
     connect(Comm, &CommControl::OnComm, this, &CommForm::Comm_OnComm);
+    // A meter that hangs up in the middle of an exchange leaves the link idle; an idle link keeps
+    // its windows (a set-up window waiting for the meter stays open).
+    connect(Comm, &CommControl::PortLost, this, [this] {
+        if (m_intLinkMode != 0)
+            S_Comm_ZeroReturn();
+    });
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(false);
     connect(Timer1, &QTimer::timeout, this, &CommForm::Timer1_Timer);

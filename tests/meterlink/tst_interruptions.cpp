@@ -4,9 +4,18 @@
 
 #include "uitexts/uitexts_gen.h"
 
+#include <ctime>
+
 using namespace metersim;
 
 namespace {
+double F_CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 int F_BoxCount(const QString &text)
 {
     int n = 0;
@@ -62,6 +71,44 @@ private slots:
             QCOMPARE(h.unit.at(shortUnitAt), QString());
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
         QCOMPARE(int(G_MsgBoxOpen), 0);
+    }
+
+    void meterHangsUp()
+    {
+        LinkRig rig;
+        CommControl::s_reopenMs = 200;
+        // a download has begun when the meter goes away
+        rig.feed("\x05");
+        QCOMPARE(rig.pcSent(), QByteArray(1, 0x06));
+        QCOMPARE(int(G_MeterExchangeState), 2);
+        G_RcvValue[0] = QStringLiteral("half");
+        rig.pty.hangUp();
+        QTest::qWait(300);
+        QCOMPARE(int(rig.form->m_intLinkMode), 0);
+        QCOMPARE(int(G_MeterExchangeState), 0);
+        QVERIFY(G_RcvValue[0].isEmpty());
+        QVERIFY(!rig.form->Timer1->isActive());
+
+        // while the device is away the program waits without spinning
+        const double cpu0 = F_CpuSeconds();
+        QTest::qWait(2000);
+        const double cpu = F_CpuSeconds() - cpu0;
+        QVERIFY2(cpu < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 2 s").arg(cpu)));
+        QVERIFY(!rig.form->Comm->PortOpen());
+
+        // the meter comes back and is read
+        rig.pty.replug();
+        qputenv("KELVANE_COM1", rig.pty.slavePath().toLocal8Bit());
+        QTRY_VERIFY(rig.form->Comm->PortOpen());
+        Config c;
+        c.readings = F_Readings(3);
+        c.replyTimeoutMs = 3000;
+        rig.startMeter(c);
+        QVERIFY(rig.waitMeter());
+        CommControl::s_reopenMs = 3000;
+        QCOMPARE(int(rig.outcome), int(Outcome::Done));
+        QCOMPARE(G_MeterHandOffs().size(), 1);
+        QCOMPARE(G_MeterHandOffs().first().value.size(), 3);
     }
 };
 KELVANE_TEST(MeterLinkInterruptionTest);

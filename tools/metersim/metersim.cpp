@@ -333,7 +333,9 @@ Outcome Meter::commandPhase()
     }
 }
 
-Pty::Pty()
+Pty::Pty() { open(); }
+
+void Pty::open()
 {
     char name[256] = {0};
     if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
@@ -349,12 +351,21 @@ Pty::Pty()
     m_path = QString::fromLocal8Bit(name);
 }
 
-Pty::~Pty()
+Pty::~Pty() { hangUp(); }
+
+void Pty::hangUp()
 {
     if (m_slave >= 0)
         ::close(m_slave);
     if (m_master >= 0)
         ::close(m_master);
+    m_slave = m_master = -1;
+}
+
+void Pty::replug()
+{
+    hangUp();
+    open();
 }
 
 } // namespace metersim

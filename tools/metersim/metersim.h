@@ -120,7 +120,12 @@ public:
     bool ok() const { return m_master >= 0; }
     int masterFd() const { return m_master; }
     QString slavePath() const { return m_path; }
+    // The meter's side goes away (a cable pulled): the program's side gets a hang-up.
+    void hangUp();
+    // A meter plugged in again: a new pair, under a new path.
+    void replug();
 private:
+    void open();
     int m_master = -1, m_slave = -1;
     QString m_path;
 };
