@@ -217,6 +217,13 @@ void CommForm::S_MainMenu_Enable()
 
 void CommForm::S_Minimize() { setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); }
 
+void CommForm::S_Window_Restore()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void CommForm::S_Idle_Caption() { setWindowTitle(L_F_COMM_FORM_FRM_CAPTION_1); }
 
 void CommForm::Timer1_Timer()
@@ -382,7 +389,7 @@ void CommForm::S_LinkStart()
         m_intExtStep = 0;
         m_intWriteStep = 495;
         S_CommTimer_Start();
-        showNormal();
+        S_Window_Restore();
         Comm->RThreshold = 1;
         break;
     case 2:
@@ -394,7 +401,7 @@ void CommForm::S_LinkStart()
         m_intWriteStep = 595;
         S_CommTimer_Start();
         Comm->RThreshold = 1;
-        showNormal();
+        S_Window_Restore();
         break;
     case 3:
         S_Send(QByteArray(1, 0x15));
@@ -403,7 +410,7 @@ void CommForm::S_LinkStart()
         m_intRcvStep = 171;
         S_CommTimer_Start();
         Comm->RThreshold = 1;
-        showNormal();
+        S_Window_Restore();
         break;
     default:
         break;

@@ -49,6 +49,9 @@ public:
     void ProResetB();
     void SoundPlay(const QString &SpFileName);
     bool PF_Port_Open(int n);
+    // Normal state, in front of the other windows and active: the main menu that asked for the
+    // reception stays behind it, disabled.
+    void S_Window_Restore();
     void S_Port_Close();
 
     // Progress bar, in twips and &HBBGGRR.
