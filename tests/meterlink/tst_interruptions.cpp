@@ -83,6 +83,9 @@ private slots:
         QCOMPARE(int(G_MeterExchangeState), 2);
         G_RcvValue[0] = QStringLiteral("half");
         rig.pty.hangUp();
+        // the freed pseudo-terminal's number is soon taken by others: the device's name now leads
+        // nowhere, as a pulled USB cable's does
+        qputenv("KELVANE_COM1", rig.home.file("gone/ttyUSB0").toLocal8Bit());
         QTest::qWait(300);
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
         QCOMPARE(int(G_MeterExchangeState), 0);
