@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(G_MeterHandOffs().size(), 1);
         const MeterHandOff &h = G_MeterHandOffs().first();
         QCOMPARE(h.value.size(), stored);
-        QCOMPARE(h.value.at(pausedReading % stored), QString::number(c.readings.at(pausedReading % stored).value));
+        for (int i = 0; i < stored; ++i)
+            QCOMPARE(h.value.at(i), QString::number(c.readings.at(i).value));
         if (shortUnitAt >= 0)
             QCOMPARE(h.unit.at(shortUnitAt), QString());
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
@@ -108,7 +109,6 @@ private slots:
         c.replyTimeoutMs = 3000;
         rig.startMeter(c);
         QVERIFY(rig.waitMeter());
-        CommControl::s_reopenMs = 3000;
         QCOMPARE(int(rig.outcome), int(Outcome::Done));
         QCOMPARE(G_MeterHandOffs().size(), 1);
         QCOMPARE(G_MeterHandOffs().first().value.size(), 3);
