@@ -276,7 +276,7 @@ void Frm_MenuMain::Cmd_DataReceive_Local_Click()
         c.Label3->setText(QStringLiteral("0"));
         const QColor face = QApplication::palette().color(QPalette::Button);
         c.S_BarColor_Set(unsigned(face.red()) | unsigned(face.green()) << 8 | unsigned(face.blue()) << 16);
-        c.setWindowState(c.windowState() & ~Qt::WindowMinimized);
+        c.S_Window_Restore();
         setEnabled(false);
         return;
     }

@@ -74,6 +74,12 @@ CommForm::CommForm()
 
     Comm = new CommControl(this);
     connect(Comm, &CommControl::OnComm, this, &CommForm::Comm_OnComm);
+    // A meter that hangs up in the middle of an exchange leaves the link idle; an idle link keeps
+    // its windows (a set-up window waiting for the meter stays open).
+    connect(Comm, &CommControl::PortLost, this, [this] {
+        if (m_intLinkMode != 0)
+            S_Comm_ZeroReturn();
+    });
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(false);
     connect(Timer1, &QTimer::timeout, this, &CommForm::Timer1_Timer);
@@ -196,6 +202,13 @@ void CommForm::S_MainMenu_Enable()
 
 void CommForm::S_Minimize() { setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); }
 
+void CommForm::S_Window_Restore()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void CommForm::S_Idle_Caption() { setWindowTitle(L_F_COMM_FORM_FRM_CAPTION_1); }
 
 void CommForm::Timer1_Timer()
@@ -273,10 +286,22 @@ void CommForm::Timer3_Timer()
 
 void CommForm::S_LinkError_Show(int number)
 {
+    // The box opens when the step has finished (S_LinkErrors_Show): receive events go on while it
+    // stands, and they must find the step's state complete, not half-way through a record.
     const int erl = (m_intLinkMode == 20 || (m_intLinkMode == 10 && m_intRcvStep == 210)) ? 10955 : 0;
-    G_MsgBoxOpen = 1;
-    F_MsgBox(QStringLiteral("ERR= %1  ERL= %2").arg(number).arg(erl), vbOKOnly);
-    G_MsgBoxOpen = 0;
+    m_pendingErrors << QStringLiteral("ERR= %1  ERL= %2").arg(number).arg(erl);
+}
+
+void CommForm::S_LinkErrors_Show()
+{
+    while (!m_pendingErrors.isEmpty()) {
+        const QString text = m_pendingErrors.takeFirst();
+        // a box opened by a later event while this one stands leaves the gate closed for this one
+        const short was = G_MsgBoxOpen;
+        G_MsgBoxOpen = 1;
+        F_MsgBox(text, vbOKOnly);
+        G_MsgBoxOpen = was;
+    }
 }
 
 void CommForm::Comm_OnComm()
@@ -298,6 +323,7 @@ void CommForm::Comm_OnComm()
     default:
         break;
     }
+    S_LinkErrors_Show();
 }
 
 bool CommForm::F_Enq_Find()
@@ -348,7 +374,7 @@ void CommForm::S_LinkStart()
         m_intExtStep = 0;
         m_intWriteStep = 495;
         S_CommTimer_Start();
-        showNormal();
+        S_Window_Restore();
         Comm->RThreshold = 1;
         break;
     case 2:
@@ -360,7 +386,7 @@ void CommForm::S_LinkStart()
         m_intWriteStep = 595;
         S_CommTimer_Start();
         Comm->RThreshold = 1;
-        showNormal();
+        S_Window_Restore();
         break;
     case 3:
         S_Send(QByteArray(1, 0x15));
@@ -369,7 +395,7 @@ void CommForm::S_LinkStart()
         m_intRcvStep = 171;
         S_CommTimer_Start();
         Comm->RThreshold = 1;
-        showNormal();
+        S_Window_Restore();
         break;
     default:
         break;

@@ -49,6 +49,9 @@ public:
     void ProResetB();
     void SoundPlay(const QString &SpFileName);
     bool PF_Port_Open(int n);
+    // Normal state, in front of the other windows and active: the main menu that asked for the
+    // reception stays behind it, disabled.
+    void S_Window_Restore();
     void S_Port_Close();
 
     // Progress bar, in twips and &HBBGGRR.
@@ -93,6 +96,7 @@ private:
     bool F_Enq_Find();
     void S_LinkStart();
     void S_LinkError_Show(int number);
+    void S_LinkErrors_Show();
     void S_Idle_Caption();
     static void S_MainMenu_Enable();
     void S_Minimize();
@@ -129,4 +133,5 @@ private:
     QString m_strExpPassword;
     bool m_blnOverflowShown = false;
     bool m_blnHandOff = false;
+    QStringList m_pendingErrors;
 };

@@ -151,7 +151,7 @@ bool CommForm::F_IndexedReply_Decode(const QByteArray &r)
 {
     const bool ext = isExtended(G_MeterModel);
     bool ok = true;
-    // characters counted from 1 as the meter documents them
+    // positions counted from 1, the reply's leading "D" being 1
     auto at = [&](int from, int len) { return r.mid(from - 1, len); };
     const int value = hexOf(at(5, 2) + at(3, 2), ok);
     const int minute = decOf(at(7, 2), ok), hour = decOf(at(9, 2), ok), day = decOf(at(11, 2), ok);

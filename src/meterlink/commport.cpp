@@ -39,9 +39,17 @@ int F_CommNumber_Get(const QString &location)
     return 0;
 }
 
+int CommControl::s_reopenMs = 3000;
+
 CommControl::CommControl(QObject *parent) : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &CommControl::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &CommControl::onError);
+    m_reopen.setSingleShot(false);
+    connect(&m_reopen, &QTimer::timeout, this, [this] {
+        if (m_port.isOpen() || Open())
+            m_reopen.stop();
+    });
 }
 
 CommControl::~CommControl() { Close(); }
@@ -71,6 +79,7 @@ bool CommControl::Open(QString *error)
 
 void CommControl::Close()
 {
+    m_reopen.stop();
     if (m_port.isOpen())
         m_port.close();
     m_in.clear();
@@ -106,7 +115,40 @@ void CommControl::OutBufferClear()
 void CommControl::onReadyRead()
 {
     m_in.append(m_port.readAll());
-    pump();
+    // The steps run outside this slot: the port raises no readyRead while its slot runs, so a
+    // box opened by a step would hold back every byte that arrives while it stands.
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpQueued = false;
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void CommControl::onError(QSerialPort::SerialPortError e)
+{
+    // A device that has gone away leaves the port readable with nothing to read: left open, it
+    // keeps the event loop busy. Errors of an open port other than these are not the device's.
+    if (!m_port.isOpen()
+        || (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError
+            && e != QSerialPort::UnknownError))
+        return;
+    // closed outside the port's own notification, which is still running
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_port.isOpen())
+                return;
+            m_port.close();
+            m_in.clear();
+            m_reopen.start(s_reopenMs);
+            emit PortLost();
+        },
+        Qt::QueuedConnection);
 }
 
 void CommControl::pump()

@@ -8,6 +8,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 // The device path of COMn: KELVANE_COM<n> when set, else the n-th serial device that the system
 // lists, in the order of their names (numbers compared as numbers). Empty when there is none.
@@ -39,19 +40,28 @@ public:
     void InBufferClear();
     void OutBufferClear();
 
+    // How often a port whose device went away is tried again; tests shorten it.
+    static int s_reopenMs;
+
     // Time spent inside the receive event handlers, for the benchmark.
     qint64 handlerNanos() const { return m_handlerNs; }
     void resetHandlerNanos() { m_handlerNs = 0; }
 
 signals:
     void OnComm();
+    // The device went away (hang-up, cable pulled): the port has been closed and is tried again
+    // every s_reopenMs until the device is back.
+    void PortLost();
 
 private:
     void onReadyRead();
+    void onError(QSerialPort::SerialPortError e);
     void pump();
 
     QSerialPort m_port;
+    QTimer m_reopen;
     QByteArray m_in;
     qint64 m_handlerNs = 0;
     int m_depth = 0;
+    bool m_pumpQueued = false;
 };

@@ -411,7 +411,7 @@ void CommForm::S_FrameEnd()
             if (G_MeterLinkHooks().dataReceive2Close)
                 G_MeterLinkHooks().dataReceive2Close();
             DataReceive_Msgbox::CloseIfOpen();
-            showNormal();
+            S_Window_Restore();
         }
         m_gcSerialNum = G_MeterSerialField;
         m_dblReTime = F_TimeOfDay();

@@ -1,10 +1,13 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 
 const QString G_PRODUCT_TITLE = QStringLiteral("Tamrex Kelvane for Brelmonta V Series");
 
@@ -13,6 +16,28 @@ bool g_active = false;
 QList<int> g_queue;
 QList<ShownBox> g_shown;
 void (*g_hook)(const ShownBox &) = nullptr;
+int g_standMs = 0;
+std::function<bool()> g_standUntil;
+
+// The nested loop of a standing box, like the one QMessageBox::exec runs.
+void standBox()
+{
+    if (g_standMs <= 0)
+        return;
+    const int maxMs = g_standMs;
+    const std::function<bool()> until = g_standUntil;
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (t.elapsed() >= maxMs || (until && until()))
+            loop.quit();
+    });
+    tick.start();
+    loop.exec();
+}
 
 int firstButton(int style)
 {
@@ -46,6 +71,7 @@ int F_MsgBox(const QString &text, int style, const QString &title)
         g_shown.append(box);
         if (g_hook)
             g_hook(box);
+        standBox();
         return box.answer;
     }
     // Unattended runs (tests that start the program as a process) log boxes instead of showing them.
@@ -86,11 +112,16 @@ int F_MsgBox(const QString &text, int style, const QString &title)
 }
 
 namespace MsgBoxScript {
-void begin() { g_active = true; g_queue.clear(); g_shown.clear(); g_hook = nullptr; }
-void end() { g_active = false; g_queue.clear(); g_hook = nullptr; }
+void begin() { g_active = true; g_queue.clear(); g_shown.clear(); g_hook = nullptr; stand(0); }
+void end() { g_active = false; g_queue.clear(); g_hook = nullptr; stand(0); }
 bool active() { return g_active; }
 void answer(int reply) { g_queue.append(reply); }
 const QList<ShownBox> &shown() { return g_shown; }
 void clear() { g_shown.clear(); g_queue.clear(); }
 void setHook(void (*hook)(const ShownBox &)) { g_hook = hook; }
+void stand(int maxMs, std::function<bool()> until)
+{
+    g_standMs = maxMs;
+    g_standUntil = std::move(until);
+}
 }

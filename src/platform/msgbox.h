@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QList>
+#include <functional>
 
 // Button sets and icons, combined with | as the style of a box.
 enum : int {
@@ -36,4 +37,7 @@ const QList<ShownBox> &shown();
 void clear();
 // Called for every box while active, before it is answered (tests may act on the screen).
 void setHook(void (*hook)(const ShownBox &));
+// Every box then stands as a real one does: it runs the event loop (timers, serial port, other
+// windows) for up to maxMs, or until `until` returns true, before it is answered. 0 answers at once.
+void stand(int maxMs, std::function<bool()> until = {});
 }

@@ -301,6 +301,7 @@ private slots:
         // The communication window exists already (it was loaded at start-up).
         CommForm &c = FormOf<CommForm>();
         c.Label3->setText("12");
+        c.show();
         c.setWindowState(Qt::WindowMinimized);
         G_CLINIC_NAME = clinic;
         G_CommPort = port;
@@ -314,6 +315,9 @@ private slots:
         counter = &pickerShown;
         G_MenuWindowHooks().selectPatient1 = [] { ++*counter; return static_cast<QWidget *>(nullptr); };
 
+        m.show(); // the user clicks in the menu
+        m.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&m));
         QTest::mouseClick(m.Cmd_DataReceive_Local, Qt::LeftButton);
 
         QCOMPARE(G_DispMode, QString("Local_Disp"));
@@ -327,6 +331,8 @@ private slots:
         if (result == "comm") {
             QCOMPARE(c.Label3->text(), QString("0"));
             QVERIFY(!(c.windowState() & Qt::WindowMinimized));
+            // in front of the menu, which is disabled behind it
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&c));
         }
         if (result != "none")
             QVERIFY(G_PATIENT_ID.isEmpty());

@@ -49,6 +49,7 @@ public:
         DataReceive_Msgbox::CloseIfOpen();
         G_MeterLinkHooks() = MeterLinkHooks();
         CommForm::s_timeoutMs = 15000;
+        CommControl::s_reopenMs = 3000;
         qunsetenv("KELVANE_COM1");
     }
 

@@ -52,6 +52,8 @@ int main(int argc, char **argv)
         {"silent-at", "Fall silent at the n-th answer.", "n", "-1"},
         {"broken-frame", "Garble the record letter of frame n.", "n", "-1"},
         {"trunc-frame", "Cut frame n and fall silent.", "n", "-1"},
+        {"pause-frame", "Send frame n's tail (from ETX) after --pause-ms.", "n", "-1"},
+        {"pause-ms", "Pause inside the frame of --pause-frame.", "ms", "1000"},
         {"wrong-password", "Send a header password the program refuses."},
         {"sessions", "Repeat the whole exchange n times.", "n", "1"},
         {"wait-ms", "How long to wait for the program's answers.", "ms", "20000"},
@@ -81,6 +83,8 @@ int main(int argc, char **argv)
     c.faults.silentAtReply = p.value("silent-at").toInt();
     c.faults.brokenFrameAt = p.value("broken-frame").toInt();
     c.faults.truncFrameAt = p.value("trunc-frame").toInt();
+    c.faults.pauseFrameAt = p.value("pause-frame").toInt();
+    c.faults.pauseMs = p.value("pause-ms").toInt();
     c.faults.wrongPassword = p.isSet("wrong-password");
     c.faults.sessions = p.value("sessions").toInt();
     c.replyTimeoutMs = p.value("wait-ms").toInt();

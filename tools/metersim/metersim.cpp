@@ -57,7 +57,7 @@ QByteArray F_HeaderText(const Config &c)
 QByteArray F_ResultText(int seq, const Reading &r)
 {
     return ("R|" + QString::number(seq) + "|" + r.testId + "|" + QString::number(r.value) + "|"
-            + r.unit + "^P||||" + r.status + "|||" + r.dateTime)
+            + r.unit + r.unitSuffix + "||||" + r.status + "|||" + r.dateTime)
         .toLatin1();
 }
 
@@ -191,6 +191,13 @@ Outcome Meter::recordPhase(bool &indexed)
         if (i == m_c.faults.truncFrameAt) {
             send(frame.left(frame.indexOf(char(ETX)) + 1));
             return Outcome::Faulted;
+        }
+        if (i == m_c.faults.pauseFrameAt) {
+            const int cut = frame.indexOf(char(ETX));
+            if (!send(frame.left(cut)))
+                return Outcome::IoError;
+            ::usleep(useconds_t(m_c.faults.pauseMs) * 1000);
+            frame = frame.mid(cut);
         }
         if (!send(frame))
             return Outcome::IoError;
@@ -326,7 +333,9 @@ Outcome Meter::commandPhase()
     }
 }
 
-Pty::Pty()
+Pty::Pty() { open(); }
+
+void Pty::open()
 {
     char name[256] = {0};
     if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
@@ -342,12 +351,21 @@ Pty::Pty()
     m_path = QString::fromLocal8Bit(name);
 }
 
-Pty::~Pty()
+Pty::~Pty() { hangUp(); }
+
+void Pty::hangUp()
 {
     if (m_slave >= 0)
         ::close(m_slave);
     if (m_master >= 0)
         ::close(m_master);
+    m_slave = m_master = -1;
+}
+
+void Pty::replug()
+{
+    hangUp();
+    open();
 }
 
 } // namespace metersim

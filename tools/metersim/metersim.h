@@ -16,6 +16,7 @@ struct Reading {
     QString dateTime = "202401151230"; // yyyymmddhhnn
     // result record (QM-5214)
     QString unit = "mg/dL";
+    QString unitSuffix = "^P";       // after the unit; a unit field under 2 characters is broken
     QString testId = "^^^Glucose";
     QString status;                  // "", "E" (control), "E\\D" (deleted)
     // indexed reply flag digits (hexadecimal digit values 0..15) and elapsed minutes
@@ -40,6 +41,8 @@ struct Faults {
     int silentAtReply = -1;   // stop answering at the n-th answer of the command phase
     int brokenFrameAt = -1;   // frame n: its record letter becomes "X"
     int truncFrameAt = -1;    // frame n is cut after its text and the meter then falls silent
+    int pauseFrameAt = -1;    // frame n stops after its text's CR and sends the rest pauseMs later
+    int pauseMs = 0;
     bool wrongPassword = false; // the header carries a password the program cannot accept
     int sessions = 1;         // >1: the meter repeats its whole exchange (a repeated header)
     int sessionGapMs = 0;     // pause before a repeated exchange
@@ -117,7 +120,12 @@ public:
     bool ok() const { return m_master >= 0; }
     int masterFd() const { return m_master; }
     QString slavePath() const { return m_path; }
+    // The meter's side goes away (a cable pulled): the program's side gets a hang-up.
+    void hangUp();
+    // A meter plugged in again: a new pair, under a new path.
+    void replug();
 private:
+    void open();
     int m_master = -1, m_slave = -1;
     QString m_path;
 };

@@ -1,0 +1,119 @@
+// What reaches the link while it is held up: bytes that arrive while a box stands, and a meter
+// that goes away in the middle of an exchange.
+#include "linkrig.h"
+
+#include "uitexts/uitexts_gen.h"
+
+#include <ctime>
+
+using namespace metersim;
+
+namespace {
+double F_CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+int F_BoxCount(const QString &text)
+{
+    int n = 0;
+    for (const ShownBox &b : MsgBoxScript::shown())
+        n += b.text == text;
+    return n;
+}
+} // namespace
+
+class MeterLinkInterruptionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void frameTailDuringBox_data()
+    {
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("shortUnitAt"); // -1: none
+        QTest::addColumn<int>("pausedReading");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("short unit") << 4 << 1 << 1 << "ERR= 5  ERL= 0" << 4;
+        QTest::newRow("record overflow") << 1000 << -1 << 999 << "ERR= 9  ERL= 0" << 999;
+    }
+    void frameTailDuringBox()
+    {
+        QFETCH(int, readings);
+        QFETCH(int, shortUnitAt);
+        QFETCH(int, pausedReading);
+        QFETCH(QString, box);
+        QFETCH(int, stored);
+        LinkRig rig(2000);
+        Config c;
+        c.readings = F_Readings(readings);
+        if (shortUnitAt >= 0) {
+            c.readings[shortUnitAt].unit = "L";
+            c.readings[shortUnitAt].unitSuffix.clear();
+        }
+        c.replyTimeoutMs = 1500;
+        // header, patient and order records come first; the tail of the reading's frame comes
+        // when the box raised by its text already stands
+        c.faults.pauseFrameAt = 3 + pausedReading;
+        c.faults.pauseMs = 100;
+        // the box stands until the meter is through, as it does while a user reads it
+        MsgBoxScript::stand(8000, [&] { return rig.runDone.load(); });
+        rig.startMeter(c);
+        QVERIFY(rig.waitMeter(30000));
+        QCOMPARE(int(rig.outcome), int(Outcome::Done));
+        QCOMPARE(F_BoxCount(box), 1);
+        QCOMPARE(G_MeterHandOffs().size(), 1);
+        const MeterHandOff &h = G_MeterHandOffs().first();
+        QCOMPARE(h.value.size(), stored);
+        for (int i = 0; i < stored; ++i)
+            QCOMPARE(h.value.at(i), QString::number(c.readings.at(i).value));
+        if (shortUnitAt >= 0)
+            QCOMPARE(h.unit.at(shortUnitAt), QString());
+        QCOMPARE(int(rig.form->m_intLinkMode), 0);
+        QCOMPARE(int(G_MsgBoxOpen), 0);
+    }
+
+    void meterHangsUp()
+    {
+        LinkRig rig;
+        CommControl::s_reopenMs = 200;
+        // a download has begun when the meter goes away
+        rig.feed("\x05");
+        QCOMPARE(rig.pcSent(), QByteArray(1, 0x06));
+        QCOMPARE(int(G_MeterExchangeState), 2);
+        G_RcvValue[0] = QStringLiteral("half");
+        rig.pty.hangUp();
+        // the freed pseudo-terminal's number is soon taken by others: the device's name now leads
+        // nowhere, as a pulled USB cable's does
+        qputenv("KELVANE_COM1", rig.home.file("gone/ttyUSB0").toLocal8Bit());
+        QTest::qWait(300);
+        QCOMPARE(int(rig.form->m_intLinkMode), 0);
+        QCOMPARE(int(G_MeterExchangeState), 0);
+        QVERIFY(G_RcvValue[0].isEmpty());
+        QVERIFY(!rig.form->Timer1->isActive());
+
+        // while the device is away the program waits without spinning
+        const double cpu0 = F_CpuSeconds();
+        QTest::qWait(2000);
+        const double cpu = F_CpuSeconds() - cpu0;
+        QVERIFY2(cpu < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 2 s").arg(cpu)));
+        QVERIFY(!rig.form->Comm->PortOpen());
+
+        // the meter comes back and is read
+        rig.pty.replug();
+        qputenv("KELVANE_COM1", rig.pty.slavePath().toLocal8Bit());
+        QTRY_VERIFY(rig.form->Comm->PortOpen());
+        Config c;
+        c.readings = F_Readings(3);
+        c.replyTimeoutMs = 3000;
+        rig.startMeter(c);
+        QVERIFY(rig.waitMeter());
+        QCOMPARE(int(rig.outcome), int(Outcome::Done));
+        QCOMPARE(G_MeterHandOffs().size(), 1);
+        QCOMPARE(G_MeterHandOffs().first().value.size(), 3);
+    }
+};
+KELVANE_TEST(MeterLinkInterruptionTest);
+
+#include "tst_interruptions.moc"
