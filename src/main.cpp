@@ -1,5 +1,6 @@
 #include "frame/globals.h"
 #include "app/menumain.h"
+#include "app/windows.h"
 #include "platform/forms.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     S_FontSubstitutions_Install();
+    S_WindowTable_Fill();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     try {

@@ -470,10 +470,6 @@ void Frm_MenuMain::Form_Load(const QString &commandLine)
     Cmd_DataDisp_Orvio->hide();
     const QString marker = F_AppPath() + QStringLiteral("/Resource/Version110");
     if (!QFileInfo::exists(marker)) {
-        QFile f(marker);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version110\r\n");
-        f.close();
         S_UnitSetting_Show();
     }
 

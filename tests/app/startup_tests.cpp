@@ -13,12 +13,14 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
+#include "settings/unitsetting.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 using testkit::TempHome;
@@ -413,6 +415,19 @@ private slots:
         QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         const QString title = F_MenuTitle_Get();
+        // An earlier case's shutdown asked the application to quit, which would end the unit
+        // window's modal loop at once; a run of the application's loop clears that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        // The first start's unit question is answered with the preset unit (mmol/L) and Yes.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&answer] {
+            if (FormLoaded<Frm_UnitSetting>() && FormOf<Frm_UnitSetting>().isVisible()) {
+                answer.stop();
+                FormOf<Frm_UnitSetting>().Cmd_Save->click();
+            }
+        });
+        answer.start(10);
         menu.Form_Load(QString());
         QCOMPARE(G_Language, language);
         QCOMPARE(menu.Lbl_Title_01->text(), title + titleTail);
@@ -420,6 +435,12 @@ private slots:
             QVERIFY(!home.exists("Resource/Version110"));
         } else {
             QCOMPARE(home.read("Resource/Version110"), QByteArray("Version110\r\n"));
+            if (!markerBefore) {
+                QCOMPARE(MsgBoxScript::shown().last().text, QString("単位を mmol/L に設定します。 よろしいですか？"));
+                QSqlQuery q(G_Db);
+                QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999909', '999999999999999')") && q.next());
+                QCOMPARE(q.value(0).toInt(), 0);
+            }
             QVERIFY(!menu.Cmd_DataDisp_Orvio->isVisibleTo(&menu));
         }
     }
