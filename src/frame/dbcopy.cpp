@@ -73,9 +73,9 @@ bool F_Database_Copy(const QString &dbPath, const QString &targetPath)
     }
     QFile::remove(run.tempPath);
 
-    QSqlDatabase source;
     QStringList sourceTables;
     {
+        QSqlDatabase source;
         if (!F_Db_Open(dbPath, kSourceConn, &source))
             return false;
         bool ok = false;
