@@ -76,7 +76,7 @@ Frm_DBChange::Frm_DBChange()
 
 void Frm_DBChange::S_Unload_Later()
 {
-    QTimer::singleShot(0, [] { FormUnload<Frm_DBChange>(); });
+    S_FormUnload_Later(this);
 }
 
 void Frm_DBChange::Cmd_OpenFile_Click()

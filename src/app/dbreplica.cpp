@@ -21,7 +21,7 @@ Frm_DBReplica::Frm_DBReplica()
 
 void Frm_DBReplica::S_Unload_Later()
 {
-    QTimer::singleShot(0, [] { FormUnload<Frm_DBReplica>(); });
+    S_FormUnload_Later(this);
 }
 
 void Frm_DBReplica::Cmd_OpenFile_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 // One program-wide instance per window class, created on first use and destroyed by unloading.
@@ -27,4 +28,13 @@ template <class W> void FormUnload()
         w->hide();
         delete w;
     }
+}
+// Unloads this instance once the event that closed it is over; nothing happens when it is gone
+// by then or another instance has taken its place.
+template <class W> void S_FormUnload_Later(W *w)
+{
+    QTimer::singleShot(0, w, [w] {
+        if (FormSlot<W>() == w)
+            FormUnload<W>();
+    });
 }

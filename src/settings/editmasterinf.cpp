@@ -629,8 +629,7 @@ void Frm_EditMasterInf::closeEvent(QCloseEvent *e)
         QDialog::done(m_saved ? QDialog::Accepted : QDialog::Rejected);
         return;
     }
-    // Unloaded once the event that closed it is over.
-    QTimer::singleShot(0, [] { FormUnload<Frm_EditMasterInf>(); });
+    S_FormUnload_Later(this);
 }
 
 void Frm_EditMasterInf::reject() { close(); }

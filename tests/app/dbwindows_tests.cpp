@@ -12,6 +12,7 @@
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "settings/editmasterinf.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -120,6 +121,10 @@ private slots:
         QCOMPARE(change, static_cast<QWidget *>(&FormOf<Frm_DBChange>()));
         QCOMPARE(change->windowTitle(), L_F_DB_CHANGE_FRM_CAPTION_1);
         QCOMPARE(FormOf<Frm_DBChange>().Cmd_Save->text(), L_F_DB_CHANGE_Cmd_Save_1);
+        QWidget *editor = G_MenuWindowHooks().editMaster(0);
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->windowTitle(), L_F_EDIT_MASTER_INF_FRM_CAPTION_1);
+        FormUnload<Frm_EditMasterInf>();
         // Closing unloads the window (the menu comes back when it is gone).
         replica->close();
         QTRY_VERIFY(!FormLoaded<Frm_DBReplica>());
