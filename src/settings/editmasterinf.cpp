@@ -151,7 +151,7 @@ Frm_EditMasterInf::Frm_EditMasterInf()
     for (int r = 0; r < 8; ++r) {
         const int top = 285 + r * 450;
         *rowLabels[r] = F_Label_New(Frame4, 120, top, 2850, 255);
-        QFrame *pairFrame = frameNew(Frame4, 2985, top - 90, 5100, 420, false);
+        QFrame *pairFrame = frameNew(Frame4, 3015, top - 90, 5100, 420, false);
         for (int i = 0; i < 2; ++i) {
             (*rowOptions[r])[i] = new QRadioButton(pairFrame);
             (*rowOptions[r])[i]->setGeometry(F_TwipsRect(120 + i * 2520, 75, 2400, 270));
@@ -159,8 +159,8 @@ Frm_EditMasterInf::Frm_EditMasterInf()
     }
     Lbl_PrintCount = F_Label_New(Frame4, 120, 285 + 8 * 450, 2850, 255);
     Cmb_PrintCount = new QComboBox(Frame4);
-    Cmb_PrintCount->setGeometry(F_TwipsRect(3105, 225 + 8 * 450, 780, 330));
-    Lbl_PrintUnit = F_Label_New(Frame4, 3960, 285 + 8 * 450, 600, 255);
+    Cmb_PrintCount->setGeometry(F_TwipsRect(3135, 225 + 8 * 450, 780, 330));
+    Lbl_PrintUnit = F_Label_New(Frame4, 3990, 285 + 8 * 450, 600, 255);
 
     // Password.
     Frame2 = frameNew(this, 8385, 45, 6210, 1590);
@@ -178,10 +178,10 @@ Frm_EditMasterInf::Frm_EditMasterInf()
     Frame3 = frameNew(this, 8385, 1635, 6210, 1230);
     Lbl_Keikoku = F_Label_New(Frame3, 120, 285, 2000, 255);
     Cmb_Keikoku = new QComboBox(Frame3);
-    Cmb_Keikoku->setGeometry(F_TwipsRect(2280, 225, 1800, 330));
+    Cmb_Keikoku->setGeometry(F_TwipsRect(3180, 225, 1800, 330));
     Lbl_Kaiseki = F_Label_New(Frame3, 120, 765, 2000, 255);
     Cmb_Kaiseki = new QComboBox(Frame3);
-    Cmb_Kaiseki->setGeometry(F_TwipsRect(2280, 705, 1800, 330));
+    Cmb_Kaiseki->setGeometry(F_TwipsRect(3180, 705, 1800, 330));
 
     // The clinic's abnormal limits.
     Frame_Abnormal = frameNew(this, 8385, 2865, 6210, 2550);
@@ -333,6 +333,7 @@ void Frm_EditMasterInf::S_FormText_Apply()
             else
                 static_cast<QPlainTextEdit *>(c.box)->setPlainText(c.text);
             c.box->move(c.label->pos());
+            c.box->lower(); // under the controls beside its label
             c.box->show();
             c.label->hide();
         } else {
