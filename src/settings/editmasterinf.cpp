@@ -382,7 +382,6 @@ void Frm_EditMasterInf::S_FormText_Apply()
 
 void Frm_EditMasterInf::Form_Load()
 {
-    m_loaded = false;
     // 1. Texts and layout.
     S_FormText_Apply();
     // 2. Position.
@@ -443,7 +442,6 @@ void Frm_EditMasterInf::Form_Load()
     }
     // 13. Nothing edited yet.
     m_blnChanged = false;
-    m_loaded = true;
     Timer1->start();
 }
 

@@ -75,7 +75,6 @@ private:
     void S_Changed() { m_blnChanged = true; }
     bool F_Hl7Folder_Settle();
     bool m_blnChanged = false;
-    bool m_loaded = false;
     bool m_saved = false;
     unsigned m_saveColor = 0xFFC0C0;
 };
