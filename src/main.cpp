@@ -1,6 +1,7 @@
 #include "frame/globals.h"
 #include "app/menumain.h"
 #include "platform/application.h"
+#include "app/windows.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     T_Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     S_FontSubstitutions_Install();
+    S_WindowTable_Fill();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     return app.F_Program_Run([&] {

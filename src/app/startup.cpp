@@ -127,14 +127,9 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
 
     // 17. Other languages: narrower first bar, no web-service button, unit at the first start.
     window.S_LayoutOther_Apply();
-    const QString marker = F_AppPath() + QStringLiteral("/Resource/Version110");
-    if (!QFileInfo::exists(marker)) {
-        QFile f(marker);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("Version110\r\n");
-        f.close();
+    // The unit window writes the marker once the unit is stored.
+    if (!QFileInfo::exists(F_UnitMarker_Path()))
         S_UnitSetting_Show();
-    }
 
     // 18. The unit after the title.
     window.S_TitleUnit_Append();

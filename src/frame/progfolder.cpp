@@ -46,7 +46,7 @@ bool F_DbFile_Exists(const QString &path)
     return fi.exists() && fi.isFile() && !fi.isHidden();
 }
 
-static bool writePointerFile(const QString &dbPath)
+bool F_DbPointer_Write(const QString &dbPath)
 {
     QSaveFile f(G_DbPointerFile);
     if (!f.open(QIODevice::WriteOnly))
@@ -83,7 +83,7 @@ QString F_DbPath_Get()
         F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_04 + "\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_05, vbOKOnly | vbExclamation);
     } else {
         F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_02 + "\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_03, vbOKOnly | vbInformation);
-        writePointerFile(defaultPath);
+        F_DbPointer_Write(defaultPath);
     }
     return defaultPath;
 }

@@ -13,6 +13,9 @@ QString F_DbPath_Get();
 bool F_DbName_Check(const QString &path);
 // An ordinary file exists at the path (folders do not count).
 bool F_DbFile_Exists(const QString &path);
+// Replaces the pointer file with the one line naming the database path, in one step: a failure
+// leaves the earlier file whole. False when it could not be written.
+bool F_DbPointer_Write(const QString &dbPath);
 
 // Port file ------------------------------------------------------------------------------------
 // Record 1 of the port file as a 16-bit integer; creates an empty file (read as 0) when missing.

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 
 int F_Twips(int twips)
 {
@@ -54,4 +55,20 @@ void S_ControlFont_Set(QWidget *w, const QString &family, double points)
         f.setFamily(family);
     f.setPointSizeF(points);
     w->setFont(f);
+}
+
+void S_Form_Center(QWidget *w, int leftShiftTwips)
+{
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        w->move(g.left() + (g.width() - w->width()) / 2 - F_Twips(leftShiftTwips), g.top() + (g.height() - w->height()) / 2);
+    }
+}
+
+void S_BackColor_Set(QWidget *w, const QColor &color)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
 }

@@ -20,3 +20,7 @@ QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height);
 QPushButton *F_Button_New(QWidget *parent, int left, int top, int width, int height);
 // Sets a control's font size, and its family when one is given.
 void S_ControlFont_Set(QWidget *w, const QString &family, double points);
+// Centres a window on the screen, `leftShiftTwips` to the left of the middle.
+void S_Form_Center(QWidget *w, int leftShiftTwips = 0);
+// A window's or frame's back colour.
+void S_BackColor_Set(QWidget *w, const QColor &color);

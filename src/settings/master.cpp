@@ -349,7 +349,7 @@ void S_Master_Load()
     }
 }
 
-void S_Master_Save()
+bool S_Master_Save()
 {
     if (G_HL7_SAVE_PATH.isEmpty())
         G_HL7_SAVE_PATH = F_Hl7SavePathDefault_Get();
@@ -360,16 +360,13 @@ void S_Master_Save()
     look.setForwardOnly(true);
     if (!look.exec(QStringLiteral("SELECT CLINIC_NAME FROM INF_MASTER"))) {
         S_DbError_Show(look.lastError());
-        return;
+        return false;
     }
     const bool hasRow = look.next();
     look.finish();
 
-    // An emptied mail address is not written: the stored one stays.
-    QStringList cols;
-    for (const QString &c : savedColumns())
-        if (c != QLatin1String("MAIL_ADDR") || !G_MASTER_MAIL_ADDR.isEmpty())
-            cols << c;
+    // Every owned column is written, an emptied one as the empty text.
+    const QStringList &cols = savedColumns();
 
     QString sql;
     if (!hasRow) {
@@ -387,14 +384,17 @@ void S_Master_Save()
     QSqlQuery q(G_Db);
     if (!q.prepare(sql)) {
         S_DbError_Show(q.lastError());
-        return;
+        return false;
     }
     // Every value is stored as text: an empty setting is the empty text, never Null.
     for (const QString &c : cols) {
         q.addBindValue(F_Bind_Text(valueOf(c)));
     }
-    if (!q.exec())
+    if (!q.exec()) {
         S_DbError_Show(q.lastError());
+        return false;
+    }
+    return true;
 }
 
 void S_MasterColumn_Update(const QString &column, const QString &value)

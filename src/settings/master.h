@@ -54,8 +54,9 @@ void S_Master_Load();
 // Empties every settings global (0 for the integers), as at program start.
 void S_MasterGlobals_Clear();
 // Writes the owned columns from the globals in one statement (insert on an empty table, else an
-// update of every row). A database error shows the critical box.
-void S_Master_Save();
+// update of every row); an empty setting is stored as the empty text. A database error shows the
+// critical box and gives false.
+bool S_Master_Save();
 // Sets one column of every INF_MASTER row. The column must be one of INF_MASTER's columns.
 void S_MasterColumn_Update(const QString &column, const QString &value);
 

@@ -1,3 +1,159 @@
 #include "settings/unitsetting.h"
 
-void S_UnitSetting_Show() {}
+#include "frame/globals.h"
+#include "frame/language.h"
+#include "patients/patientdelete.h"
+#include "platform/apppath.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/progend.h"
+#include "platform/screen.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSaveFile>
+#include <QScreen>
+
+QString F_UnitMarker_Path() { return F_AppPath() + QStringLiteral("/Resource/Version110"); }
+
+bool F_UnitChoice_Save(const QString &unitFlag)
+{
+    const bool mgdl = unitFlag == QLatin1String("1");
+    G_UNIT_FLG = mgdl ? QStringLiteral("1") : QStringLiteral("0");
+    // Limits are reset to the unit's defaults, never converted.
+    G_NORMAL_MAX1 = G_NORMAL_MAX2 = mgdl ? QStringLiteral("301") : QStringLiteral("168");
+    G_NORMAL_MIN1 = G_NORMAL_MIN2 = mgdl ? QStringLiteral("70") : QStringLiteral("38");
+    if (!S_Master_Save())
+        return false;
+    // The sample patients of the other unit go; a failure has shown its box and changes nothing.
+    const QStringList others = mgdl ? QStringList{QStringLiteral("999999999999908"), QStringLiteral("999999999999998")}
+                                    : QStringList{QStringLiteral("999999999999909"), QStringLiteral("999999999999999")};
+    for (const QString &id : others)
+        F_Patient_Delete(id);
+    QSaveFile marker(F_UnitMarker_Path());
+    if (marker.open(QIODevice::WriteOnly)) {
+        marker.write("Version110\r\n");
+        marker.commit();
+    }
+    return true;
+}
+
+Frm_UnitSetting::Frm_UnitSetting()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(F_Twips(7770), F_Twips(1425));
+    S_BackColor_Set(this, Qt::white);
+
+    Frame_Unit = new QFrame(this);
+    Frame_Unit->setGeometry(F_TwipsRect(120, 90, 5580, 1050));
+    Frame_Unit->setFrameShape(QFrame::Box);
+    Frame_Unit->setFrameShadow(QFrame::Sunken);
+    Lbl_Unit = F_Label_New(Frame_Unit, 240, 390, 1500, 255);
+    Txt_Unit = new QLineEdit(Frame_Unit);
+    Txt_Unit->setGeometry(F_TwipsRect(240, 390, 1500, 270));
+    Txt_Unit->setFrame(false);
+    Txt_Unit->setReadOnly(true);
+    Txt_Unit->setFocusPolicy(Qt::NoFocus);
+    Frame8 = new QFrame(Frame_Unit);
+    Frame8->setGeometry(F_TwipsRect(1800, 240, 3600, 555));
+    const char *captions[2] = {"mmol/L", "mg/dL"};
+    for (int i = 0; i < 2; ++i) {
+        Opt_Unit[i] = new QRadioButton(QString::fromLatin1(captions[i]), Frame8);
+        Opt_Unit[i]->setGeometry(F_TwipsRect(120 + i * 1800, 150, 1600, 270));
+        Opt_Unit[i]->installEventFilter(this);
+    }
+    Cmd_Save = F_Button_New(this, 5940, 480, 1560, 420);
+    connect(Cmd_Save, &QPushButton::clicked, this, [this] { Cmd_Save_Click(); });
+    Form_Load();
+}
+
+void Frm_UnitSetting::S_FormText_Apply()
+{
+    setWindowTitle(L_F_EDIT_MASTER_INF_LBL_UNIT_1);
+    Lbl_Unit->setText(L_F_METER_SETUP_LBL_UNIT_1);
+    Cmd_Save->setText(L_F_EDIT_MASTER_INF_Cmd_Save_1);
+    if (G_Language == QLatin1String("Japanese")) {
+        Txt_Unit->hide();
+        return;
+    }
+    const QFont f(G_FONT_NAME_1, G_FONT_SIZE_1);
+    for (QWidget *w : std::initializer_list<QWidget *>{this, Lbl_Unit, Cmd_Save})
+        w->setFont(f);
+    if (G_Language == QLatin1String("Polish")) {
+        Txt_Unit->setText(Lbl_Unit->text());
+        Txt_Unit->setFont(f);
+        Txt_Unit->move(Txt_Unit->x(), Lbl_Unit->y());
+        Lbl_Unit->hide();
+    } else {
+        Txt_Unit->hide();
+    }
+}
+
+void Frm_UnitSetting::Form_Load()
+{
+    S_FormText_Apply();
+    S_Form_Center(this);
+    Opt_Unit[0]->setChecked(true);
+    m_blnSaved = false;
+}
+
+void Frm_UnitSetting::Cmd_Save_Click()
+{
+    const int index = Opt_Unit[1]->isChecked() ? 1 : 0;
+    const QString question = L_C_MDL_MESSAGE_MESSAGE_25 + QLatin1Char(' ') + Opt_Unit[index]->text() + QLatin1Char(' ') +
+                             L_C_MDL_MESSAGE_MESSAGE_26 + QLatin1Char(' ') + L_C_MDL_MESSAGE_MESSAGE_27;
+    if (F_MsgBox(question, vbYesNo | vbQuestion) != vbYes)
+        return;
+    // A failed save has shown its error; the window still closes, and without the marker file
+    // the next start asks again.
+    F_UnitChoice_Save(QString::number(index));
+    m_blnSaved = true;
+    close();
+}
+
+void Frm_UnitSetting::closeEvent(QCloseEvent *e)
+{
+    if (m_blnSaved) {
+        e->accept();
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    if (F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_02, vbYesNo | vbQuestion) != vbYes) {
+        e->ignore();
+        return;
+    }
+    QFile::remove(F_UnitMarker_Path());
+    m_blnEnd = true;
+    e->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void Frm_UnitSetting::reject() { close(); }
+
+bool Frm_UnitSetting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == Opt_Unit[0] || watched == Opt_Unit[1])) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Cmd_Save->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void S_UnitSetting_Show()
+{
+    Frm_UnitSetting &w = FormOf<Frm_UnitSetting>();
+    w.exec();
+    const bool end = w.F_EndRequested_Get();
+    FormUnload<Frm_UnitSetting>();
+    // Left outside the window's own event loop, so that nothing throws through it.
+    if (end)
+        S_Program_End(0);
+}

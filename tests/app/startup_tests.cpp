@@ -1,6 +1,7 @@
 // Start-up pieces of the frame: database location, port file, command line, error log,
 // single instance, and the whole start-up and shutdown of the main window.
 #include "common/testkit.h"
+#include "metersim.h"
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "app/menumain.h"
@@ -14,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/progend.h"
 #include "settings/master.h"
+#include "settings/unitsetting.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 using testkit::TempHome;
@@ -468,7 +471,11 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         writePort(home, 17);
+        metersim::Pty meter;
+        const QByteArray before = qgetenv("KELVANE_COM1");
+        qputenv("KELVANE_COM1", meter.slavePath().toLocal8Bit());
         FormOf<Frm_MenuMain>().Form_Load(QString());
+        qputenv("KELVANE_COM1", before);
         QCOMPARE(G_CommPort, 1);
         QCOMPARE(G_CommPortOpen, 1);
     }
@@ -498,6 +505,19 @@ private slots:
         QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         const QString title = F_MenuTitle_Get();
+        // An earlier case's shutdown asked the application to quit, which would end the unit
+        // window's modal loop at once; a run of the application's loop clears that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        // The first start's unit question is answered with the preset unit (mmol/L) and Yes.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&answer] {
+            if (FormLoaded<Frm_UnitSetting>() && FormOf<Frm_UnitSetting>().isVisible()) {
+                answer.stop();
+                FormOf<Frm_UnitSetting>().Cmd_Save->click();
+            }
+        });
+        answer.start(10);
         menu.Form_Load(QString());
         QCOMPARE(G_Language, language);
         QCOMPARE(menu.Lbl_Title_01->text(), title + titleTail);
@@ -505,6 +525,12 @@ private slots:
             QVERIFY(!home.exists("Resource/Version110"));
         } else {
             QCOMPARE(home.read("Resource/Version110"), QByteArray("Version110\r\n"));
+            if (!markerBefore) {
+                QCOMPARE(MsgBoxScript::shown().last().text, QString("単位を mmol/L に設定します。 よろしいですか？"));
+                QSqlQuery q(G_Db);
+                QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999909', '999999999999999')") && q.next());
+                QCOMPARE(q.value(0).toInt(), 0);
+            }
             QVERIFY(!menu.Cmd_DataDisp_Orvio->isVisibleTo(&menu));
         }
     }
@@ -547,6 +573,10 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
+        // The unit was chosen at an earlier start (the unit window has tests of its own); Japanese
+        // never writes the marker.
+        if (language != "Japanese")
+            home.write("Resource/Version110", "Version110\r\n");
         QVERIFY(prepDb(home, "UPDATE INF_MASTER SET START_LOCK = ?, UNIT_FLG = '0'", {startLock}));
         FakeWindow fake;
         G_WebUrlShow() = [&fake](const QString &a) { fake.S_Url_Show(a); };

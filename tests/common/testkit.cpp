@@ -22,6 +22,12 @@ std::vector<std::pair<const char *, Factory>> &registry()
     return r;
 }
 
+void comReset(int n)
+{
+    qputenv(("KELVANE_COM" + QByteArray::number(n)).constData(),
+            QDir(qEnvironmentVariable("KELVANE_HOME")).filePath("no-serial-device-" + QString::number(n)).toLocal8Bit());
+}
+
 QProcess *helperStart(const QString &name, const QStringList &args)
 {
     auto *p = new QProcess;
@@ -143,6 +149,10 @@ int main(int argc, char **argv)
         QDir().mkpath(sandbox.path() + "/" + f);
     qputenv("KELVANE_HOME", sandbox.path().toLocal8Bit());
     F_AppPath_Reset();
+    // No test opens a serial device of the machine: every COM port names nothing until a test
+    // points it at a pseudo-terminal of its own.
+    for (int n = 1; n <= 16; ++n)
+        testkit::comReset(n);
     if (argc >= 3 && qstrcmp(argv[1], "--helper") == 0) {
         T_Application app(argc, argv);
         const auto it = testkit::helpers().find(QString::fromLocal8Bit(argv[2]));

@@ -34,6 +34,10 @@ struct HelperRegistrar {
 };
 QProcess *helperStart(const QString &name, const QStringList &args = {});
 
+// Points COMn at a path where no device is (the state every test starts in), so that no test
+// opens a serial device of the machine.
+void comReset(int n);
+
 // A fresh program folder (Resource/, Database/, ErrorLogBox/) with KELVANE_HOME pointing at it.
 // `withShippedFiles` lays out the shipped files as the sources make them: resources/home as it is,
 // and the base database and text database that the build makes for the tests alone (never the

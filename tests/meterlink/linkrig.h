@@ -50,7 +50,7 @@ public:
         G_MeterLinkHooks() = MeterLinkHooks();
         CommForm::s_timeoutMs = 15000;
         CommControl::s_reopenMs = 3000;
-        qunsetenv("KELVANE_COM1");
+        testkit::comReset(1);
     }
 
     void startMeter(const metersim::Config &c)

@@ -12,12 +12,15 @@ private slots:
         qputenv("KELVANE_COM7", "/dev/ttyTEST7");
         QCOMPARE(F_CommDevice_Get(7), QStringLiteral("/dev/ttyTEST7"));
         QCOMPARE(F_CommNumber_Get("/dev/ttyTEST7"), 7);
-        qunsetenv("KELVANE_COM7");
+        testkit::comReset(7);
         QCOMPARE(F_CommDevice_Get(0), QString());
         // without the variable COMn is the n-th listed device
         const QStringList list = F_SerialDevices_List();
-        if (!list.isEmpty() && qEnvironmentVariableIsEmpty("KELVANE_COM1"))
-            QCOMPARE(F_CommDevice_Get(1), list.first());
+        qunsetenv("KELVANE_COM1");
+        const QString first = F_CommDevice_Get(1);
+        testkit::comReset(1);
+        if (!list.isEmpty())
+            QCOMPARE(first, list.first());
     }
 
     void usbCable_data()
@@ -46,7 +49,7 @@ private slots:
             probed << p;
             return opens;
         });
-        qunsetenv("KELVANE_COM12");
+        testkit::comReset(12);
         QCOMPARE(n, expect);
         QVERIFY(probed.size() <= 1);
     }
@@ -91,7 +94,7 @@ private slots:
         w.cmbCommNo->setCurrentIndex(2);
         w.cmbCommNo_Click();
         w.Cmd_Save_Click();
-        qunsetenv("KELVANE_COM2");
+        testkit::comReset(2);
         // record 1 replaced, the rest of the file left as it was
         QCOMPARE(rig.home.read("Resource/Qmcomm.mas"), QByteArray("\x02\x00\x07\x00", 4));
         QCOMPARE(G_CommPort, 2);
@@ -112,7 +115,7 @@ private slots:
         w.cmbCommNo->setCurrentIndex(3);
         w.cmbCommNo_Click();
         w.Cmd_Save_Click();
-        qunsetenv("KELVANE_COM3");
+        testkit::comReset(3);
         QVERIFY(MsgBoxScript::shown().last().text.contains(QStringLiteral("COM3 ")));
         QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbExclamation));
         QCOMPARE(w.cmbCommNo->currentIndex(), 0);

@@ -174,10 +174,10 @@ private slots:
         G_CLINIC_NAME = "O'Brien's clinic";
         G_CONDITION_KANA1 = "ｵ'";
         G_CONDITION_C_LOWGLU1 = 1;
-        S_Master_Save();
+        QVERIFY(S_Master_Save());
         QVERIFY(MsgBoxScript::shown().isEmpty());
         QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER").toInt(), 1);
-        QVERIFY(scalar("SELECT MAIL_ADDR FROM INF_MASTER").isNull());
+        QCOMPARE(scalar("SELECT MAIL_ADDR FROM INF_MASTER").toString(), QString(""));
         // Empty settings are stored as empty texts, not as Null.
         QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER WHERE PASSWORD = '' AND CONDITION_ID1 = ''").toInt(), 1);
         QCOMPARE(scalar("SELECT CONDITION_C_LOWGLU1 FROM INF_MASTER").toString(), QStringLiteral("1"));
@@ -186,20 +186,21 @@ private slots:
 
         G_MASTER_MAIL_ADDR = "clinic@example.org";
         S_Master_Save();
-        G_MASTER_MAIL_ADDR.clear(); // an emptied address keeps the stored one
+        QCOMPARE(scalar("SELECT MAIL_ADDR FROM INF_MASTER").toString(), QStringLiteral("clinic@example.org"));
+        G_MASTER_MAIL_ADDR.clear(); // an emptied address is stored empty
         G_KAISEKI_KIKAN = "3";
         S_Master_Save();
         QVERIFY(run("UPDATE INF_MASTER SET HL7_TYPE = '1', HL7_OTHERSYS = 'SORANEX'"));
         S_Master_Save();
         QCOMPARE(scalar("SELECT COUNT(*) FROM INF_MASTER").toInt(), 1);
         QCOMPARE(scalar("SELECT MAIL_ADDR || '|' || KAISEKI_KIKAN || '|' || HL7_TYPE || '|' || HL7_OTHERSYS FROM INF_MASTER").toString(),
-                 QStringLiteral("clinic@example.org|3|1|SORANEX"));
+                 QStringLiteral("|3|1|SORANEX"));
 
         S_MasterGlobals_Clear();
         S_Master_Load();
         QCOMPARE(G_CLINIC_NAME, QStringLiteral("O'Brien's clinic"));
         QCOMPARE(G_CONDITION_KANA1, QStringLiteral("ｵ'"));
-        QCOMPARE(G_MASTER_MAIL_ADDR, QStringLiteral("clinic@example.org"));
+        QCOMPARE(G_MASTER_MAIL_ADDR, QString());
         QCOMPARE(G_CONDITION_C_LOWGLU1, short(1));
     }
 

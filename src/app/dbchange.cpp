@@ -1,0 +1,109 @@
+#include "app/dbchange.h"
+
+#include "frame/compact.h"
+#include "frame/db.h"
+#include "frame/globals.h"
+#include "frame/progfolder.h"
+#include "frame/schema.h"
+#include "platform/apppath.h"
+#include "platform/errors.h"
+#include "platform/filedialog.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+const QString kDbFileName = QStringLiteral("Pradix.mdb");
+
+void useFile(const QString &path)
+{
+    G_DbPath = path;
+    G_DbTempPath = F_DbTempPath_Get(path);
+}
+} // namespace
+
+bool F_DbLocation_Change(const QString &path)
+{
+    const QString oldPath = G_DbPath;
+
+    // The new file is upgraded on a connection of its own while the program stays on the old one.
+    G_DbPath = path;
+    const bool upgraded = F_DbSchema_Upgrade();
+    G_DbPath = oldPath;
+    if (!upgraded) {
+        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_07, vbOKOnly | vbExclamation);
+        return false;
+    }
+
+    S_SharedDb_Close();
+    useFile(path);
+    QSqlError err;
+    bool moved = F_SharedDb_Open(&err);
+    if (!moved) {
+        S_DbError_Show(err);
+    } else if (!F_DbPointer_Write(path)) {
+        // Later starts follow the pointer file: it names the new file only once that file works.
+        S_Error_Show(75, QStringLiteral("Path/File access error"));
+        moved = false;
+    }
+    if (!moved) {
+        S_SharedDb_Close();
+        useFile(oldPath);
+        if (!F_SharedDb_Open(&err)) {
+            // Nothing can go on without a database: leave the event loop with an error code.
+            S_DbError_Show(err);
+            QCoreApplication::exit(1);
+        }
+        return false;
+    }
+    S_Master_Load();
+    return true;
+}
+
+Frm_DBChange::Frm_DBChange()
+{
+    Cmd_Save = F_ActionButton_Get();
+    connect(Cmd_OpenFile, &QPushButton::clicked, this, [this] { Cmd_OpenFile_Click(); });
+    connect(Cmd_Save, &QPushButton::clicked, this, [this] { Cmd_Save_Click(); });
+    S_FormText_Apply(L_F_DB_CHANGE_FRM_CAPTION_1, L_F_DB_CHANGE_LBL_MESSAGE_1, L_F_DB_CHANGE_Lbl_Message_2,
+                     L_F_DB_CHANGE_CMD_FOLDER_1, L_F_DB_CHANGE_Cmd_Save_1, L_F_DB_CHANGE_CMD_CLOSE_1);
+}
+
+void Frm_DBChange::S_Unload_Later()
+{
+    FormUnloadLater(this);
+}
+
+void Frm_DBChange::Cmd_OpenFile_Click()
+{
+    S_DialogFile_Take(F_FileOpen_Dialog(QString(), F_AppPath() + QStringLiteral("/Database/"),
+                                        QStringLiteral("mdb Files (*.mdb)")));
+}
+
+void Frm_DBChange::Cmd_Save_Click()
+{
+    const QString path = Txt_DbNameTo->text();
+    if (path.isEmpty()) {
+        F_MsgBox(L_F_DB_CHANGE_MESSAGE_01, vbOKOnly | vbExclamation);
+        return;
+    }
+    const QString named = L_F_DB_CHANGE_MESSAGE_02 + QStringLiteral(" < ") + kDbFileName + QStringLiteral(" > ");
+    if (!F_DbName_Check(path)) {
+        F_MsgBox(named + L_F_DB_CHANGE_MESSAGE_03, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (!F_DbFile_Exists(path) || QFileInfo(path).fileName().compare(kDbFileName, Qt::CaseInsensitive) != 0) {
+        F_MsgBox(named + L_F_DB_CHANGE_MESSAGE_04, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (!F_DbLocation_Change(path))
+        return;
+    Lbl_DbNameFrom->setText(G_DbPath);
+    F_MsgBox(L_F_DB_CHANGE_MESSAGE_05, vbOKOnly | vbInformation);
+    close();
+}

@@ -1,0 +1,24 @@
+#include "app/windows.h"
+
+#include "app/dbchange.h"
+#include "app/dbreplica.h"
+#include "frame/windowtable.h"
+#include "platform/forms.h"
+#include "settings/editmasterinf.h"
+
+namespace {
+template <class W> QWidget *shown()
+{
+    W &w = FormOf<W>();
+    w.show();
+    return &w;
+}
+} // namespace
+
+void S_WindowTable_Fill()
+{
+    MenuWindowHooks &h = G_MenuWindowHooks();
+    h.editMaster = [](int dataDisp) { return F_EditMasterInf_Open(dataDisp); };
+    h.dbChange = [] { return shown<Frm_DBChange>(); };
+    h.dbReplica = [] { return shown<Frm_DBReplica>(); };
+}

@@ -1,0 +1,383 @@
+// The database copy and relocation windows of the maintenance menu.
+#include "common/testkit.h"
+#include "app/dbchange.h"
+#include "app/dbreplica.h"
+#include "app/windows.h"
+#include "frame/compact.h"
+#include "frame/db.h"
+#include "frame/dbcopy.h"
+#include "frame/globals.h"
+#include "frame/progfolder.h"
+#include "frame/windowtable.h"
+#include "platform/filedialog.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "settings/editmasterinf.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+using testkit::TempHome;
+
+namespace {
+const QString kLive = QStringLiteral("Database/Pradix.mdb");
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs statements on a file through a connection of its own.
+bool onFile(const QString &path, const QStringList &statements, QVariant *last = nullptr)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db;
+        if (!F_Db_Open(path, "dbwindows-prep", &db))
+            return false;
+        QSqlQuery q(db);
+        for (const QString &s : statements) {
+            ok = ok && q.exec(s);
+            if (!ok)
+                qWarning() << q.lastError().text() << s;
+        }
+        if (ok && last && q.next())
+            *last = q.value(0);
+    }
+    S_Db_Close("dbwindows-prep");
+    return ok;
+}
+
+QVariant valueOn(const QString &path, const QString &sql)
+{
+    QVariant v;
+    onFile(path, {sql}, &v);
+    return v;
+}
+
+QStringList boxTexts()
+{
+    QStringList t;
+    for (const ShownBox &b : MsgBoxScript::shown())
+        t << b.text;
+    return t;
+}
+} // namespace
+
+class DbWindowsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    QString live;
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TempHome>(true);
+        S_ResourcePaths_Set();
+        live = home->file(kLive);
+        G_DbPath = live;
+        G_DbTempPath = F_DbTempPath_Get(live);
+        QVERIFY(F_SharedDb_Open());
+        QVERIFY(F_DbPointer_Write(live));
+        MsgBoxScript::begin();
+        FileDialogScript::begin();
+        G_Language = "Japanese";
+        S_MasterGlobals_Clear();
+        S_Master_Load();
+    }
+    void cleanup()
+    {
+        FormUnload<Frm_DBReplica>();
+        FormUnload<Frm_DBChange>();
+        S_SharedDb_Close();
+        FileDialogScript::end();
+        MsgBoxScript::end();
+        G_MenuWindowHooks() = MenuWindowHooks();
+        home.reset();
+    }
+
+    // The menus reach both windows through the table the top fills.
+    void windowTable()
+    {
+        S_WindowTable_Fill();
+        QWidget *replica = G_MenuWindowHooks().dbReplica();
+        QCOMPARE(replica, static_cast<QWidget *>(&FormOf<Frm_DBReplica>()));
+        QVERIFY(replica->isVisible());
+        QCOMPARE(FormOf<Frm_DBReplica>().Lbl_DbNameFrom->text(), live);
+        QCOMPARE(replica->windowTitle(), L_F_DB_REPLICA_FRM_CAPTION_1);
+        QWidget *change = G_MenuWindowHooks().dbChange();
+        QCOMPARE(change, static_cast<QWidget *>(&FormOf<Frm_DBChange>()));
+        QCOMPARE(change->windowTitle(), L_F_DB_CHANGE_FRM_CAPTION_1);
+        QCOMPARE(FormOf<Frm_DBChange>().Cmd_Save->text(), L_F_DB_CHANGE_Cmd_Save_1);
+        QWidget *editor = G_MenuWindowHooks().editMaster(0);
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->windowTitle(), L_F_EDIT_MASTER_INF_FRM_CAPTION_1);
+        FormUnload<Frm_EditMasterInf>();
+        // Closing unloads the window (the menu comes back when it is gone).
+        replica->close();
+        QTRY_VERIFY(!FormLoaded<Frm_DBReplica>());
+    }
+
+    // A copy taken while other connections write: every committed row, nothing uncommitted, a
+    // sound file; the live database keeps working.
+    void copyWhileOthersWrite()
+    {
+        const QString busyPath = home->file("Database/Busy.mdb");
+        QVERIFY(QFile::copy(live, busyPath));
+        QVERIFY(onFile(busyPath, {"CREATE TABLE T_WRITES (N INTEGER PRIMARY KEY)"}));
+        QSqlDatabase other;
+        QVERIFY(F_Db_Open(live, "dbwindows-other", &other));
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec("CREATE TABLE T_WRITES (N INTEGER PRIMARY KEY)"));
+            QVERIFY(q.exec("INSERT INTO T_WRITES (N) VALUES (1)"));
+            QVERIFY(q.exec("BEGIN IMMEDIATE")); // holds the write lock, not yet committed
+            QVERIFY(q.exec("INSERT INTO T_WRITES (N) VALUES (2)"));
+        }
+        // Meanwhile another PC commits row after row.
+        std::atomic<bool> stop{false};
+        std::atomic<int> committed{0};
+        std::thread writer([&] {
+            {
+                QSqlDatabase db;
+                if (F_Db_Open(busyPath, "dbwindows-writer", &db)) {
+                    QSqlQuery q(db);
+                    for (int n = 1; !stop && n < 100000; ++n) {
+                        if (q.exec(QStringLiteral("INSERT INTO T_WRITES (N) VALUES (%1)").arg(n)))
+                            committed = n;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                }
+            }
+            S_Db_Close("dbwindows-writer");
+        });
+        QTRY_VERIFY(committed > 50);
+
+        QTemporaryDir out;
+        const QString copy = out.filePath("copy.MDB");
+        const QString busyCopy = out.filePath("busy.mdb");
+        QVERIFY(F_Database_Copy(busyPath, busyCopy));
+        const int atEnd = committed;
+        Frm_DBReplica &w = FormOf<Frm_DBReplica>();
+        w.show();
+        w.Txt_DbNameTo->setText(copy);
+        w.Cmd_Create->click();
+        stop = true;
+        writer.join();
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec("COMMIT"));
+        }
+        other = QSqlDatabase();
+        S_Db_Close("dbwindows-other");
+
+        QCOMPARE(boxTexts(), QStringList{L_F_DB_REPLICA_MESSAGE_08});
+        QCOMPARE(MsgBoxScript::shown()[0].style, int(vbOKOnly | vbInformation));
+        QVERIFY(!w.isVisible());
+        for (const QString &c : {copy, busyCopy})
+            QCOMPARE(valueOn(c, "PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(valueOn(copy, "SELECT GROUP_CONCAT(N) FROM T_WRITES").toString(), QString("1"));
+        QCOMPARE(valueOn(copy, "SELECT COUNT(*) FROM INF_PATIENT").toInt(), 4);
+        // The busy file's copy holds an unbroken run of the writer's rows, at least those
+        // committed before the copy began.
+        const int rows = valueOn(busyCopy, "SELECT COUNT(*) FROM T_WRITES").toInt();
+        QCOMPARE(valueOn(busyCopy, "SELECT MAX(N) FROM T_WRITES").toInt(), rows);
+        QVERIFY(rows > 50 && rows <= atEnd);
+        QVERIFY(QSqlQuery(G_Db).exec("SELECT COUNT(*) FROM INF_MASTER"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+    }
+
+    // The live file, however its path is written, is never a copy's target.
+    void sameFileRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("same text") << "LIVE";
+        QTest::newRow("dot segments") << "HOME/Database/../Database/./Pradix.mdb";
+        QTest::newRow("doubled slash") << "HOME/Database//Pradix.mdb";
+        QTest::newRow("link") << "HOME/link/Pradix.mdb";
+    }
+    void sameFileRefused()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QFile::link(home->file("Database"), home->file("link")));
+        target.replace("LIVE", live).replace("HOME", home->path());
+        const QByteArray before = fileHash(live);
+        Frm_DBReplica &w = FormOf<Frm_DBReplica>();
+        w.Txt_DbNameTo->setText(target);
+        w.Cmd_Create->click();
+        QCOMPARE(boxTexts(), QStringList{L_F_DB_REPLICA_MESSAGE_09 + "\r\n" + L_F_DB_REPLICA_MESSAGE_10});
+        QCOMPARE(MsgBoxScript::shown()[0].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(fileHash(live), before);
+    }
+
+    // The checks in their order, the overwrite question and a copy that cannot be written.
+    void copyChecks_data()
+    {
+        QTest::addColumn<QString>("target");   // OUT: a temporary folder
+        QTest::addColumn<bool>("existing");    // a file of other content is there
+        QTest::addColumn<int>("answer");       // to the overwrite question
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("empty") << "" << false << 0 << QStringList{L_F_DB_REPLICA_MESSAGE_01} << false;
+        QTest::newRow("other extension") << "OUT/a.db" << false << 0 << QStringList{L_F_DB_REPLICA_MESSAGE_02} << false;
+        QTest::newRow("blank after .mdb") << "OUT/a.mdb " << false << 0 << QStringList{L_F_DB_REPLICA_MESSAGE_02} << false;
+        QTest::newRow("new file") << "OUT/a.mdb" << false << 0 << QStringList{L_F_DB_REPLICA_MESSAGE_08} << true;
+        const QString question = L_F_DB_REPLICA_MESSAGE_03 + " " + L_F_DB_REPLICA_MESSAGE_04;
+        QTest::newRow("existing, No") << "OUT/a.mdb" << true << int(vbNo)
+                                      << QStringList{question, L_F_DB_REPLICA_MESSAGE_05} << false;
+        QTest::newRow("existing, Yes") << "OUT/a.mdb" << true << int(vbYes)
+                                       << QStringList{question, L_F_DB_REPLICA_MESSAGE_08} << true;
+        QTest::newRow("missing folder") << "OUT/none/a.mdb" << false << 0
+                                        << QStringList{L_F_DB_REPLICA_MESSAGE_06 + " " + L_F_DB_REPLICA_MESSAGE_07} << false;
+    }
+    void copyChecks()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, existing);
+        QFETCH(int, answer);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, copied);
+        QTemporaryDir out;
+        target.replace("OUT", out.path());
+        if (existing)
+            QVERIFY(QFile(target).open(QIODevice::WriteOnly) && QFile(target).size() == 0);
+        if (answer)
+            MsgBoxScript::answer(answer);
+        Frm_DBReplica &w = FormOf<Frm_DBReplica>();
+        w.show();
+        w.Txt_DbNameTo->setText(target);
+        w.Cmd_Create->click();
+        QCOMPARE(boxTexts(), boxes);
+        QCOMPARE(w.isVisible(), !copied);
+        QCOMPARE(w.Txt_DbNameTo->text(), target);
+        if (copied)
+            QCOMPARE(valueOn(target, "SELECT COUNT(*) FROM INF_PATIENT").toInt(), 4);
+        else if (existing)
+            QCOMPARE(QFileInfo(target).size(), 0);
+    }
+
+    // The file button: the chosen file goes into the box; a cancel gives back the earlier one.
+    void fileDialog()
+    {
+        Frm_DBReplica &w = FormOf<Frm_DBReplica>();
+        w.Cmd_OpenFile->click();
+        QCOMPARE(w.Txt_DbNameTo->text(), QString());
+        FileDialogScript::answer("/tmp/x/Copy.mdb");
+        w.Cmd_OpenFile->click();
+        w.Cmd_OpenFile->click();
+        QCOMPARE(w.Txt_DbNameTo->text(), QString("/tmp/x/Copy.mdb"));
+        QCOMPARE(FileDialogScript::asked()[0].kind, QString("save"));
+        QCOMPARE(FileDialogScript::asked()[0].dir, home->path() + "/Database/");
+        Frm_DBChange &c = FormOf<Frm_DBChange>();
+        FileDialogScript::answer("/tmp/y/Pradix.mdb");
+        c.Cmd_OpenFile->click();
+        QCOMPARE(c.Txt_DbNameTo->text(), QString("/tmp/y/Pradix.mdb"));
+        QCOMPARE(FileDialogScript::asked().last().kind, QString("open"));
+    }
+
+    // Moving to an older file: it is upgraded, opened and used; the pointer names it only then.
+    void relocateToOlderFile()
+    {
+        QTemporaryDir share;
+        const QString moved = share.filePath("pradix.MDB");
+        QVERIFY(QFile::copy(live, moved));
+        QVERIFY(onFile(moved, {"ALTER TABLE INF_MASTER DROP COLUMN HL7_FILE_NM_SUFFIX",
+                               "UPDATE INF_MASTER SET CLINIC_NAME = 'Shared clinic'"}));
+        Frm_DBChange &w = FormOf<Frm_DBChange>();
+        w.show();
+        w.Txt_DbNameTo->setText(moved);
+        w.Cmd_Save->click();
+        QCOMPARE(boxTexts(), QStringList{L_F_DB_CHANGE_MESSAGE_05});
+        QCOMPARE(MsgBoxScript::shown()[0].style, int(vbOKOnly | vbInformation));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(G_DbPath, moved);
+        QCOMPARE(G_DbTempPath, share.filePath("pradix.$$$"));
+        QCOMPARE(G_Db.databaseName(), moved);
+        QCOMPARE(G_CLINIC_NAME, QString("Shared clinic"));
+        QVERIFY(QSqlQuery(G_Db).exec("SELECT HL7_FILE_NM_SUFFIX FROM INF_MASTER"));
+        QCOMPARE(home->read("Resource/Pradix.knr"), moved.toUtf8() + "\r\n");
+    }
+
+    // Refusals leave the program on its file and the pointer as it was.
+    void relocateRefused_data()
+    {
+        QTest::addColumn<QString>("path");      // SHARE: a temporary folder
+        QTest::addColumn<QByteArray>("content"); // written at the path first, unless empty
+        QTest::addColumn<QStringList>("boxes");  // the last boxes shown; "<critical>" for an error box
+        const QString named = L_F_DB_CHANGE_MESSAGE_02 + " < Pradix.mdb > ";
+        QTest::newRow("empty") << "" << QByteArray() << QStringList{L_F_DB_CHANGE_MESSAGE_01};
+        QTest::newRow("other name") << "SHARE/Other.mdb" << QByteArray("x") << QStringList{named + L_F_DB_CHANGE_MESSAGE_03};
+        QTest::newRow("bare name") << "Pradix.mdb" << QByteArray() << QStringList{named + L_F_DB_CHANGE_MESSAGE_03};
+        QTest::newRow("missing") << "SHARE/PRADIX.MDB" << QByteArray() << QStringList{named + L_F_DB_CHANGE_MESSAGE_04};
+        QTest::newRow("a folder") << "SHARE/dir/Pradix.mdb" << QByteArray() << QStringList{named + L_F_DB_CHANGE_MESSAGE_04};
+        QTest::newRow("not a database") << "SHARE/Pradix.mdb" << QByteArray("plain text, no database").repeated(200)
+                                        << QStringList{"<critical>", L_F_MENU_MAIN_D_MESSAGE_07};
+    }
+    void relocateRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, boxes);
+        QTemporaryDir share;
+        QVERIFY(QDir().mkpath(share.filePath("dir/Pradix.mdb")));
+        path.replace("SHARE", share.path());
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        G_CLINIC_NAME = "Before";
+        const QByteArray pointer = home->read("Resource/Pradix.knr");
+        Frm_DBChange &w = FormOf<Frm_DBChange>();
+        w.show();
+        w.Txt_DbNameTo->setText(path);
+        w.Cmd_Save->click();
+        QStringList shown = boxTexts();
+        for (int i = 0; i < MsgBoxScript::shown().size(); ++i)
+            if (MsgBoxScript::shown()[i].icon() == vbCritical)
+                shown[i] = "<critical>";
+        QCOMPARE(shown, boxes);
+        QCOMPARE(MsgBoxScript::shown().last().style, int(vbOKOnly | vbExclamation));
+        QVERIFY(w.isVisible());
+        QCOMPARE(G_DbPath, live);
+        QVERIFY(G_Db.isOpen());
+        QCOMPARE(G_Db.databaseName(), live);
+        QVERIFY(QSqlQuery(G_Db).exec("SELECT COUNT(*) FROM INF_MASTER"));
+        QCOMPARE(G_CLINIC_NAME, QString("Before"));
+        QCOMPARE(home->read("Resource/Pradix.knr"), pointer);
+        if (!content.isEmpty())
+            QCOMPARE(QFile(path).size(), qint64(content.size()));
+    }
+
+    // A pointer file that cannot be written leaves the program on its old file.
+    void relocatePointerUnwritable()
+    {
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        const QString pointerFile = G_DbPointerFile;
+        G_DbPointerFile = home->file("no-such-folder/Pradix.knr");
+        const bool changed = F_DbLocation_Change(moved);
+        G_DbPointerFile = pointerFile;
+        QVERIFY(!changed);
+        QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbCritical));
+        QCOMPARE(G_DbPath, live);
+        QCOMPARE(G_Db.databaseName(), live);
+        QVERIFY(QSqlQuery(G_Db).exec("SELECT COUNT(*) FROM INF_MASTER"));
+        QCOMPARE(home->read("Resource/Pradix.knr"), live.toUtf8() + "\r\n");
+    }
+};
+KELVANE_TEST(DbWindowsTest);
+#include "dbwindows_tests.moc"
