@@ -530,4 +530,118 @@ private slots:
 KELVANE_TEST(TimeSeriesTest);
 KELVANE_TEST(JikanSmbgTest);
 KELVANE_TEST(JikanHinkaiTest);
+
+// The graphs of sample patient D (mg/dL) over the sample month, rendered to PNG and sampled.
+class GraphPictureTest : public QObject {
+    Q_OBJECT
+    RecordsDb db;
+    QTemporaryDir out;
+    static constexpr double kTwipsPerPixel = 7.5; // a 192-DPI screen: every line at least two pixels wide
+
+    QImage render(const T_DrawCanvas &c, const QString &name)
+    {
+        const QImage img = c.Picture().image(QSize(int(W / kTwipsPerPixel), int(H / kTwipsPerPixel)));
+        img.save(out.filePath(name + ".png"));
+        return QImage(out.filePath(name + ".png")); // as written
+    }
+    static QPoint px(double x, double y) { return QPoint(int(x / kTwipsPerPixel), int(y / kTwipsPerPixel)); }
+    // Pixels of a colour (&HBBGGRR) in the row band around y.
+    static int rowPixels(const QImage &img, double y, unsigned colour, int x0 = 0, int x1 = -1)
+    {
+        const QColor want(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        const int row = int(y / kTwipsPerPixel);
+        return pixels::near(img, QRect(x0, row - 1, (x1 < 0 ? img.width() : x1) - x0, 3), want, 40);
+    }
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(db.open(true));
+        GraphSettings();
+        S_CurrentPatient_Load("999999999999999");
+        graphfixture::S_DayCarriers_Load("20250106", "20250202");
+        graphfixture::S_ReadingCarriers_Load("999999999999999", "20250106", "20250202");
+        QVERIFY(G_GluRowCount > 50);
+        QVERIFY(G_HinkaiDataCount > 100);
+    }
+    void init()
+    {
+        GraphSettings();
+        G_GluHighLimit = {180, 450};
+        G_GluLowLimit = {70, 80};
+    }
+    void cleanupTestCase() { db.close(); }
+
+    void timeSeries()
+    {
+        T_DrawCanvas c = canvas();
+        S_JikeiGraph_Draw("SMBG", c, 28, 1, "20250106", 4, 100, "0");
+        const QImage img = render(c, "jikei");
+        const double k = (F.T - F.B) / 400;
+        // Markers: the last row of each kind whose centre no later marker covers.
+        for (unsigned colour : {unsigned(GraphBeforeMeal), unsigned(GraphAfterMeal), unsigned(GraphLateNight)}) {
+            bool seen = false;
+            for (long i = G_GluRowCount; i >= 1 && !seen; --i) {
+                const T_GluRow &r = G_GluRows[i];
+                const unsigned kind = r.TimeZone == 8 ? GraphLateNight : r.TimeZone % 2 ? GraphBeforeMeal : GraphAfterMeal;
+                if (kind != colour)
+                    continue;
+                bool covered = false;
+                for (long j = i + 1; j <= G_GluRowCount; ++j)
+                    covered |= qAbs(G_GluRows[j].X - r.X) < 120 && qAbs(G_GluRows[j].Y - r.Y) < 120;
+                if (covered)
+                    continue;
+                const QColor want(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+                QVERIFY2(pixels::near(img.pixelColor(px(r.X, r.Y)), want, 40), qPrintable(r.MeasDay));
+                seen = true;
+            }
+            QVERIFY(seen);
+        }
+        // The night band of the first day (00:00 to 06:00) is grey; its noon is not.
+        const double cw = (F.R - F.L) / 28;
+        const QRect night(px(F.L + cw * 0.05, F.T + 100), px(F.L + cw * 0.2, F.T + 400));
+        const QRect noon(px(F.L + cw * 0.4, F.T + 100), px(F.L + cw * 0.6, F.T + 400));
+        QVERIFY(pixels::near(img, night, QColor(0xE8, 0xE8, 0xE8), 3) > night.width() * night.height() / 2);
+        QCOMPARE(pixels::near(img, noon, QColor(0xE8, 0xE8, 0xE8), 3), 0);
+        // The high limit 180 is drawn, 450 (above the axis top 400) is not; the low limits are.
+        QVERIFY(rowPixels(img, F.B + k * 180, GraphHighLimit) > 100);
+        QCOMPARE(rowPixels(img, F.B + k * 450, GraphHighLimit), 0);
+        QVERIFY(rowPixels(img, F.B + k * 70, GraphLowLimit) > 100);
+    }
+
+    // The selected day window is a thick orange line; without a selection there is none.
+    void byTimeOfDaySelection()
+    {
+        T_DrawCanvas c = canvas();
+        S_SmbgJikanGraph_Draw(c, 4, 100, 0, 600);
+        const QImage plain = render(c, "jikan");
+        G_JikanSelDate = QDate(2025, 1, 20);
+        G_JikanSelZone = 3;
+        S_SmbgJikanGraph_Draw(c, 4, 100, 0, 600);
+        const QImage selected = render(c, "jikan_selected");
+        const QColor orange(0xFF, 0x80, 0x10);
+        const QRect plot(px(F.L, F.T), px(F.R, F.B));
+        QCOMPARE(pixels::near(plain, plot, orange, 30), 0);
+        QVERIFY(pixels::near(selected, plot, orange, 30) > 40);
+        // The narrowing column is yellow, the ninth grey.
+        const auto &cols = F_JikanColumns_Get();
+        QVERIFY(pixels::near(plain, QRect(px(cols[1].X - 300, F.T + 50), QSize(3, 3)), QColor(0xFF, 0xFF, 0x80), 3) > 0);
+        QVERIFY(pixels::near(plain, QRect(px(cols[9].X + 300, F.T + 50), QSize(3, 3)), QColor(0xD0, 0xD0, 0xD0), 3) > 0);
+    }
+
+    void readingsByTimeOfDay()
+    {
+        T_DrawCanvas c = canvas();
+        G_HinkaiSelDay = "20250120";
+        S_HinkaiJikanGraph_Draw(c, 4, 100);
+        const QImage img = render(c, "jikan_hinkai");
+        const QRect plot(px(F.L, F.T), px(F.R, F.B));
+        QVERIFY(pixels::near(img, plot, QColor(0xFF, 0x80, 0x10), 30) > 20);
+        QVERIFY(pixels::near(img, plot, QColor(0, 0, 0xFF), 20) > 200);     // circles
+        QVERIFY(pixels::near(img, plot, QColor(0, 0xFF, 0x01), 20) > 50);    // squares
+        const double k = (F.T - F.B) / 400;
+        QVERIFY(rowPixels(img, F.B + k * F_Num_Get(G_GluSummary[9].Mean), GraphAverage) > 300);
+    }
+};
+
+KELVANE_TEST(GraphPictureTest);
 #include "graphs_tests.moc"
