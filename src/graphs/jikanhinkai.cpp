@@ -80,8 +80,8 @@ void S_HinkaiJikanPlot_Draw(T_DrawCanvas &canvas)
     const double f = (m_f.R - m_f.L) / (kColumnSpan * kColumns);
     for (long i = 1; i <= G_HinkaiDataCount; ++i) {
         T_HinkaiData &r = G_HinkaiData[i];
-        r.JikanX = m_f.L + f * r.MeasTime.toInt();
-        r.JikanY = yOf(r.Glucose);
+        r.DayTimeX = m_f.L + f * r.MeasTime.toInt();
+        r.DayTimeY = yOf(r.Glucose);
     }
     auto sameDay = [](const T_HinkaiData &a, const T_HinkaiData &b) {
         return !b.MeasDay.isEmpty() && a.MeasDay == b.MeasDay;
@@ -91,7 +91,7 @@ void S_HinkaiJikanPlot_Draw(T_DrawCanvas &canvas)
         for (long i = 2; i <= G_HinkaiDataCount; ++i) {
             const T_HinkaiData &a = G_HinkaiData[i - 1], &b = G_HinkaiData[i];
             if (sameDay(a, b))
-                canvas.DrawLine(a.JikanX, a.JikanY, b.JikanX, b.JikanY);
+                canvas.DrawLine(a.DayTimeX, a.DayTimeY, b.DayTimeX, b.DayTimeY);
         }
     }
     if (!G_HinkaiSelDay.isEmpty()) {
@@ -99,7 +99,7 @@ void S_HinkaiJikanPlot_Draw(T_DrawCanvas &canvas)
         for (long i = 2; i <= G_HinkaiDataCount; ++i) {
             const T_HinkaiData &a = G_HinkaiData[i - 1], &b = G_HinkaiData[i];
             if (sameDay(a, b) && b.MeasDay == G_HinkaiSelDay)
-                canvas.DrawLine(a.JikanX, a.JikanY, b.JikanX, b.JikanY);
+                canvas.DrawLine(a.DayTimeX, a.DayTimeY, b.DayTimeX, b.DayTimeY);
         }
         canvas.PenWidth = 1;
     }
@@ -107,6 +107,6 @@ void S_HinkaiJikanPlot_Draw(T_DrawCanvas &canvas)
     F_MeanLine_Draw(canvas, m_f, k(), m);
     for (long i = 1; i <= G_HinkaiDataCount; ++i) {
         const T_HinkaiData &r = G_HinkaiData[i];
-        S_ReadingMark_Draw(canvas, r.JikanX, r.JikanY, r.Meal, 43);
+        S_ReadingMark_Draw(canvas, r.DayTimeX, r.DayTimeY, r.Meal, 43);
     }
 }

@@ -258,15 +258,15 @@ void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas)
         const QDate day = r.MeasDateTime.isValid() ? r.MeasDateTime.date()
                                                    : QDate::fromString(r.MeasDay, QStringLiteral("yyyyMMdd"));
         const double minutes = start.daysTo(day) * 1440.0 + r.MeasTime.left(2).toInt() * 60 + r.MeasTime.right(2).toInt();
-        r.JikeiX = s.f.L + minutes * d / 1440;
-        r.JikeiY = F_GluDisplay_Get(r.Glucose) * k + s.f.B;
-        pts.add(r.JikeiX, r.JikeiY, F_GluDisplay_Get(r.Glucose));
+        r.SeriesX = s.f.L + minutes * d / 1440;
+        r.SeriesY = F_GluDisplay_Get(r.Glucose) * k + s.f.B;
+        pts.add(r.SeriesX, r.SeriesY, F_GluDisplay_Get(r.Glucose));
     }
     joinDraw(canvas, pts.xs, pts.ys);
     trendDraw(canvas, pts.xs, pts.vs);
     averageDraw(canvas, F_GluDisplay_Get(F_Num_Get(G_GluSummary[9].Mean)));
     for (long i = 1; i <= G_HinkaiDataCount; ++i) {
         const T_HinkaiData &r = G_HinkaiData[i];
-        S_ReadingMark_Draw(canvas, r.JikeiX, r.JikeiY, r.Meal, 40);
+        S_ReadingMark_Draw(canvas, r.SeriesX, r.SeriesY, r.Meal, 40);
     }
 }

@@ -305,10 +305,10 @@ private slots:
         T_DrawCanvas c = canvas();
         S_JikeiGraph_Draw("HINKAI", c, 10, 1, "20250106", 4, 100, "0");
         const double d = (F.R - F.L) / 10, k = (F.T - F.B) / 400;
-        QCOMPARE(G_HinkaiData[1].JikeiX, F.L);
-        QCOMPARE(G_HinkaiData[2].JikeiX, F.L + (1440 + 750) * d / 1440);
-        QCOMPARE(G_HinkaiData[3].JikeiX, F.L + (9 * 1440 + 1439) * d / 1440);
-        QCOMPARE(G_HinkaiData[2].JikeiY, 200 * k + F.B);
+        QCOMPARE(G_HinkaiData[1].SeriesX, F.L);
+        QCOMPARE(G_HinkaiData[2].SeriesX, F.L + (1440 + 750) * d / 1440);
+        QCOMPARE(G_HinkaiData[3].SeriesX, F.L + (9 * 1440 + 1439) * d / 1440);
+        QCOMPARE(G_HinkaiData[2].SeriesY, 200 * k + F.B);
         QVERIFY(hasText(c, "150.0", QPointF(F.R + 40, 150 * k + F.B - 80)));
         QCOMPARE(lines(c, GraphJoin).size(), 2);
         QCOMPARE(count(c, T_CanvasPicture::Polygon, GraphLateNight), 0); // no triangle, none in the legend
@@ -473,10 +473,10 @@ private slots:
         T_DrawCanvas c = canvas();
         S_HinkaiJikanGraph_Draw(c, 4, 100);
         const double k = (F.T - F.B) / 400;
-        QCOMPARE(G_HinkaiData[1].JikanX, F.L);
-        QCOMPARE(G_HinkaiData[2].JikanX, F.L + (F.R - F.L) / 2400 * 1230);
-        QVERIFY(qAbs(G_HinkaiData[3].JikanX - F.R) < 1e-9);
-        QCOMPARE(G_HinkaiData[2].JikanY, F.B + k * 200);
+        QCOMPARE(G_HinkaiData[1].DayTimeX, F.L);
+        QCOMPARE(G_HinkaiData[2].DayTimeX, F.L + (F.R - F.L) / 2400 * 1230);
+        QVERIFY(qAbs(G_HinkaiData[3].DayTimeX - F.R) < 1e-9);
+        QCOMPARE(G_HinkaiData[2].DayTimeY, F.B + k * 200);
         const double w = (F.R - F.L) / 4;
         for (int col = 0; col <= 4; ++col)
             QVERIFY(hasText(c, QStringLiteral("%1:00").arg(col * 6, 2, 10, QLatin1Char('0')), QPointF(F.L + col * w - 180, F.B + 100)));
@@ -501,8 +501,8 @@ private slots:
         QVERIFY(lines(c, GraphJoin).isEmpty());
         const QVector<Line> thick = lines(c, GraphSelected);
         QCOMPARE(thick.size(), 1);
-        QCOMPARE(thick[0].x1, G_HinkaiData[1].JikanX);
-        QCOMPARE(thick[0].x2, G_HinkaiData[2].JikanX);
+        QCOMPARE(thick[0].x1, G_HinkaiData[1].DayTimeX);
+        QCOMPARE(thick[0].x2, G_HinkaiData[2].DayTimeX);
     }
 
     void noReadingsNoMean()
@@ -522,7 +522,7 @@ private slots:
         T_DrawCanvas c = canvas();
         S_HinkaiJikanGraph_Draw(c, 2, 10);
         const double k = (F.T - F.B) / 20;
-        QCOMPARE(G_HinkaiData[1].JikanY, F.B + k * 10.1);
+        QCOMPARE(G_HinkaiData[1].DayTimeY, F.B + k * 10.1);
         QVERIFY(hasText(c, " 10.15", QPointF(F.R + 40, F.B + k * 10.15 - 80)));
     }
 };
