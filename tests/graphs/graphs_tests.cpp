@@ -577,6 +577,7 @@ private slots:
         S_JikeiGraph_Draw("SMBG", c, 28, 1, "20250106", 4, 100, "0");
         const QImage img = render(c, "jikei");
         const double k = (F.T - F.B) / 400;
+        QVERIFY(F_JikeiTrend_Get().drawn); // level with the mean for this patient, under its line
         // Markers: the last row of each kind whose centre no later marker covers.
         for (unsigned colour : {unsigned(GraphBeforeMeal), unsigned(GraphAfterMeal), unsigned(GraphLateNight)}) {
             bool seen = false;
