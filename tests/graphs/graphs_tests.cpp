@@ -296,6 +296,35 @@ private slots:
         QVERIFY(all.contains("mmol/L"));
     }
 
+    // Text size 145 in Japanese, 180 otherwise; Polish moves the legend texts left.
+    void languageLayout_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("beforeMealX");
+        QTest::addColumn<double>("trendX");
+        QTest::newRow("Japanese") << "Japanese" << 145.0 << 5800.0 << 7300.0;
+        QTest::newRow("English") << "English" << 180.0 << 5800.0 << 7300.0;
+        QTest::newRow("Polish") << "Polish" << 180.0 << 5100.0 << 7150.0;
+    }
+    void languageLayout()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, size);
+        QFETCH(double, beforeMealX);
+        QFETCH(double, trendX);
+        G_Language = language;
+        G_GluRowCount = 0;
+        T_DrawCanvas c = canvas();
+        S_JikeiGraph_Draw("SMBG", c, 7, 1, "20250106", 4, 100, "0");
+        const T_CanvasPicture &p = c.Recording();
+        for (const auto &op : p.ops)
+            if (op.kind == T_CanvasPicture::Text)
+                QCOMPARE(p.styles[op.style].TextSize, size);
+        QVERIFY(hasText(c, L_C_COMMON_BEFORE_FOOD_1, QPointF(beforeMealX, 110)));
+        QVERIFY(hasText(c, L_F_OTHER_DATA_Chk_TREND_LINE_1, QPointF(trendX, 110)));
+    }
+
     // Readings: minutes from the start day's midnight; the mean from the readings' summary.
     void hinkaiPoints()
     {
