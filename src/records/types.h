@@ -38,8 +38,8 @@ struct T_HinkaiData {
     QDateTime MeasDateTime;
     QString Meal;     // after-meal mark
     short Glucose = 0;
-    double JikeiX = 0, JikeiY = 0;
-    double JikanX = 0, JikanY = 0;
+    double SeriesX = 0, SeriesY = 0;   // time-series graph
+    double DayTimeX = 0, DayTimeY = 0; // by-time-of-day graph
     double SyokujiX = 0, SyokujiY = 0;
 };
 

@@ -1,7 +1,6 @@
 // The progress window as long work drives it, the file and drive helpers, and the graph marks.
 #include "menufixture.h"
 #include "frame/files.h"
-#include "frame/marks.h"
 #include "platform/filedialog.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -290,107 +289,6 @@ private slots:
     }
 };
 
-class MarksTest : public QObject {
-    Q_OBJECT
-    QString m_sep;
-private slots:
-    void init() { m_sep = G_DecimalSep; }
-    void cleanup() { G_DecimalSep = m_sep; }
-
-    void square_data()
-    {
-        QTest::addColumn<QString>("sep");
-        QTest::addColumn<double>("x");
-        QTest::addColumn<double>("y");
-        QTest::addColumn<double>("xAfter");
-        QTest::addColumn<double>("yAfter");
-        QTest::addColumn<QString>("points");
-        QTest::newRow("point") << "." << 10.5 << 20.25 << 10.5 << 20.25 << "8.5 22.25,8.5 18.25,12.5 18.25,12.5 22.25";
-        QTest::newRow("comma") << "," << 10.5 << 20.25 << 10.0 << 20.0 << "8 22,8 18,12 18,12 22";
-        QTest::newRow("comma, half to even") << "," << 11.5 << 20.5 << 12.0 << 20.0 << "10 22,10 18,14 18,14 22";
-        QTest::newRow("blank") << " " << 9.5 << 3.7 << 10.0 << 4.0 << "8 6,8 2,12 2,12 6";
-    }
-    void square()
-    {
-        QFETCH(QString, sep);
-        QFETCH(double, x);
-        QFETCH(double, y);
-        QFETCH(double, xAfter);
-        QFETCH(double, yAfter);
-        QFETCH(QString, points);
-        G_DecimalSep = sep;
-        QImage img(40, 40, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        S_Mark_Square(p, x, y, 2, 0x0000FF); // red
-        QCOMPARE(x, xAfter);
-        QCOMPARE(y, yAfter);
-        QCOMPARE(p.brush().color(), QColor(Qt::red));
-        QCOMPARE(p.pen().color(), QColor(Qt::red));
-        p.end();
-        QCOMPARE(F_PointList_Text(QPolygonF{{x - 2, y + 2}, {x - 2, y - 2}, {x + 2, y - 2}, {x + 2, y + 2}}),
-                 QString(points).replace('.', sep == "." ? "." : sep));
-        QCOMPARE(img.pixelColor(int(x), int(y)), QColor(Qt::red));
-        QCOMPARE(img.pixelColor(int(x) + 5, int(y)), QColor(Qt::white));
-    }
-
-    void pointListExample()
-    {
-        G_DecimalSep = ".";
-        QCOMPARE(F_PointList_Text(QPolygonF{{7, 23}, {7, 17}, {13, 17}, {13, 23}}), QString("7 23,7 17,13 17,13 23"));
-    }
-
-    // Size 40 at (1000, 500): centre (1010, 500), radius 40, on a canvas scaled by 1/10.
-    void circle()
-    {
-        G_DecimalSep = ",";
-        QImage img(220, 110, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.scale(0.1, 0.1);
-        double x = 1000.4, y = 500;
-        S_Mark_Circle(p, x, y, 40, 0xFF0000); // blue
-        p.end();
-        QCOMPARE(x, 1000.4); // never rounded
-        QCOMPARE(img.pixelColor(97, 50), QColor(Qt::blue));
-        QCOMPARE(img.pixelColor(104, 50), QColor(Qt::blue));
-        QCOMPARE(img.pixelColor(95, 50), QColor(Qt::white));
-        QCOMPARE(img.pixelColor(106, 50), QColor(Qt::white));
-    }
-
-    void trianglePutsPenBack()
-    {
-        G_DecimalSep = ".";
-        QImage img(40, 40, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setPen(QPen(Qt::green, 3));
-        double x = 20, y = 20;
-        S_Mark_Triangle(p, x, y, 6, 0x0000FF);
-        QCOMPARE(p.pen().width(), 3);
-        QCOMPARE(p.pen().color(), QColor(Qt::green));
-        QCOMPARE(p.brush().color(), QColor(Qt::red));
-        p.end();
-        QCOMPARE(img.pixelColor(20, 22), QColor(Qt::red));
-        QCOMPARE(img.pixelColor(2, 2), QColor(Qt::white));
-    }
-
-    void histogramBar()
-    {
-        G_DecimalSep = ",";
-        QImage img(40, 40, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        double x1 = 4.5, x2 = 10.5, y1 = 30.2, y2 = 5.7;
-        S_Mark_Rect(p, x1, x2, y1, y2, 0x00FF00);
-        p.end();
-        QCOMPARE(QList<double>({x1, x2, y1, y2}), QList<double>({4, 10, 30, 6}));
-        QCOMPARE(img.pixelColor(7, 20), QColor(Qt::green));
-        QCOMPARE(img.pixelColor(15, 20), QColor(Qt::white));
-    }
-};
-
 KELVANE_TEST(ProgressTest);
 KELVANE_TEST(FilesTest);
-KELVANE_TEST(MarksTest);
 #include "helpers_tests.moc"

@@ -1,0 +1,109 @@
+#pragma once
+// The drawing canvas of the graphs. A drawing is recorded in the canvas's own scale units (the
+// routines set the scale to the control's size in twips) and replayed by one renderer onto any
+// paint device: the window's widget (stretched when the window enlarges it), an image, a printer
+// or PDF page. Text sizes and text widths are in scale units too, measured without reference to a
+// device, so that a graph looks the same on screen, in a picture and on paper.
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+class QImage;
+class QSize;
+
+// Pen styles of the canvas.
+enum : int { CanvasPenSolid = 0, CanvasPenDot = 2, CanvasPenDashDot = 3, CanvasPenDashDotDot = 4 };
+
+// Everything a recorded operation is drawn with.
+struct T_CanvasStyle {
+    unsigned PenColor = 0;   // &HBBGGRR
+    double PenWidth = 1;     // scale units; 1 and other widths below one screen pixel are the thin line
+    int PenStyle = CanvasPenSolid;
+    unsigned BrushColor = 0xFFFFFF;
+    int BrushStyle = 0;      // 0 solid; any other value leaves shapes unfilled
+    QString FontName;
+    double TextSize = 0;     // scale units
+    bool TextBold = false;
+    bool operator==(const T_CanvasStyle &o) const;
+};
+
+// One recorded drawing: what the renderer replays and what the report pages place on paper.
+struct T_CanvasPicture {
+    enum Kind : quint8 { Line, Polygon, Circle, Pie, Text };
+    struct Op {
+        Kind kind;
+        int style;            // index into styles
+        double a, b, c, d;    // line: x1 y1 x2 y2; circle: x y r; text: x y; polygon: first point
+        float start, end;     // pie angles (radians)
+        int item;             // polygon: index into polygons; text: index into texts
+    };
+    QVector<Op> ops;
+    QVector<T_CanvasStyle> styles;
+    QVector<QPolygonF> polygons;
+    QVector<QString> texts;
+    QRectF scale;             // the scale rectangle the operations are written in
+
+    bool isEmpty() const { return ops.isEmpty(); }
+    // Replays the drawing so that the scale rectangle fills `target` (device coordinates of the
+    // painter as it stands); antialiased.
+    void render(QPainter &painter, const QRectF &target) const;
+    // The drawing on a white image of `size` pixels.
+    QImage image(const QSize &size) const;
+};
+
+class T_DrawCanvas {
+public:
+    T_DrawCanvas();
+
+    // The control: its size in twips, as the window places it. The drawing routines read it to
+    // set their scale; a widget showing the canvas keeps it up to date.
+    double Width = 0;
+    double Height = 0;
+
+    // Drawing state.
+    double ScaleLeft = 0, ScaleTop = 0, ScaleWidth = 1, ScaleHeight = 1;
+    QString FontName;
+    double TextSize = 160;
+    bool TextBold = false;
+    unsigned PenColor = 0;
+    double PenWidth = 1;
+    int PenStyle = CanvasPenSolid;
+    unsigned BrushColor = 0xFFFFFF;
+    int BrushStyle = 0;
+    double TextX = 0, TextY = 0;
+
+    // Empties the drawing (the state stays).
+    void Clear();
+    // Draws `text` with its top-left corner at (TextX, TextY), in black.
+    void Text(const QString &text);
+    // Width of `text` at the current font and size, in scale units.
+    double TextWidth(const QString &text) const;
+    void DrawLine(double x1, double y1, double x2, double y2);
+    // A closed polygon from its point list: "x y" pairs joined by ",", numbers in the locale's
+    // number text (G_DecimalSep). Outlined by the pen, filled by the brush.
+    void DrawPolygon(const QString &pointList);
+    void DrawCircle(double x, double y, double radius);
+    // A pie sector from `start` to `end` (radians, counter-clockwise from three o'clock).
+    void DrawCircle(double x, double y, double radius, float start, float end);
+
+    // The drawing as it stands, with the scale rectangle.
+    T_CanvasPicture Picture() const;
+    const T_CanvasPicture &Recording() const { return m_pic; }
+
+    // A scale-unit position of the drawing from a position on a device area showing it whole.
+    QPointF F_ScalePoint_Get(const QPointF &device, const QRectF &area) const;
+
+private:
+    int style();
+    T_CanvasPicture m_pic;
+};
+
+// Writes `text` with its top-left corner at (x - offset, y): offset 0 puts its left edge at x, the
+// text's width as the offset ends it at x.
+void S_GraphText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, long offset);
+
+// The font family a canvas starts with: one that has Japanese, Chinese and Korean glyphs.
+QString F_CanvasFont_Default();

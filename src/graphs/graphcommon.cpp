@@ -1,0 +1,132 @@
+#include "graphs/graphcommon.h"
+#include "frame/canvas.h"
+#include "frame/marks.h"
+#include "frame/units.h"
+#include "records/config.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <cmath>
+
+bool F_UnitMgdl()
+{
+    bool ok = false;
+    const double v = F_Num_Get(G_UNIT_FLG, &ok);
+    return !ok || v != 0;
+}
+
+double F_GluDisplay_Get(double stored) { return F_UnitMgdl() ? stored : stored / 10; }
+
+QString F_UnitName_Get() { return F_UnitMgdl() ? QStringLiteral("mg/dL") : QStringLiteral("mmol/L"); }
+
+bool F_JikanLine_On()
+{
+    bool ok = false;
+    const double v = F_Num_Get(G_JIKAN_GRAPH_LINE, &ok);
+    return ok && v == 1;
+}
+
+QString F_RightAlign(const QString &text, int width) { return text.rightJustified(width, QLatin1Char(' ')); }
+
+long F_TextOffset_Get(T_DrawCanvas &canvas, const QString &text)
+{
+    return long(std::nearbyint(canvas.TextWidth(text)));
+}
+
+void S_Pen_Set(T_DrawCanvas &canvas, int style, unsigned colour, double width)
+{
+    canvas.PenStyle = style;
+    canvas.PenColor = colour;
+    canvas.PenWidth = width;
+}
+
+void S_GraphCanvas_Reset(T_DrawCanvas &canvas)
+{
+    canvas.Clear();
+    canvas.ScaleHeight = canvas.Height;
+    canvas.ScaleWidth = canvas.Width;
+    canvas.ScaleTop = 0;
+    canvas.ScaleLeft = 0;
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+}
+
+void S_GluCaption_Draw(T_DrawCanvas &canvas)
+{
+    S_GraphText_Put(canvas, 40, 110, L_C_COMMON_Glucose_1, 0);
+    S_GraphText_Put(canvas, 120, 280, F_UnitName_Get(), 0);
+}
+
+void S_GluAxis_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double divisions, double step, double base)
+{
+    const int n = int(std::nearbyint(divisions));
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    canvas.DrawLine(f.L, f.B, f.L, f.T);
+    S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
+    for (int j = 1; j <= n; ++j) {
+        const double y = f.B + (f.T - f.B) / divisions * j;
+        canvas.DrawLine(f.L, y, f.R, y);
+    }
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    for (int j = 0; j <= n; ++j) {
+        const double y = f.B + (f.T - f.B) / divisions * j;
+        const QString label = F_RightAlign(F_NumText_Get(base + j * step), 4);
+        canvas.DrawLine(f.L - 30, y, f.L + 35, y);
+        S_GraphText_Put(canvas, f.L - 100, y - 70, label, F_TextOffset_Get(canvas, label));
+    }
+}
+
+void S_LimitLines_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double axisTop)
+{
+    const double h0 = F_GluDisplay_Get(G_GluHighLimit[0]), h1 = F_GluDisplay_Get(G_GluHighLimit[1]);
+    const double l0 = F_GluDisplay_Get(G_GluLowLimit[0]), l1 = F_GluDisplay_Get(G_GluLowLimit[1]);
+    auto line = [&](double v, int style, unsigned colour) {
+        S_Pen_Set(canvas, style, colour);
+        canvas.DrawLine(f.L, f.B + k * v, f.R, f.B + k * v);
+    };
+    if (axisTop >= h0)
+        line(h0, CanvasPenDashDotDot, GraphHighLimit);
+    if (axisTop >= h1)
+        line(h1, CanvasPenDashDot, GraphHighLimit);
+    line(l0, CanvasPenDashDotDot, GraphLowLimit);
+    line(l1, CanvasPenDashDot, GraphLowLimit);
+}
+
+void S_ThickLine_Draw(T_DrawCanvas &canvas, double x1, double y1, double x2, double y2, unsigned colour)
+{
+    S_Pen_Set(canvas, CanvasPenSolid, colour, 24);
+    canvas.DrawLine(x1, y1, x2, y2);
+    canvas.PenWidth = 1;
+}
+
+double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m)
+{
+    const double y = f.B + k * m;
+    S_ThickLine_Draw(canvas, f.L, y, f.R, y, GraphAverage);
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    S_GraphText_Put(canvas, f.R + 40, y - 80, F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2), 0);
+    return y;
+}
+
+void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize)
+{
+    if (meal.trimmed().isEmpty())
+        S_Mark_Circle(canvas, x, y, circleSize, GraphBeforeMeal);
+    else
+        S_Mark_Square(canvas, x, y, 35, GraphAfterMeal);
+}
+
+T_GraphWaitCursor::T_GraphWaitCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        on = true;
+    }
+}
+
+T_GraphWaitCursor::~T_GraphWaitCursor()
+{
+    if (on)
+        QGuiApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// What the glucose graphs share: the plot frame inside the canvas, the display unit, the glucose
+// axis with its grid, the patient's limit lines and the caption with the unit.
+#include <QDate>
+#include <QString>
+
+class T_DrawCanvas;
+
+// Graph colours, &HBBGGRR.
+enum : unsigned {
+    GraphBeforeMeal = 0xFF0000,
+    GraphAfterMeal = 0x1FF00,
+    GraphLateNight = 0xFF,
+    GraphHighLimit = 0x6000FF,
+    GraphLowLimit = 0xFF6000,
+    GraphAverage = 0xFF0000,
+    GraphTrend = 0x20C800,
+    GraphJoin = 0xFF00FF,
+    GraphSelected = 0x1080FF,
+    GraphGrid = 0x888888,
+};
+
+// The plot inside a canvas of scale width w and height h: 0 lies on the bottom edge, the axis top
+// value on the top edge.
+struct T_PlotFrame {
+    double L = 0, R = 0, B = 0, T = 0;
+    static T_PlotFrame of(double w, double h) { return {w / 20 * 2, w - w / 20, h / 20 * 17, h / 20 * 3}; }
+};
+
+// mg/dL (values as stored) or mmol/L (stored as tenths): G_UNIT_FLG read as a number.
+bool F_UnitMgdl();
+// A stored value in the display unit.
+double F_GluDisplay_Get(double stored);
+// "mg/dL" or "mmol/L".
+QString F_UnitName_Get();
+// Whether G_JIKAN_GRAPH_LINE reads as the number 1.
+bool F_JikanLine_On();
+// A number right-aligned in `width` characters.
+QString F_RightAlign(const QString &text, int width);
+// The whole number a text width is rounded to for right alignment.
+long F_TextOffset_Get(T_DrawCanvas &canvas, const QString &text);
+
+// Empties the canvas and sets its scale to the control's size; solid thin black pen.
+void S_GraphCanvas_Reset(T_DrawCanvas &canvas);
+// Caption "血糖値" and the unit under it, at the current text size.
+void S_GluCaption_Draw(T_DrawCanvas &canvas);
+// The y axis, a dotted grid line per division and the labels base + j * step at the current text
+// size, each ending 100 left of the axis.
+void S_GluAxis_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double divisions, double step, double base);
+// High limits (only within the axis) and low limits (always) of both limit pairs, at y = B + k * v.
+void S_LimitLines_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double axisTop);
+// A pen of the given style and colour, width 1.
+void S_Pen_Set(T_DrawCanvas &canvas, int style, unsigned colour, double width = 1);
+// A horizontal sample or average line of width 24 from x1 to x2; the pen width goes back to 1.
+void S_ThickLine_Draw(T_DrawCanvas &canvas, double x1, double y1, double x2, double y2, unsigned colour);
+
+// The mean m (display unit) as a thick line across the plot with its value right of the plot, one
+// decimal in mg/dL and two in mmol/L; returns the line's y.
+double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m);
+
+// A meter reading's marker: a circle of `circleSize` before a meal (no after-meal mark), a square
+// of size 35 after one.
+void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize);
+
+// The hourglass for the time of a drawing (only where there is a screen).
+struct T_GraphWaitCursor {
+    bool on = false;
+    T_GraphWaitCursor();
+    ~T_GraphWaitCursor();
+};

@@ -1,0 +1,272 @@
+#include "graphs/jikei.h"
+#include "frame/canvas.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "frame/marks.h"
+#include "frame/units.h"
+#include "graphs/graphcommon.h"
+#include "records/carriers.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDate>
+#include <QVector>
+#include <cmath>
+
+namespace {
+
+struct JikeiState {
+    double textSize = 145;
+    double columns = 1, daysPerColumn = 1;
+    QString startDay;
+    double divisions = 1, step = 100;
+    QString axisBase;
+    bool smbg = true;
+    T_PlotFrame f;
+    T_JikeiTrend trend;
+    double averageY = 0;
+
+    double k() const { return (f.T - f.B) / (step * divisions); }
+    double dayWidth() const { return (f.R - f.L) / (daysPerColumn * columns); }
+    QDate start() const { return QDate::fromString(startDay, QStringLiteral("yyyyMMdd")); }
+} s;
+
+bool polish() { return G_Language == QLatin1String("Polish"); }
+
+// Least-squares line over the points, clipped to the axis range; drawn thick green.
+void trendDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &vs)
+{
+    s.trend = T_JikeiTrend();
+    const double n = xs.size();
+    if (n < 2)
+        return;
+    double P = 0, Q = 0, PP = 0, PQ = 0;
+    for (int i = 0; i < xs.size(); ++i) {
+        P += xs[i];
+        Q += vs[i];
+        PP += xs[i] * xs[i];
+        PQ += xs[i] * vs[i];
+    }
+    const double D = n * PP - P * P;
+    if (D == 0)
+        return;
+    const double a = (n * PQ - Q * P) / D;
+    const double b = (Q * PP - PQ * P) / D;
+    const double k = s.k(), top = s.step * s.divisions;
+    double x1 = s.f.L, y1 = (a * s.f.L + b) * k + s.f.B;
+    double x2 = s.f.R, y2 = (a * s.f.R + b) * k + s.f.B;
+    const bool outside = y1 > s.f.B || y2 > s.f.B || y1 < s.f.T || y2 < s.f.T;
+    // A level line outside the axis has no crossing to end at: it is left out.
+    if (a == 0 && outside)
+        return;
+    if (y1 > s.f.B) {
+        y1 = s.f.B;
+        x1 = -b / a;
+    }
+    if (y2 > s.f.B) {
+        y2 = s.f.B;
+        x2 = -b / a;
+    }
+    if (y1 < s.f.T) {
+        y1 = s.f.T;
+        x1 = (top - b) / a;
+    }
+    if (y2 < s.f.T) {
+        y2 = s.f.T;
+        x2 = (top - b) / a;
+    }
+    S_ThickLine_Draw(canvas, x1, y1, x2, y2, GraphTrend);
+    s.trend = {true, x1, y1, x2, y2, a, b};
+}
+
+void averageDraw(T_DrawCanvas &canvas, double m) { s.averageY = F_MeanLine_Draw(canvas, s.f, s.k(), m); }
+
+// The points of a plot in drawing order: canvas position and display value.
+struct Series {
+    QVector<double> xs, ys, vs;
+    explicit Series(long n)
+    {
+        xs.reserve(n);
+        ys.reserve(n);
+        vs.reserve(n);
+    }
+    void add(double x, double y, double v)
+    {
+        xs << x;
+        ys << y;
+        vs << v;
+    }
+};
+
+void joinDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &ys)
+{
+    S_Pen_Set(canvas, CanvasPenSolid, GraphJoin, 10);
+    for (int i = 1; i < xs.size(); ++i)
+        canvas.DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    canvas.PenWidth = 1;
+}
+
+} // namespace
+
+void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn)
+{
+    if (days <= 39) {
+        columns = double(days);
+        daysPerColumn = 1;
+    } else {
+        columns = 31;
+        daysPerColumn = double((days + 30) / 31);
+    }
+}
+
+T_JikeiTrend F_JikeiTrend_Get() { return s.trend; }
+double F_JikeiAverageY_Get() { return s.averageY; }
+
+void S_JikeiGraph_Draw(const QString &kind, T_DrawCanvas &canvas, double columns, double daysPerColumn,
+                       const QString &startDay, double divisions, double step, const QString &axisBase)
+{
+    T_GraphWaitCursor hourglass;
+    s.columns = columns;
+    s.daysPerColumn = daysPerColumn;
+    s.startDay = startDay;
+    s.divisions = divisions;
+    s.step = step;
+    s.axisBase = axisBase;
+    s.smbg = kind == QLatin1String("SMBG");
+    s.textSize = G_Language == QLatin1String("Japanese") ? 145 : 180;
+    s.trend = T_JikeiTrend();
+    s.averageY = 0;
+    S_GraphCanvas_Reset(canvas);
+    s.f = T_PlotFrame::of(canvas.ScaleWidth, canvas.ScaleHeight);
+    S_JikeiLegend_Draw(canvas);
+    S_JikeiDateAxis_Draw(canvas);
+    S_JikeiGluAxis_Draw(canvas);
+    if (s.smbg)
+        S_JikeiSmbgPlot_Draw(canvas);
+    else
+        S_JikeiHinkaiPlot_Draw(canvas);
+}
+
+void S_JikeiLegend_Draw(T_DrawCanvas &canvas)
+{
+    canvas.TextSize = s.textSize;
+    const double shift = s.smbg ? 700 : 0;
+    const bool pl = polish();
+    S_GluCaption_Draw(canvas);
+    double x, y;
+    S_GraphText_Put(canvas, (pl ? 5800 : 6500) - shift, 110, L_C_COMMON_BEFORE_FOOD_1, 0);
+    x = 6945 - shift, y = 190;
+    S_Mark_Circle(canvas, x, y, 55, GraphBeforeMeal);
+    S_GraphText_Put(canvas, (pl ? 5800 : 6500) - shift, 310, L_C_COMMON_AFTER_FOOD_1, 0);
+    x = 6950 - shift, y = 389;
+    S_Mark_Square(canvas, x, y, 45, GraphAfterMeal);
+    if (s.smbg) {
+        S_GraphText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
+        x = 6950, y = 165;
+        S_Mark_Triangle(canvas, x, y, 50, GraphLateNight);
+    }
+    S_GraphText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
+    S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 175, 8500, 175, GraphTrend);
+    S_GraphText_Put(canvas, pl ? 7000 : 7300, 310, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+    S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 385, 8500, 385, GraphAverage);
+}
+
+void S_JikeiDateAxis_Draw(T_DrawCanvas &canvas)
+{
+    canvas.TextSize = s.textSize;
+    T_PlotFrame &f = s.f;
+    const double c = (f.R - f.L) / s.columns;
+    const int columns = int(std::nearbyint(s.columns));
+    if (s.daysPerColumn == 1) {
+        for (int i = 0; i < columns; ++i) {
+            double x = f.L + i * c, a = x + c * 6 / 24, b = x + c * 18 / 24, e = f.L + (i + 1) * c;
+            if (F_MarkRounding_Needed()) {
+                for (double *v : {&x, &a, &b, &e, &f.B, &f.T})
+                    *v = std::nearbyint(*v);
+            }
+            S_Pen_Set(canvas, CanvasPenSolid, 0xE8E8E8);
+            canvas.BrushStyle = 0;
+            canvas.BrushColor = 0xE8E8E8;
+            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {a, f.B}, {a, f.T}}));
+            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{b, f.T}, {b, f.B}, {e, f.B}, {e, f.T}}));
+        }
+    }
+    const double shift = s.daysPerColumn == 1 ? 80 : 240;
+    const QDate start = s.start();
+    for (int i = 0; i < columns; ++i) {
+        const double x = f.L + i * c;
+        const QString label = F_Date_Format(start.addDays(qint64(i * s.daysPerColumn)), L_S_DATE_FORMAT_GRAPH_01);
+        S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
+        canvas.DrawLine(x, f.B, x, f.T);
+        S_Pen_Set(canvas, CanvasPenSolid, 0);
+        canvas.DrawLine(x, f.B - 30, x, f.B + 35);
+        S_GraphText_Put(canvas, x - shift, f.B + (i % 2 == 0 ? 100 : 340), label, 0);
+    }
+    S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
+    canvas.DrawLine(f.R, f.B, f.R, f.T);
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    canvas.DrawLine(f.R, f.B - 35, f.R, f.B + 35);
+    canvas.DrawLine(f.L, f.B, f.R, f.B);
+}
+
+void S_JikeiGluAxis_Draw(T_DrawCanvas &canvas)
+{
+    canvas.TextSize = s.textSize;
+    S_GluAxis_Draw(canvas, s.f, s.divisions, s.step, F_Num_Get(s.axisBase));
+}
+
+void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas)
+{
+    if (G_GluRowCount < 1)
+        return;
+    const double k = s.k(), d = s.dayWidth(), top = s.step * s.divisions;
+    S_LimitLines_Draw(canvas, s.f, k, top);
+    const QDate start = s.start();
+    Series pts(G_GluRowCount);
+    double sum = 0;
+    for (long i = 1; i <= G_GluRowCount; ++i) {
+        T_GluRow &r = G_GluRows[i];
+        r.X = s.f.L + start.daysTo(r.MeasDate) * d + r.TimeZone * d / 8;
+        r.Y = F_GluDisplay_Get(r.Glucose) * k + s.f.B;
+        pts.add(r.X, r.Y, F_GluDisplay_Get(r.Glucose));
+        sum += r.Glucose;
+    }
+    joinDraw(canvas, pts.xs, pts.ys);
+    trendDraw(canvas, pts.xs, pts.vs);
+    averageDraw(canvas, F_GluDisplay_Get(sum / G_GluRowCount));
+    for (long i = 1; i <= G_GluRowCount; ++i) {
+        const T_GluRow &r = G_GluRows[i];
+        double x = r.X, y = r.Y;
+        if (r.TimeZone == 8)
+            S_Mark_Triangle(canvas, x, y, 40, GraphLateNight);
+        else if (r.MealLabel == L_C_COMMON_BEFORE_FOOD_1)
+            S_Mark_Circle(canvas, x, y, 40, GraphBeforeMeal);
+        else
+            S_Mark_Square(canvas, x, y, 35, GraphAfterMeal);
+    }
+}
+
+void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas)
+{
+    if (G_HinkaiDataCount < 1)
+        return;
+    const double k = s.k(), d = s.dayWidth(), top = s.step * s.divisions;
+    S_LimitLines_Draw(canvas, s.f, k, top);
+    const QDate start = s.start();
+    Series pts(G_HinkaiDataCount);
+    for (long i = 1; i <= G_HinkaiDataCount; ++i) {
+        T_HinkaiData &r = G_HinkaiData[i];
+        const QDate day = r.MeasDateTime.isValid() ? r.MeasDateTime.date()
+                                                   : QDate::fromString(r.MeasDay, QStringLiteral("yyyyMMdd"));
+        const double minutes = start.daysTo(day) * 1440.0 + r.MeasTime.left(2).toInt() * 60 + r.MeasTime.right(2).toInt();
+        r.SeriesX = s.f.L + minutes * d / 1440;
+        r.SeriesY = F_GluDisplay_Get(r.Glucose) * k + s.f.B;
+        pts.add(r.SeriesX, r.SeriesY, F_GluDisplay_Get(r.Glucose));
+    }
+    joinDraw(canvas, pts.xs, pts.ys);
+    trendDraw(canvas, pts.xs, pts.vs);
+    averageDraw(canvas, F_GluDisplay_Get(F_Num_Get(G_GluSummary[9].Mean)));
+    for (long i = 1; i <= G_HinkaiDataCount; ++i) {
+        const T_HinkaiData &r = G_HinkaiData[i];
+        S_ReadingMark_Draw(canvas, r.SeriesX, r.SeriesY, r.Meal, 40);
+    }
+}

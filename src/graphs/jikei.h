@@ -1,0 +1,32 @@
+#pragma once
+// The time-series graph: the values of an analysis period in time order, with legend, date axis,
+// glucose axis, limit lines, the joining line, the trend line, the average and one marker per value.
+// Kind "SMBG" draws the day table's values (G_GluRows), kind "HINKAI" the single meter readings
+// (G_HinkaiData); each point's canvas position is written back into its record for hit tests.
+#include <QString>
+
+class T_DrawCanvas;
+
+// The columns of a period of `days` days (first and last included): one per day up to 39 days,
+// else 31 columns of whole days each.
+void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn);
+
+void S_JikeiGraph_Draw(const QString &kind, T_DrawCanvas &canvas, double columns, double daysPerColumn,
+                       const QString &startDay, double divisions, double step, const QString &axisBase);
+
+// The steps of a drawing, on the state the entry set.
+void S_JikeiLegend_Draw(T_DrawCanvas &canvas);
+void S_JikeiDateAxis_Draw(T_DrawCanvas &canvas);
+void S_JikeiGluAxis_Draw(T_DrawCanvas &canvas);
+void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas);
+void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas);
+
+// The trend line of the last drawing, as drawn (after clipping); false when none was drawn.
+struct T_JikeiTrend {
+    bool drawn = false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double slope = 0, intercept = 0;
+};
+T_JikeiTrend F_JikeiTrend_Get();
+// The y of the average line of the last drawing (0 when none was drawn).
+double F_JikeiAverageY_Get();
