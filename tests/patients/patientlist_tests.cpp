@@ -271,6 +271,15 @@ private slots:
         MsgBoxScript::answer(vbNo);
         QTest::keyClick(w.vfa_PatientList1, Qt::Key_Return);
         QCOMPARE(boxTexts(), QStringList({question}));
+        // a double click chooses the row under the cursor, its ID put into the field
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo);
+        const QRect second = w.vfa_PatientList1->visualItemRect(w.vfa_PatientList1->item(1, 1));
+        QTest::mouseClick(w.vfa_PatientList1->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(w.vfa_PatientList1->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(w.Txt_PatientID->text(), QStringLiteral("p2"));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QVERIFY(MsgBoxScript::shown().first().text.contains("Second"));
     }
 
     // A second choice while the meter is being read keeps the reception's patient.
@@ -375,6 +384,11 @@ private slots:
         G_UNIT_FLG = "0";
         w.PS_VfaGrid2_DataSet02_Disp();
         QCOMPARE(gridRows(w.vfa_PatientList2, {8, 9, 10}).first(), QStringLiteral(" 10.1|  6.0|  8.54"));
+        // a reload keeps the sort mark and brings the rows back in ID order
+        w.vfa_PatientList2->S_Column_Sort(2, Qt::AscendingOrder);
+        w.Cmd_Requery_Click();
+        QCOMPARE(gridRows(w.vfa_PatientList2, {1}), QStringList({"P1", "P2", "P3"}));
+        QCOMPARE(sortMarks(w.vfa_PatientList2).at(2), L_F_SELECT_PATIENT_2_COL_SORT_1);
         // the legend names the warning period; none outside one to four weeks
         QCOMPARE(w.Lbl_Message2->text(), L_F_SELECT_PATIENT_2_LBL_MESSAGE_2_1 + "１週間" + L_F_SELECT_PATIENT_2_LBL_MESSAGE_2_2);
         G_KEIKOKU_KIKAN = "7";
@@ -522,6 +536,16 @@ private slots:
         w.Form_Activate();
         QCOMPARE(hooks.calls.filter("dayTable"), QStringList({"dayTable:P2:Two::"}));
         QCOMPARE(G_AutoDispPatientId, commandLine ? QString() : QStringLiteral("P2"));
+    }
+
+    // Opened as the main menu opens it, the list chooses the patient when it becomes active.
+    void listOpensNamedPatientWhenShown()
+    {
+        QVERIFY(RecordsDb::patient("P1", "One"));
+        G_AutoDispPatientId = "P1";
+        QWidget *w = G_MenuWindowHooks().selectPatient2();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_COMPARE(hooks.calls.filter("dayTable"), QStringList({"dayTable:P1:One::"}));
     }
 };
 KELVANE_TEST(PatientListTests);
