@@ -13,6 +13,7 @@ void S_PatientListWindows_Register()
     h.selectPatient1 = []() -> QWidget * {
         Frm_SelectPatient1 &w = FormOf<Frm_SelectPatient1>();
         w.show();
+        w.activateWindow();
         return &w;
     };
     h.selectPatient2 = []() -> QWidget * {

@@ -145,11 +145,11 @@ void T_PatientGrid::S_Text_Set(int row, int col, const QString &text, Qt::Alignm
     QTableWidgetItem *it = item(row - kFixedRows, col);
     if (!it) {
         it = new GridItem(text);
-        it->setTextAlignment(align | Qt::AlignVCenter);
         setItem(row - kFixedRows, col, it);
     } else {
         it->setText(text);
     }
+    it->setTextAlignment(align | Qt::AlignVCenter);
 }
 
 void T_PatientGrid::S_SortKey_Set(int row, int col, const QString &key)

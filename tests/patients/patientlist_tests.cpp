@@ -121,6 +121,7 @@ class PatientListTests : public QObject {
             QCOMPARE(QStringList({g->TextMatrix(r, 0), g->TextMatrix(r, 6), g->TextMatrix(r, 7), g->TextMatrix(r, 8),
                                   g->TextMatrix(r, 9), g->TextMatrix(r, 10), g->TextMatrix(r, 4), g->TextMatrix(r, 5)}),
                      QStringList({w[0], w[1], w[2], w[3], w[4], ave, F_DayCell_Text(w[6]), F_DayCell_Text(w[7])}));
+            QCOMPARE(g->item(r - T_PatientGrid::kFixedRows, 4)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
             const bool starred = w[0].contains(G_MarkLowGlu);
             const QTableWidgetItem *it = g->item(r - T_PatientGrid::kFixedRows, 9);
             QCOMPARE(it->background().color() == F_VbColor(0xC0CEFE), starred);
