@@ -326,8 +326,10 @@ private slots:
     void listOnShippedAndGenerated_data()
     {
         QTest::addColumn<bool>("shipped");
-        QTest::newRow("shipped database") << true;
-        QTest::newRow("2,000 generated patients") << false;
+        QTest::addColumn<QString>("idPrefix");
+        QTest::addColumn<QString>("kanaPrefix");
+        QTest::newRow("shipped database") << true << "99999999999999" << "ｻﾝ";
+        QTest::newRow("2,000 generated patients") << false << "G01" << "ｶﾅ1";
     }
     void listOnShippedAndGenerated()
     {
@@ -365,6 +367,42 @@ private slots:
         // after a sort a refresh still puts each patient's values on its own row
         w.PS_VfaGrid2_DataSet02_Disp();
         compareWithWorkTable(g);
+
+        // another terminal holds the patient of a row: the question names it
+        grid->S_Row_Select(3);
+        const QString held = grid->TextMatrix(3, 1);
+        QVERIFY(RecordsDb::exec("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES ('PC2', ?)", {held}));
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo);
+        w.Cmd_Select_Click();
+        QCOMPARE(boxTexts().size(), 1);
+        QVERIFY(boxTexts().first().startsWith(L_F_SELECT_PATIENT_2_MESSAGE_02 + " [PC2] "));
+        QCOMPARE(G_PATIENT_ID, held);
+        QVERIFY(hooks.calls.filter("dayTable").isEmpty());
+
+        // every filter condition at once, then the low-glucose condition on top
+        QFETCH(QString, idPrefix);
+        QFETCH(QString, kanaPrefix);
+        G_CONDITION_MODE1 = "1";
+        G_CONDITION_C_ID1 = G_CONDITION_C_KANA1 = G_CONDITION_C_SEX1 = G_CONDITION_C_DTYPE1 = 1;
+        G_CONDITION_ID1 = idPrefix;
+        G_CONDITION_KANA1 = kanaPrefix;
+        G_CONDITION_SEX1 = "1";
+        G_CONDITION_DTYPE1 = "2";
+        const QString expected = "SELECT group_concat(PATIENT_ID, ' ') FROM (SELECT P.PATIENT_ID FROM INF_PATIENT P "
+                                 "JOIN WA_SELECT_PATIENT_LOCAL W ON W.PATIENT_ID = P.PATIENT_ID WHERE P.PATIENT_ID LIKE ? "
+                                 "AND P.NAME_KANA LIKE ? AND P.SEIBETU = '2' AND P.DM_TYPE IN ('3', '0') %1 "
+                                 "ORDER BY P.PATIENT_ID)";
+        for (short lowGlu : {0, 1}) {
+            G_CONDITION_C_LOWGLU1 = lowGlu;
+            w.Cmd_Requery_Click();
+            const QString listed = RecordsDb::row(expected.arg(lowGlu ? "AND W.KEIKOKU_MOJI LIKE '%★%'" : ""),
+                                                  {idPrefix + "%", kanaPrefix + "%"}).value(0);
+            QCOMPARE(gridRows(grid, {1}).join(' '), listed == "<null>" ? QString() : listed);
+            if (!lowGlu) // the work table holds the filtered patients; the low-glucose condition only hides rows
+                QCOMPARE(RecordsDb::count("WA_SELECT_PATIENT_LOCAL"), grid->Rows() - 2);
+            compareWithWorkTable(grid);
+        }
     }
 
     void listValues()
