@@ -547,10 +547,12 @@ private slots:
         S_Master_Load();
         Frm_SelectPatient2 &w = list();
         QVERIFY(RecordsDb::exec("UPDATE INF_MASTER SET KEIKOKU_KIKAN = '4', CLINIC_NAME = 'Renamed'"));
+        G_CONDITION_ID1 = "7"; // a setting changed on this PC while the list was open is written
         G_AutoDispPatientId = "GONE"; // not in the list: nothing opened, the next reception starts
         w.Form_Activate();
         w.close();
-        QCOMPARE(RecordsDb::row("SELECT CLINIC_NAME, KEIKOKU_KIKAN FROM INF_MASTER"), QStringList({"Renamed", "4"}));
+        QCOMPARE(RecordsDb::row("SELECT CLINIC_NAME, KEIKOKU_KIKAN, CONDITION_ID1 FROM INF_MASTER"),
+                 QStringList({"Renamed", "4", "7"}));
         QCOMPARE(hooks.calls, QStringList({"commPort:0", "commPort:1", "dataReceive"}));
         QCOMPARE(G_PATIENT_ID, QString());
         QCOMPARE(G_AutoDispPatientId, QString());
