@@ -622,11 +622,16 @@ private slots:
         c.model = "QM-6342";
         c.productCode = "6342-";
         c.serial = "1234567";
-        c.readings = F_Readings(4);
+        c.readings = F_Readings(40);
         c.replyTimeoutMs = 3000;
         link.startMeter(c);
+        // another choice while the readings come in: the reception keeps its patient
+        QTRY_COMPARE_WITH_TIMEOUT(int(G_MeterExchangeState), 2, 10000);
+        w.Txt_PatientID->setText("OWNER");
+        w.Cmd_Select_Click();
+        QCOMPARE(G_PATIENT_ID, QStringLiteral("PICKED"));
         QVERIFY(link.waitMeter());
-        QCOMPARE(reviews, QStringList({"PICKED:Picked one:4"}));
+        QCOMPARE(reviews, QStringList({"PICKED:Picked one:40"}));
 
         FormUnload<Frm_SelectPatient1>();
         G_RecvReview_Hook() = nullptr;
