@@ -168,6 +168,8 @@ void Frm_SelectPatient2::S_SelectPatient2Text_Set()
         Txt_Message->setGeometry(F_TwipsRect(120, 255, 8055, 735));
         Txt_Message->raise();
         Txt_Message->show();
+        Lbl_Message1->hide();
+        Lbl_Message2->hide();
     } else {
         Txt_Message->hide();
     }
