@@ -269,14 +269,7 @@ void Frm_MenuMain::Cmd_DataReceive_Local_Click()
     }
     G_PATIENT_ID.clear();
     if (G_RECEIVE_MODE == QLatin1String("0")) {
-        CommForm &c = FormOf<CommForm>();
-        c.show();
-        c.Label1->setText(QString());
-        c.Label2->setText(QString());
-        c.Label3->setText(QStringLiteral("0"));
-        const QColor face = QApplication::palette().color(QPalette::Button);
-        c.S_BarColor_Set(unsigned(face.red()) | unsigned(face.green()) << 8 | unsigned(face.blue()) << 16);
-        c.S_Window_Restore();
+        S_CommForm_ReceptionShow();
         setEnabled(false);
         return;
     }

@@ -9,6 +9,23 @@
 struct MenuWindowHooks {
     std::function<QWidget *()> selectPatient1;           // reception patient picker
     std::function<QWidget *()> selectPatient2;           // patient list
+    // The patient list when it is loaded, else nullptr (never creates it): the day table hides it
+    // while open and unloads it (close()) after an automatic display.
+    std::function<QWidget *()> selectPatient2Loaded;
+    // The patient list, when loaded, shown again with its marks, days and statistics refreshed from
+    // the work table (PS_VfaGrid2_DataSet02_Disp): the day table's close.
+    std::function<void()> selectPatient2Refresh;
+    // The day table of the current patient (records read, G_LastMeasDate and G_LastDoctorDate set):
+    // a loaded one is unloaded first, then it is shown modeless. Filled when the day table exists.
+    std::function<QWidget *()> dayTable;
+    // The main menu's receive button (Cmd_DataReceive_Local_Click): the patient list's close after
+    // an automatic display starts the next reception with it.
+    std::function<void()> dataReceive;
+    // The communication window: shown ready for a reception (the picker's Yes), minimized (the
+    // picker's close); its port closed or opened again (the patient list's load and close).
+    std::function<void()> commReception;
+    std::function<void()> commMinimize;
+    std::function<void(bool open)> commPort;
     std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
     // Patient editor in its registration mode for a meter (int_DataDisp1 2): the serial box holds
     // `serial` and is locked, the product code label `productCode`. Modal: returns when the editor

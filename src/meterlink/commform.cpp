@@ -441,3 +441,34 @@ bool CommForm::PF_Port_Open(int n)
 }
 
 bool F_CommPort_Open(int n) { return FormOf<CommForm>().PF_Port_Open(n); }
+
+void S_CommForm_ReceptionShow()
+{
+    CommForm &c = FormOf<CommForm>();
+    c.show();
+    c.Label1->setText(QString());
+    c.Label2->setText(QString());
+    c.Label3->setText(QStringLiteral("0"));
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    c.S_BarColor_Set(unsigned(face.red()) | unsigned(face.green()) << 8 | unsigned(face.blue()) << 16);
+    c.S_Window_Restore();
+}
+
+void S_CommForm_Minimize()
+{
+    CommForm &c = FormOf<CommForm>();
+    c.setWindowState((c.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+void S_CommPort_Set(bool open)
+{
+    if (G_CommPort == 0)
+        return;
+    CommForm &c = FormOf<CommForm>();
+    if (!open) {
+        c.S_Port_Close();
+    } else if (!c.Comm->PortOpen()) {
+        c.Comm->CommPort = G_CommPort;
+        c.Comm->Open();
+    }
+}

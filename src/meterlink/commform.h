@@ -13,6 +13,14 @@
 int F_UsbCommPort_Get();
 // Opens COMn on the communication window's port (creating the window when needed).
 bool F_CommPort_Open(int n);
+// The communication window shown for a reception that is about to start: status and serial
+// emptied, count "0", the bar in the button face colour, not minimized.
+void S_CommForm_ReceptionShow();
+// The communication window minimized (created when needed).
+void S_CommForm_Minimize();
+// Closes the meter's port, or opens it again on G_CommPort (an open port stays as it is); nothing
+// when no port is configured. While the patient list is open no exchange may start.
+void S_CommPort_Set(bool open);
 
 // A serial device as the cable detection sees it.
 struct SerialPortEntry {

@@ -413,3 +413,20 @@ void S_MasterColumn_Update(const QString &column, const QString &value)
     if (!q.exec())
         S_DbError_Show(q.lastError());
 }
+
+QList<QPair<QString, QString>> F_MasterValues_Get()
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString &c : savedColumns())
+        out.append({c, valueOf(c)});
+    return out;
+}
+
+void S_MasterChanged_Save(const QList<QPair<QString, QString>> &before)
+{
+    for (const auto &[column, value] : before) {
+        const QString now = valueOf(column);
+        if (now != value)
+            S_MasterColumn_Update(column, now);
+    }
+}

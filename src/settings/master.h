@@ -2,6 +2,8 @@
 // The clinic's settings: the one INF_MASTER row, held while the program runs in one global per
 // column. Only S_Master_Save and S_MasterColumn_Update write the row back.
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 extern QString G_CLINIC_NAME;
@@ -59,6 +61,12 @@ void S_MasterGlobals_Clear();
 bool S_Master_Save();
 // Sets one column of every INF_MASTER row. The column must be one of INF_MASTER's columns.
 void S_MasterColumn_Update(const QString &column, const QString &value);
+// The columns that S_Master_Save writes, each with the value it would write now.
+QList<QPair<QString, QString>> F_MasterValues_Get();
+// Writes, column by column, only the settings whose value differs from `before` (taken with
+// F_MasterValues_Get): a window that changed nothing writes nothing, so what another PC saved
+// meanwhile stays.
+void S_MasterChanged_Save(const QList<QPair<QString, QString>> &before);
 
 // The stored form of a password: a salted PBKDF2-HMAC-SHA256 hash with a fresh salt, as one text
 // "$pbkdf2-sha256$<iterations>$<salt>$<hash>" (base64). Empty gives empty.

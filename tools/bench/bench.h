@@ -34,3 +34,15 @@ QString scratchDir();
     static bool bench_##id(); \
     static Bench::Registrar bench_registrar_##id(#id, description, bench_##id); \
     static bool bench_##id()
+
+#include <QDate>
+
+namespace Bench {
+// The last day of the generated histories.
+inline const QDate kLastDay(2024, 3, 31);
+// A database of `patients` patients with `days` day rows each up to kLastDay, every third one
+// viewed, open as G_Db in the case's scratch folder.
+bool dayTableDb(const QString &name, int patients, int days);
+// A Japanese clinic in mg/dL with a four-week warning period and no list filter.
+void clinicSettings();
+} // namespace Bench
