@@ -131,7 +131,7 @@ void S_OrvioId_Read()
     F_Reported_Run([] { orvioRead(); });
 }
 
-void S_Patient_Save()
+bool S_Patient_Save()
 {
     const bool saved = F_Reported_Run([] {
         for (const PatientColumn &c : kSaved)
@@ -166,6 +166,7 @@ void S_Patient_Save()
     });
     if (saved)
         S_OrvioId_Save();
+    return saved;
 }
 
 void S_OrvioId_Save()

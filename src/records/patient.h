@@ -30,8 +30,9 @@ extern QString G_ORVIO_ID;
 // Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
 // Every global takes its default first, so that a failed read leaves nothing of the previous patient.
 void S_Patient_Read();
-// Inserts or updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row.
-void S_Patient_Save();
+// Inserts or updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row. False when the
+// patient row was not written (the error box has been shown).
+bool S_Patient_Save();
 // Writes G_START_TZ and G_RANGE_TZ into the existing row of G_PATIENT_ID.
 void S_PatientTz_Update();
 void S_OrvioId_Read();
