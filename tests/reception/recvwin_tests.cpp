@@ -1,6 +1,7 @@
 // The received-data window: rows of a download, the unit refusal, editing, the save (by the
 // button and unattended) with its failure table, and the CSV file.
 #include "common/recordsfixture.h"
+#include "exchange/hl7fixture.h"
 #include "frame/language.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
@@ -401,5 +402,55 @@ private slots:
     }
 };
 KELVANE_TEST(RecvWindowTests);
+
+
+// The save writes the HL7 result file of the ticked rows when the clinic asks for it.
+class RecvHl7Tests : public QObject {
+    Q_OBJECT
+    Hl7Fixture f;
+
+private slots:
+    void init()
+    {
+        QVERIFY(f.init());
+        QVERIFY(RecordsDb::patient("P0001", "山田 太郎"));
+        G_LAST_METER_DATE.clear();
+        G_LAST_METER_TIME.clear();
+        G_AUTO_SAVE = "1";
+        G_RETURN_PRINT_2 = "000000000000";
+        G_OperationLock = false;
+        G_MeterModel = "QM-6342";
+        G_UNIT_FLG = "1";
+        S_RcvArrays_Reset();
+    }
+    void cleanup()
+    {
+        FormUnload<DataReceive2>();
+        G_AUTO_SAVE = "0";
+        G_HL7_OUTPUT_FLG = "0";
+        S_RcvArrays_Reset();
+        f.cleanup();
+    }
+
+    void fileOfTheSave()
+    {
+        rcv(0, "202401040730", "140");
+        rcv(1, "202401041830", "175");
+        S_RecvReview_Open();
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(hinkaiRows(), 2);
+        QString error;
+        const QList<Hl7Message> messages = f.onlyFile(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(messages.size(), 1);
+        QStringList values;
+        for (const Hl7Segment &s : messages.first())
+            if (s.name() == "OBX" && s.field(3).contains("GLU", Qt::CaseInsensitive))
+                values << s.field(5);
+        QVERIFY2(values.join(' ').contains("140") && values.join(' ').contains("175"), qPrintable(values.join(' ')));
+        QCOMPARE(messages.first().at(1).field(3).section('^', 0, 0), QStringLiteral("P0001"));
+    }
+};
+KELVANE_TEST(RecvHl7Tests);
 
 #include "recvwin_tests.moc"
