@@ -16,7 +16,9 @@
 #include "reception/recvsave.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -374,6 +376,45 @@ private slots:
         control.Mark = L_C_COMMON_Control_1;
         QVERIFY(!F_RecvCell_Editable(control, 8));
         QVERIFY(F_RecvCell_Editable(control, 12));
+    }
+
+    // The same edits through the grid's own editors: a date that is none keeps the editor open,
+    // the zone list stores the number, the meal amount's editor takes 10 characters.
+    void gridEditors()
+    {
+        rcv(0, "202403050900", "140");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        QTableWidget *g = w->vfa_Data;
+        const auto editorOf = [g](int column) -> QWidget * {
+            g->setCurrentCell(0, column);
+            g->editItem(g->item(0, column));
+            return g->indexWidget(g->currentIndex());
+        };
+        auto *date = qobject_cast<QLineEdit *>(editorOf(1));
+        QVERIFY(date);
+        date->setText("2024/02/30");
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->indexWidget(g->currentIndex()), static_cast<QWidget *>(date)); // still open
+        QCOMPARE(w->rows()[0].MeasDate, QStringLiteral("2024/03/05"));
+        date->setText("2024/03/04");
+        QTest::keyClick(date, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid commits once the key has been handled
+        QCOMPARE(w->rows()[0].MeasDate, QStringLiteral("2024/03/04"));
+        QCOMPARE(w->rows()[0].SaveDate, QStringLiteral("2024/03/04"));
+
+        auto *zone = qobject_cast<QComboBox *>(editorOf(8));
+        QVERIFY(zone);
+        zone->setCurrentIndex(1);
+        g->setCurrentCell(0, 0); // leaving the cell commits
+        QCOMPARE(w->rows()[0].Zone, QStringLiteral("2"));
+        QCOMPARE(w->rows()[0].Mark, L_C_COMMON_CHANGE_TIMEZONE_1);
+
+        auto *meal = qobject_cast<QLineEdit *>(editorOf(12));
+        QVERIFY(meal);
+        QCOMPARE(meal->maxLength(), 10);
+        QVERIFY(!editorOf(3)); // the value is never edited
     }
 
     // The grid as a CSV file, byte for byte in the code page, a comma quoted.
