@@ -2,7 +2,9 @@
 // button and unattended) with its failure table, and the CSV file.
 #include "common/recordsfixture.h"
 #include "exchange/hl7fixture.h"
+#include "frame/globals.h"
 #include "frame/language.h"
+#include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "platform/clock.h"
@@ -323,6 +325,29 @@ private slots:
         QVERIFY(!open());
         QCOMPARE(printed, 1);
         QVERIFY(timerMsgs.isEmpty());
+    }
+
+    // Automatic display: after the save the patient list opens the saved patient's day table; no
+    // done message.
+    void autoDisplayAfterSave()
+    {
+        G_AUTO_DISP = "1";
+        QString listFor, currentThen;
+        G_MenuWindowHooks().selectPatient2 = [&]() -> QWidget * {
+            listFor = G_AutoDispPatientId;
+            currentThen = G_PATIENT_ID;
+            return nullptr;
+        };
+        rcv(0, "202403050900", "140");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        w->Cmd_Save_Click();
+        G_MenuWindowHooks() = MenuWindowHooks();
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(listFor, QStringLiteral("P1"));
+        QVERIFY(currentThen.isEmpty());
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(hinkaiRows(), 1);
     }
 
     // Date, zone, after-meal and tick edits, then the refresh re-judges the rows.
