@@ -1,8 +1,11 @@
 #include "app/linkseams.h"
 
 #include "meterlink/linkhooks.h"
+#include "meterlink/notices.h"
 #include "patients/identify.h"
+#include "reception/datareceive2.h"
 #include "reception/recvhandoff.h"
+#include "platform/forms.h"
 
 void S_LinkSeams_Install()
 {
@@ -10,4 +13,11 @@ void S_LinkSeams_Install()
     h.recvDataDisp = S_RecvData_Disp;
     h.patientIdBySerial = F_PatientID_GetBySerial;
     h.unknownMeterProc = S_UnknownMeter_Proc;
+    h.dataReceive2Close = S_DataReceive2_Close;
+    h.dataReceive2Show = [] {
+        if (FormLoaded<DataReceive2>())
+            FormOf<DataReceive2>().show();
+    };
+    G_RecvReview_Hook() = S_RecvReview_Open;
+    G_RecvTimerMsg_Hook() = Frm_TimerMsg::ShowModal;
 }

@@ -25,12 +25,13 @@ struct StoreRefusal {
 // characters.
 constexpr int kSeqLast = 999;
 
-void run(const std::function<void()> &work)
+bool run(const std::function<void()> &work)
 {
     try {
-        F_Reported_Run(work);
+        return F_Reported_Run(work);
     } catch (const StoreRefusal &r) {
         S_Error_Show(r.number, r.description);
+        return false;
     }
 }
 
@@ -151,11 +152,11 @@ QString F_MarkCode_Get(const QString &mark, bool slotStore)
     return QStringLiteral("!") + mark;
 }
 
-void S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
+bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
                         const QString &zone, const QString &afterMeal, const QString &glucose, QString &mark,
                         const QString &mealAmount)
 {
-    run([&] {
+    return run([&] {
         const QString day = dayText(QStringLiteral("the storage day"), storageDay);
         const QString slotTime = hhmmText(timeHhmm(time));
         const short slot = F_ZoneSlot_Get(zoneNumber(zone), afterMeal);
@@ -202,12 +203,12 @@ void S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
     });
 }
 
-void S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
+bool S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
                     const QString &afterMeal, const QString &mark, const QString &glucose, const QString &hypo,
                     const QString &beforeMeal, const QString &elapsed, const QString &mealAmount,
                     const QString &afterExercise, const QString &zone)
 {
-    run([&] {
+    return run([&] {
         const short value = (mark == L_C_COMMON_MEAL_TIME_1 && glucose.isEmpty())
                                 ? short(-1)
                                 : wholeNumber(QStringLiteral("the glucose value"), glucose);

@@ -19,16 +19,16 @@ QString F_MarkCode_Get(const QString &mark, bool slotStore);
 // Puts a reading into its slot of the patient's day row (storage day in the display date format,
 // time "hh:nn", zone "1" to "5", glucose a whole number in the stored unit). Only marks "0" and
 // "6" fill a slot; with G_SMBG_UP_TYPE "1" the slot keeps its lowest value, otherwise the reading
-// stored last. `mark` comes back as its code.
-void S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
+// stored last. `mark` comes back as its code. False after a failure (shown).
+bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
                         const QString &zone, const QString &afterMeal, const QString &glucose, QString &mark,
                         const QString &mealAmount);
 
 // Records a reading in DATA_HINKAI with the day-table cell it belongs to, once: the same value at
 // the same day and time adds nothing, another value gets the next sequence number. A meal-time
 // label with no value is stored as -1; a value above 999 is not stored. An empty zone is worked
-// out from the time.
-void S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
+// out from the time. False after a failure (shown).
+bool S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
                     const QString &afterMeal, const QString &mark, const QString &glucose, const QString &hypo,
                     const QString &beforeMeal, const QString &elapsed, const QString &mealAmount,
                     const QString &afterExercise, const QString &zone);

@@ -47,9 +47,11 @@ QString join3(const QString &a, const QString &b, const QString &c) { return a +
 
 } // namespace
 
-QString F_CsvField_Get(const QString &text)
+QString F_CsvField_Get(const QString &text) { return F_CsvField_Get(text, G_CsvSeparator); }
+
+QString F_CsvField_Get(const QString &text, const QString &separator)
 {
-    if (text.contains(G_CsvSeparator) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r'))
+    if (text.contains(separator) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r'))
         || text.contains(QLatin1Char('\n')))
         return quoted(text);
     return text;

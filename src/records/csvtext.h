@@ -18,3 +18,5 @@ QString F_TimeText_Get(const QVariant &value);
 // A field as it must stand in a line: enclosed in double quotes (inner quotes doubled) when it holds
 // the separator, a double quote or a line break, so that the import reads it back unchanged.
 QString F_CsvField_Get(const QString &text);
+// The same for a file whose separator is fixed.
+QString F_CsvField_Get(const QString &text, const QString &separator);

@@ -180,10 +180,12 @@ void S_PatientRow_Write()
     orvioRow_Write();
 }
 
-void S_Patient_Save()
+bool S_Patient_Save()
 {
-    if (F_Reported_Run(patientRow_Write))
+    const bool saved = F_Reported_Run(patientRow_Write);
+    if (saved)
         S_OrvioId_Save();
+    return saved;
 }
 
 void S_OrvioId_Save() { F_Reported_Run(orvioRow_Write); }

@@ -30,8 +30,9 @@ extern QString G_ORVIO_ID;
 // Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
 // Every global takes its default first, so that a failed read leaves nothing of the previous patient.
 void S_Patient_Read();
-// Inserts or updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row.
-void S_Patient_Save();
+// Inserts or updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row. False when the
+// patient row was not written (the error box has been shown).
+bool S_Patient_Save();
 // The same two writes raising their failure (DbFailure, FieldTooLong) to the caller instead of
 // showing it, for a caller that writes several records in one transaction.
 void S_PatientRow_Write();

@@ -11,7 +11,8 @@
 
 namespace {
 const QStringList kLanguages{"Japanese", "English", "Polish"};
-const QStringList kShots{"Frm_MenuMain", "Frm_MenuMain_locked", "Frm_MenuMainte", "Frm_Password", "CommSetup", "CommForm"};
+const QStringList kShots{"Frm_MenuMain", "Frm_MenuMain_locked", "Frm_MenuMainte", "Frm_Password", "CommSetup", "CommForm",
+                              "DataReceive2"};
 } // namespace
 
 class GalleryTest : public QObject {
@@ -91,6 +92,28 @@ private slots:
         const QRect steps = F_TwipsRect(60 + 1800 + 240, 3135 + 60 + 300, 9300, 2260);
         const int ink = pixels::blueInk(img, steps);
         QVERIFY2(ink > 500, qPrintable(QString::number(ink)));
+    }
+
+    // The judged download: the competing breakfast readings light cyan, the meal-time event light
+    // green above the control result in light yellow, the hypo value in blue.
+    void receivedRowColours_data() { languages_data(); }
+    void receivedRowColours()
+    {
+        QFETCH(QString, language);
+        const QImage img = picture("DataReceive2", language);
+        const QRect grid = F_TwipsRect(30 + 45, 315 + 675, 11640, 7530);
+        const auto rowsOf = [&](unsigned bbggrr) {
+            QList<int> ys;
+            for (int y = grid.top(); y <= grid.bottom(); ++y)
+                if (pixels::near(img, QRect(grid.left(), y, grid.width(), 1), F_VbColor(bbggrr), 2) > grid.width() / 3)
+                    ys << y;
+            return ys;
+        };
+        const QList<int> competing = rowsOf(0xFFFF80), mealTime = rowsOf(0xE0FFE0), marked = rowsOf(0x9FFFFF);
+        QVERIFY2(competing.size() > 10 * 10, qPrintable(QString::number(competing.size()))); // ten rows or more
+        QVERIFY(!mealTime.isEmpty() && !marked.isEmpty());
+        QVERIFY(mealTime.last() < marked.first());
+        QVERIFY(pixels::blueInk(img, grid) > 10);
     }
 };
 

@@ -28,6 +28,11 @@ void report(const QString &what, double milliseconds);
 // A fresh scratch folder for the running case (removed when the case ends).
 QString scratchDir();
 
+// A database file of the current schema in the scratch folder, open as G_Db; with `history`,
+// 2,000 patients (P000000 to P001999, measurement rows only) with two years of day rows and four
+// readings a day each, ending 2024-03-31.
+bool historyDb(const QString &name, bool history);
+
 } // namespace Bench
 
 #define KELVANE_BENCH(id, description) \

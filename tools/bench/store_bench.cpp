@@ -17,13 +17,9 @@
 #include <QSqlQuery>
 #include <cstdio>
 
-namespace {
-
-const QString kPatient = QStringLiteral("P001000");
-
 // A database file; with `history`, 2,000 patients with two years of day rows and four readings a
 // day each, ending 2024-03-31.
-bool storeDb(const QString &name, bool history)
+bool Bench::historyDb(const QString &name, bool history)
 {
     const QString path = Bench::scratchDir() + "/" + name;
     if (!F_BaseDbSchema_Create(path) || !F_Db_Open(path, G_DbConnName, &G_Db))
@@ -54,6 +50,10 @@ bool storeDb(const QString &name, bool history)
         std::printf("set-up failed: %s\n", qPrintable(q.lastError().text()));
     return ok && G_Db.commit();
 }
+
+namespace {
+
+const QString kPatient = QStringLiteral("P001000");
 
 struct Reading {
     QString measDate, time, zone, storage, afterMeal, value;
@@ -121,7 +121,7 @@ KELVANE_BENCH(reception_store_999, "both stores for a 999-reading download: two 
     for (const bool history : {false, true}) {
         QElapsedTimer setup;
         setup.start();
-        if (!storeDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
+        if (!Bench::historyDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
             return false;
         if (history)
             Bench::report(QStringLiteral("set-up of the history (not part of the case)"), setup.nsecsElapsed() / 1e6);

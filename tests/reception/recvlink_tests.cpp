@@ -1,0 +1,177 @@
+// From the meter's last byte to stored readings: the simulator plays each model class over a
+// pseudo-terminal, the program's link hands the download to the received-data window, which
+// saves it by its button or unattended.
+#include "common/recordsfixture.h"
+#include "app/linkseams.h"
+#include "frame/windowtable.h"
+#include "meterlink/linkrig.h"
+#include "platform/screen.h"
+#include "records/patient.h"
+#include "reception/datareceive2.h"
+#include "reception/recvhandoff.h"
+#include "uitexts/uitexts_gen.h"
+
+class RecvLinkTests : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        LinkRig link;
+        RecordsDb db;
+        bool open()
+        {
+            if (!db.open())
+                return false;
+            S_LinkSeams_Install();
+            G_OperationLock = false;
+            G_AUTO_SAVE = "0";
+            G_AUTO_DISP = "0";
+            G_RETURN_PRINT_2 = "000000000000";
+            G_HL7_OUTPUT_FLG = "0";
+            G_PATIENT_ID.clear();
+            return RecordsDb::patient("P1", "Hanako")
+                   && RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = ? WHERE PATIENT_ID = 'P1'",
+                                      {QStringLiteral("6342-1234567")});
+        }
+        ~Rig()
+        {
+            FormUnload<DataReceive2>();
+            G_MenuWindowHooks() = MenuWindowHooks();
+            G_RecvReview_Hook() = nullptr;
+            G_AUTO_SAVE = "0";
+            G_PATIENT_ID.clear();
+            db.close();
+        }
+        bool download(const QString &model, const QString &serial, const QList<metersim::Reading> &readings)
+        {
+            metersim::Config c;
+            c.model = model;
+            c.productCode = "6342-"; // the patient's meter serial names this product code
+            c.serial = serial;
+            c.readings = readings;
+            c.replyTimeoutMs = 3000;
+            link.startMeter(c);
+            return link.waitMeter() && link.outcome == metersim::Outcome::Done;
+        }
+    };
+
+    static QList<metersim::Reading> readings(const QString &model, int n)
+    {
+        QList<metersim::Reading> list = F_Readings(n);
+        for (metersim::Reading &r : list)
+            r.unit = "mg/dL";
+        if (model == "QM-5214")
+            list[2].status = "E"; // a control-solution result
+        return list;
+    }
+
+private slots:
+    void eachModelClass_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("unattended");
+        QTest::newRow("record frames, QM-5214") << "QM-5214" << false;
+        QTest::newRow("indexed, QM-6342") << "QM-6342" << false;
+        QTest::newRow("indexed extended, QM-6326") << "QM-6326" << false;
+        QTest::newRow("indexed, QM-6342, AUTO_SAVE") << "QM-6342" << true;
+        QTest::newRow("record frames, QM-5214, AUTO_SAVE") << "QM-5214" << true;
+    }
+    void eachModelClass()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, unattended);
+        Rig rig;
+        QVERIFY(rig.open());
+        G_AUTO_SAVE = unattended ? "1" : "0";
+        const QList<metersim::Reading> list = readings(model, 12);
+        QVERIFY(rig.download(model, "1234567", list));
+        if (!unattended) {
+            QVERIFY(FormLoaded<DataReceive2>());
+            DataReceive2 &w = FormOf<DataReceive2>();
+            QCOMPARE(w.Lbl_PID->text(), QStringLiteral("P1"));
+            QCOMPARE(w.rows().size(), list.size());
+            int ordinary = 0;
+            for (int i = 0; i < w.rows().size(); ++i) {
+                const T_RecvRow &r = w.rows()[i];
+                QCOMPARE(r.No, i + 1);
+                QVERIFY(r.Save);
+                QVERIFY(r.Zone.toInt() >= 1 && r.Zone.toInt() <= 5);
+                if (i > 0) // time order
+                    QVERIFY(F_DispDate_Get(w.rows()[i - 1].MeasDate).toString("yyyyMMdd") + w.rows()[i - 1].Time
+                            <= F_DispDate_Get(r.MeasDate).toString("yyyyMMdd") + r.Time);
+                ordinary += r.Mark.isEmpty() ? 1 : 0;
+                QCOMPARE(w.vfa_Data->item(i, 0)->background().color(), F_VbColor(r.BackColor));
+            }
+            QCOMPARE(w.Lbl_Count->text(), QString::number(ordinary));
+            if (model == "QM-5214")
+                QCOMPARE(ordinary, list.size() - 1);
+            QTest::mouseClick(w.Cmd_Save, Qt::LeftButton);
+        }
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), list.size());
+        QVERIFY(RecordsDb::count("DATA_MEAS") > 0);
+        if (model == "QM-5214")
+            QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM DATA_HINKAI WHERE MARK = '1'").value(0), QStringLiteral("1"));
+        QString newest;
+        for (const metersim::Reading &r : list)
+            newest = qMax(newest, r.dateTime);
+        QCOMPARE(RecordsDb::row("SELECT LAST_METER_DATE || LAST_METER_TIME FROM INF_PATIENT WHERE PATIENT_ID = 'P1'")
+                     .value(0),
+                 newest);
+        QVERIFY(G_RcvValue[0].isEmpty());
+
+        // The same download again: nothing ticked, nothing added.
+        MsgBoxScript::clear();
+        m_dblReTime = 0; // not a repeat of the header just read
+        QVERIFY(rig.download(model, "1234567", list));
+        if (!unattended) {
+            QVERIFY(FormLoaded<DataReceive2>());
+            for (const T_RecvRow &r : FormOf<DataReceive2>().rows())
+                QVERIFY(!r.Save);
+            FormOf<DataReceive2>().Cmd_Save_Click();
+            QCOMPARE(MsgBoxScript::shown().last().text,
+                     L_F_DATA_RECEIVE_2_MESSAGE_03 + " " + L_F_DATA_RECEIVE_2_MESSAGE_04);
+            FormOf<DataReceive2>().close();
+            QTest::qWait(10);
+        }
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), list.size());
+    }
+
+    // An unknown meter: the editor registers the patient, whose readings they then are.
+    void unknownMeterRegistered()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        G_MenuWindowHooks().editPatientRegister = [](const QString &serial, const QString &) {
+            RecordsDb::patient("NEW", "Taro");
+            RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = ? WHERE PATIENT_ID = 'NEW'", {serial});
+            G_PATIENT_ID = "NEW";
+        };
+        G_AUTO_SAVE = "1";
+        QVERIFY(rig.download("QM-6342", "7654321", readings("QM-6342", 4)));
+        QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = 'NEW'").value(0),
+                 QStringLiteral("4"));
+        QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = 'P1'").value(0),
+                 QStringLiteral("0"));
+    }
+
+    // A QM-5214 set to mmol/L into a mg/dL clinic: refused, nothing stored.
+    void unitRefusal()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        G_UNIT_FLG = "1";
+        G_AUTO_SAVE = "1";
+        QList<metersim::Reading> list = readings("QM-5214", 3);
+        for (metersim::Reading &r : list)
+            r.unit = "mmol/L";
+        QVERIFY(rig.download("QM-5214", "1234567", list));
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(MsgBoxScript::shown().last().text, L_C_MDL_MESSAGE_MESSAGE_24);
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), 0);
+        QVERIFY(G_RcvValue[0].isEmpty());
+    }
+};
+KELVANE_TEST(RecvLinkTests);
+
+#include "recvlink_tests.moc"

@@ -1,0 +1,151 @@
+// A 999-reading download from the simulator over a pseudo-terminal into the received-data window,
+// and its save: from the link's hand-off of the last frame to the filled, judged window, and the
+// save of all 999 ticked rows (both tables, the last meter date, the list row), with two years of
+// stored history against an empty file. Each must stay well under a second, and the history must
+// not make either much slower.
+#include "bench.h"
+#include "metersim.h"
+
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "meterlink/commform.h"
+#include "meterlink/linkglobals.h"
+#include "meterlink/linkhooks.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "records/config.h"
+#include "records/dbquery.h"
+#include "records/patient.h"
+#include "reception/datareceive2.h"
+#include "reception/recvhandoff.h"
+#include "settings/master.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+const QString kPatient = QStringLiteral("P001000");
+
+QList<metersim::Reading> download999()
+{
+    QList<metersim::Reading> out;
+    const QDateTime first(QDate(2024, 4, 1), QTime(6, 30));
+    for (int n = 0; n < 999; ++n) {
+        metersim::Reading r;
+        r.value = 70 + (n * 37) % 250;
+        r.dateTime = first.addSecs(qint64(n) * 8640 + 60 * (n % 7)).toString(QStringLiteral("yyyyMMddHHmm"));
+        out << r;
+    }
+    return out;
+}
+
+// One download and save; false when the case went wrong.
+bool runOnce(bool history, double &fillMs, double &saveMs)
+{
+    if (!Bench::historyDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
+        return false;
+    QSqlQuery q(G_Db);
+    if (!q.exec(QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, METER_SERIAL) "
+                               "VALUES ('P001000', 'Bench', '6342-1234567')"))
+        || !q.exec(QStringLiteral("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES ('P001000')")))
+        return false;
+
+    metersim::Pty pty;
+    if (!pty.ok())
+        return false;
+    qputenv("KELVANE_COM1", pty.slavePath().toLocal8Bit());
+    G_CommPort = 1;
+    G_RECEIVE_MODE = QStringLiteral("0");
+    G_PATIENT_ID.clear();
+    G_MeterRequest = 0;
+    m_dblReTime = 0;
+    fillMs = -1;
+    G_MeterLinkHooks() = MeterLinkHooks();
+    G_MeterLinkHooks().recvDataDisp = [&fillMs] {
+        QElapsedTimer t;
+        t.start();
+        S_RecvData_Disp();
+        fillMs = t.nsecsElapsed() / 1e6;
+    };
+    G_RecvReview_Hook() = S_RecvReview_Open;
+    FormUnload<CommForm>();
+    FormOf<CommForm>();
+
+    metersim::Config c;
+    c.model = QStringLiteral("QM-6342");
+    c.productCode = QStringLiteral("6342-");
+    c.serial = QStringLiteral("1234567");
+    c.replyTimeoutMs = 10000;
+    c.readings = download999();
+    metersim::Meter meter(c);
+    std::atomic<bool> stop{false};
+    std::thread t([&] { meter.run(pty.masterFd(), &stop); });
+    QElapsedTimer wall;
+    wall.start();
+    while (fillMs < 0 && wall.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    stop = true;
+    t.join();
+    FormUnload<CommForm>();
+    qunsetenv("KELVANE_COM1");
+    if (!FormLoaded<DataReceive2>() || FormOf<DataReceive2>().rows().size() != 999) {
+        std::printf("%-28s the window holds %lld rows\n", "reception_window_999",
+                    FormLoaded<DataReceive2>() ? (long long)FormOf<DataReceive2>().rows().size() : -1LL);
+        return false;
+    }
+    QElapsedTimer s;
+    s.start();
+    FormOf<DataReceive2>().Cmd_Save_Click();
+    saveMs = s.nsecsElapsed() / 1e6;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = 'P001000' AND MEAS_DAY >= '20240401'"));
+    const int stored = q.next() ? q.value(0).toInt() : -1;
+    q.finish();
+    S_SharedDb_Close();
+    G_MeterLinkHooks() = MeterLinkHooks();
+    G_RecvReview_Hook() = nullptr;
+    if (stored != 999) {
+        std::printf("%-28s %d readings stored\n", "reception_window_999", stored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+KELVANE_BENCH(reception_window_999,
+              "999 readings from the link's hand-off to the judged window, and their save: two years of history vs none")
+{
+    G_Language = QStringLiteral("Japanese");
+    S_LocaleFormat_Apply(QStringLiteral("yyyy/MM/dd"), QStringLiteral("/"), QStringLiteral("."));
+    G_UNIT_FLG = QStringLiteral("1");
+    G_AUTO_SAVE = QStringLiteral("0");
+    G_AUTO_DISP = QStringLiteral("0");
+    G_RETURN_PRINT_2 = QStringLiteral("000000000000");
+    G_HL7_OUTPUT_FLG = QStringLiteral("0");
+    G_OperationLock = false;
+    // the patient list's limits and warning period, as a clinic has them
+    G_KEIKOKU_KIKAN = QStringLiteral("1");
+    G_NORMAL_MAX1 = G_NORMAL_MAX2 = QStringLiteral("301");
+    G_NORMAL_MIN1 = G_NORMAL_MIN2 = QStringLiteral("70");
+    MsgBoxScript::begin(); // the done message is answered, not shown
+    double fill[2] = {0, 0}, save[2] = {0, 0};
+    for (const bool history : {false, true}) {
+        if (!runOnce(history, fill[history], save[history]))
+            return false;
+        const char *what = history ? "history" : "empty";
+        Bench::report(QStringLiteral("%1: hand-off to the judged window").arg(what), fill[history]);
+        Bench::report(QStringLiteral("%1: save of 999 rows").arg(what), save[history]);
+    }
+    MsgBoxScript::end();
+    std::printf("%-28s %-52s %6.0f %% / %6.0f %%\n", "reception_window_999", "history against empty (fill / save)",
+                100.0 * fill[1] / fill[0], 100.0 * save[1] / save[0]);
+    return fill[1] < 1000 && save[1] < 1000 && fill[0] < 1000 && save[0] < 1000 && save[1] < 1.5 * save[0] + 50
+           && fill[1] < 1.5 * fill[0] + 50;
+}

@@ -1,0 +1,80 @@
+// The reception's windows: the received-data window with a download of 30 readings of a sample
+// patient, judged (competing readings, a meal-time event, a control result, a hypo reading).
+#include "gallery.h"
+
+#include "frame/globals.h"
+#include "meterlink/linkglobals.h"
+#include "meterlink/linkhooks.h"
+#include "platform/forms.h"
+#include "reception/datareceive2.h"
+#include "records/dbquery.h"
+#include "records/patient.h"
+#include "settings/master.h"
+
+namespace {
+
+void sampleDownload()
+{
+    S_RcvArrays_Reset();
+    struct Sample {
+        const char *dateTime, *value, *mark, *hypo, *beforeMeal, *mealAmount;
+    };
+    // Five days of five readings; the two breakfast readings of a day compete for one slot.
+    static const char *times[] = {"0710", "0930", "1215", "1840", "2230"};
+    int n = 0;
+    for (int day = 1; day <= 5; ++day)
+        for (int t = 0; t < 5; ++t) {
+            const QString dt = QStringLiteral("202405%1%2").arg(day, 2, 10, QLatin1Char('0')).arg(QLatin1String(times[t]));
+            G_RcvDateTime[n] = dt;
+            G_RcvValue[n] = QString::number(92 + (day * 37 + t * 53) % 170);
+            G_RcvUnit[n] = QStringLiteral("mg/dL");
+            G_RcvBeforeMeal[n] = t == 2 ? QStringLiteral("○") : QString();
+            G_RcvMealAmount[n] = t == 3 ? QStringLiteral("80%") : QString();
+            ++n;
+        }
+    const Sample last[] = {
+        {"202405060705", "55", "", "○", "", ""},
+        {"202405060740", "118", "", "", "", ""},
+        {"202405061200", "65281", "MealTime", "", "", ""},
+        {"202405061230", "180", "Control", "", "", ""},
+        {"202405061330", "201", "", "", "", "Full"},
+    };
+    for (const Sample &s : last) {
+        G_RcvDateTime[n] = QLatin1String(s.dateTime);
+        G_RcvValue[n] = QLatin1String(s.value);
+        G_RcvMark[n] = QLatin1String(s.mark);
+        G_RcvHypo[n] = QString::fromUtf8(s.hypo);
+        G_RcvMealAmount[n] = QLatin1String(s.mealAmount);
+        G_RcvUnit[n] = QStringLiteral("mg/dL");
+        ++n;
+    }
+}
+
+} // namespace
+
+KELVANE_GALLERY_SHOT(dataReceive2, {"DataReceive2",
+                                    [] {
+                                        QString id;
+                                        F_Reported_Run([&id] {
+                                            QSqlQuery q = F_Query_Exec(QStringLiteral(
+                                                "SELECT PATIENT_ID FROM INF_PATIENT ORDER BY PATIENT_ID"));
+                                            if (q.next())
+                                                id = q.value(0).toString();
+                                        });
+                                        S_CurrentPatient_Load(id);
+                                        G_LAST_METER_DATE.clear();
+                                        G_LAST_METER_TIME.clear();
+                                        // attended: shown for review, not saved at once
+                                        G_OperationLock = false;
+                                        G_AUTO_SAVE = QStringLiteral("0");
+                                        G_RETURN_PRINT_2 = QStringLiteral("000000000000");
+                                        G_MeterModel = QStringLiteral("QM-6342");
+                                        sampleDownload();
+                                        S_RecvReview_Open();
+                                        return static_cast<QWidget *>(&FormOf<DataReceive2>());
+                                    },
+                                    [] {
+                                        FormUnload<DataReceive2>();
+                                        S_RcvArrays_Reset();
+                                        G_PATIENT_ID.clear();
+                                    }});
