@@ -1,6 +1,5 @@
 #include "frame/globals.h"
 #include "app/menumain.h"
-#include "app/windows_patientlist.h"
 #include "platform/application.h"
 #include "app/windows.h"
 #include "platform/forms.h"
@@ -14,7 +13,6 @@ int main(int argc, char **argv)
     S_WindowTable_Fill();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    S_PatientListWindows_Register();
     return app.F_Program_Run([&] {
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         menu.Form_Load(args.join(QLatin1Char(' ')));

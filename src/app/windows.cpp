@@ -2,6 +2,8 @@
 
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
+#include "app/windows_patientlist.h"
+#include "app/windows_patients.h"
 #include "frame/windowtable.h"
 #include "platform/forms.h"
 #include "settings/editmasterinf.h"
@@ -21,4 +23,6 @@ void S_WindowTable_Fill()
     h.editMaster = [](int dataDisp) { return F_EditMasterInf_Open(dataDisp); };
     h.dbChange = [] { return shown<Frm_DBChange>(); };
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
+    S_PatientWindowTable_Fill();
+    S_PatientListWindows_Register();
 }
