@@ -10,6 +10,8 @@
 #include "platform/screen.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -124,6 +126,35 @@ private slots:
         Frm_SmbgDataDisp &again = open();
         QCOMPARE(again.VsFGrid01->F_ColWidth_Get(9), 660);
         QCOMPARE(again.VsFGrid01->F_ColWidth_Get(DAYCOL_MEMO), 0);
+    }
+
+    // The save button blinks while edits are unsaved; the header cells under the pointer give the
+    // column's full name as the grid's tool tip.
+    void blinkAndHeaderTips()
+    {
+        Frm_SmbgDataDisp &w = open();
+        const QColor face = w.Cmd_Save->property("BackColor").value<QColor>();
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->property("BackColor").value<QColor>(), face); // nothing to save
+        w.G_ReDrawFlg = -1;
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->property("BackColor").value<QColor>(), QColor(0xFF, 0x80, 0x80));
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->property("BackColor").value<QColor>(), QColor(0xC0, 0xC0, 0xFF));
+        w.G_ReDrawFlg = 0;
+
+        auto *header = w.VsFGrid01->findChild<QTableView *>("GridHeaderRows");
+        QVERIFY(header);
+        auto tipAt = [&](int row, int col) {
+            const QPoint p = header->visualRect(header->model()->index(row, col)).center();
+            QMouseEvent move(QEvent::MouseMove, p, header->viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(header->viewport(), &move);
+            return w.VsFGrid01->F_ToolTipText_Get();
+        };
+        QCOMPARE(tipAt(1, 1), L_POPUP_SMBG_DATA_DISP_D_POPUP_02);
+        QCOMPARE(tipAt(1, 12), L_POPUP_SMBG_DATA_DISP_D_POPUP_13);
+        QCOMPARE(tipAt(0, 16), L_POPUP_SMBG_DATA_DISP_D_POPUP_17);
+        QCOMPARE(tipAt(0, 17), QString());
     }
 
     // Unsaved edits: No keeps the window, its lock and the stored mode; Yes drops them and closes.
