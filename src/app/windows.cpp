@@ -2,6 +2,7 @@
 
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
+#include "app/windows_daytable.h"
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
 #include "frame/windowtable.h"
@@ -25,4 +26,5 @@ void S_WindowTable_Fill()
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
+    S_DayTableWindows_Register();
 }

@@ -32,7 +32,16 @@ void S_PatientListWindows_Register()
         w.show();
         w.PS_VfaGrid2_DataSet02_Disp();
     };
-    // dayTable: filled by the day table when it exists.
+    // The day table hides the list while it is open and gives it back at its close.
+    h.selectPatient2Hide = [] {
+        if (FormLoaded<Frm_SelectPatient2>())
+            FormOf<Frm_SelectPatient2>().hide();
+    };
+    h.selectPatient2Return = h.selectPatient2Refresh;
+    h.selectPatient2Unload = [] {
+        if (FormLoaded<Frm_SelectPatient2>())
+            FormOf<Frm_SelectPatient2>().close();
+    };
     h.dataReceive = [] {
         if (FormLoaded<Frm_MenuMain>())
             FormOf<Frm_MenuMain>().Cmd_DataReceive_Local_Click();

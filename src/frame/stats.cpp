@@ -1,4 +1,5 @@
 #include "frame/stats.h"
+#include "frame/grid.h"
 #include "frame/units.h"
 #include "records/dbquery.h"
 #include "settings/master.h"
@@ -50,21 +51,8 @@ QString F_Median_Get(QVector<long> &values, long n)
 QString F_GridStdDev_Get(QTableWidget *grid, long firstCol, long lastCol)
 {
     const int first = grid->property("FixedRows").toInt() + grid->property("FrozenRows").toInt();
-    double s1 = 0, s2 = 0;
-    long count = 0;
-    for (int r = first; r < grid->rowCount(); ++r) {
-        for (long c = firstCol; c <= lastCol; ++c) {
-            const QTableWidgetItem *item = grid->item(r, int(c));
-            if (!item || !F_IsNumeric(item->text()))
-                continue;
-            const double v = F_Num_Get(item->text());
-            s1 += v;
-            s2 += v * v;
-            ++count;
-        }
-    }
-    if (count < 2)
+    const QVector<double> values = F_GridNumbers_Get(grid, first, int(firstCol), grid->rowCount() - 1, int(lastCol));
+    if (values.size() < 2)
         return QStringLiteral("0");
-    const double var = std::max(0.0, (count * s2 - s1 * s1) / (double(count) * (count - 1)));
-    return F_Round_Format(std::sqrt(var), F_Num_Get(G_UNIT_FLG) != 0 ? 1 : 2);
+    return F_Round_Format(F_SampleStdDev_Get(values), F_Num_Get(G_UNIT_FLG) != 0 ? 1 : 2);
 }

@@ -42,6 +42,24 @@ struct MenuWindowHooks {
     // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal; the
     // patient editor's CSV button opens it.
     std::function<QWidget *()> csvGluData;
+    // Windows that the day table opens on its current patient and display period.
+    std::function<QWidget *()> smbgGraphAll;     // SMBG analysis graphs
+    std::function<QWidget *()> hinkaiDataDisp;   // meter readings table
+    std::function<QWidget *()> smbgGraphGluJK1;  // time-series comparison
+    std::function<QWidget *()> smbgGraphGluJB1;  // by-time comparison
+    std::function<QWidget *()> smbgGraphGluHG1;  // comparison histogram
+    std::function<QWidget *()> smbgGraphGluWeek; // weekday graphs
+    std::function<QWidget *()> otherData;        // other data
+    std::function<QWidget *()> smbgGraphWeight;  // weight graph
+    std::function<void()> dayTablePrint;         // the day-table report, previewed or printed
+    // Unloads the windows that hang on the day table (preview, graphs, readings table, other data,
+    // comment mail, cell editor) as the day table closes.
+    std::function<void()> dayTableDependentsClose;
+    // The patient list while a day table is open: hidden at its opening; at its closing shown again
+    // with its dates and statistics refreshed, or unloaded after an automatic display.
+    std::function<void()> selectPatient2Hide;
+    std::function<void()> selectPatient2Return;
+    std::function<void()> selectPatient2Unload;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

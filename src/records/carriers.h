@@ -16,3 +16,8 @@ extern QVector<T_GluRow> G_JikanPoints;  // 1 .. G_JikanPointCount: by-time-of-d
 extern long G_JikanPointCount;
 extern QVector<T_HinkaiData> G_HinkaiData; // 1 .. G_HinkaiDataCount: the readings table's readings
 extern long G_HinkaiDataCount;
+
+// The day table's display period, "yyyymmdd" texts, both days included; every graph and printout
+// of the day table reads it.
+extern QString G_SmbgPeriodStart;
+extern QString G_SmbgPeriodEnd;

@@ -1,0 +1,18 @@
+#include "app/windows_daytable.h"
+#include "daytable/smbgdatadisp.h"
+#include "frame/windowtable.h"
+#include "platform/forms.h"
+
+void S_DayTableWindows_Register()
+{
+    // Every opening runs a fresh load: a day table still open is closed first (which may ask about
+    // unsaved edits and stay open).
+    G_MenuWindowHooks().dayTable = []() -> QWidget * {
+        if (FormLoaded<Frm_SmbgDataDisp>() && !FormOf<Frm_SmbgDataDisp>().F_Unload())
+            return &FormOf<Frm_SmbgDataDisp>();
+        Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+        w.Form_Load();
+        w.show();
+        return &w;
+    };
+}

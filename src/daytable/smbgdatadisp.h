@@ -1,0 +1,105 @@
+#pragma once
+// The day table: one patient's days of a display period in a grid, one row per calendar day, the
+// period statistics under it, and the buttons to every other view of the patient's data. Opening
+// takes this PC's lock on the patient and logs the viewing; closing stores the column display mode
+// and releases the lock.
+#include "frame/grid.h"
+#include "platform/dateinput.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+class Frm_SmbgDataDisp : public QWidget {
+    Q_OBJECT
+public:
+    Frm_SmbgDataDisp();
+    ~Frm_SmbgDataDisp() override;
+
+    QLabel *Lbl_Patient01;
+    QLabel *Lbl_PatientID;
+    QLabel *Lbl_Patient02;
+    QLabel *Lbl_PatientNM;
+    QLineEdit *Txt_PatientNM; // Polish only
+    QLabel *Lbl_Period;
+    T_DateInput *ImDate_SDate;
+    QLabel *Lbl_Kikan;
+    T_DateInput *ImDate_EDate;
+    QPushButton *Cmd_Requery;
+    QLabel *Lbl_Kaiseki;
+    QComboBox *Cmb_Kaiseki;
+    QPushButton *Cmd_Save;
+    QPushButton *Cmd_DispChange;
+    QPushButton *Cmd_Print;
+    QPushButton *Cmd_EditPatient;
+    QPushButton *Cmd_Close;
+    QPushButton *Cmd_EditMaster;
+    T_Grid *VsFGrid01;
+    T_Grid *VsFGrid02;
+    QPushButton *Cmd_SMBGGraphAll;
+    QPushButton *Cmd_HinkaiData;
+    QPushButton *Cmd_SMBGGraphGluJK1;
+    QPushButton *Cmd_SMBGGraphGluJB1;
+    QPushButton *Cmd_SMBGGraphGluHG1;
+    QPushButton *Cmd_SMBGGraphGluWeek;
+    QPushButton *Cmd_OtherData;
+    QPushButton *Cmd_Weight;
+    QPushButton *Cmd_InputCsv;
+    QPushButton *Cmd_OutputCsv;
+    QTimer *Timer1;
+
+    // -1 while the day grid holds unsaved edits; 0 otherwise.
+    short G_ReDrawFlg = 0;
+    // -1: the save says that the data are saved.
+    short G_SaveMesOutFlg = -1;
+
+    // Opens the window for the current patient (G_PATIENT_ID, G_LastMeasDate): texts, period,
+    // grids, statistics, display mode, viewing log, patient lock.
+    void Form_Load();
+    // Runs the closing steps; `cancel` set to -1 keeps the window open.
+    void Form_Unload(short &cancel);
+    // Closes and unloads the window as the close button does; false when the user kept it open.
+    bool F_Unload();
+
+    void Cmd_Close_Click();
+    void Cmb_Kaiseki_Click();
+    void Cmd_Requery_Click();
+    void Cmd_DispChange_Click();
+    void Cmd_SMBGGraphAll_Click();
+    void Cmd_HinkaiData_Click();
+    void Cmd_SmbgGraphGluJK1_Click();
+    void Cmd_SmbgGraphGluJB1_Click();
+    void Cmd_SMBGGraphGluHG1_Click();
+    void Cmd_SMBGGraphGluWeek_Click();
+    void Cmd_Print_Click();
+    void Cmd_EditPatient_Click();
+    void Cmd_EditMaster_Click();
+    void Cmd_OtherData_Click();
+    void Cmd_Weight_Click();
+    void Timer1_Timer();
+    // The day ("yyyymmdd") of a day row of the day grid, taken from the row itself.
+    QString F_RowDay_Get(int row) const;
+
+    // How often the grids were filled since the window was made.
+    int F_FillCount_Get() const { return m_fillCount; }
+
+    // The captions, and the fonts and layout of languages other than Japanese.
+    void S_SmbgDispText_Set();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    // The redisplay's checks (messages and input corrections); true when the period may be loaded.
+    bool F_Requery_Check();
+    // The period of the analysis-period list into the globals and the date inputs.
+    void S_KaisekiPeriod_Set();
+    void S_Grids_Fill();
+    void S_HeaderToolTip_Set();
+    bool m_loading = false;
+    int m_fillCount = 0;
+    bool m_unloaded = false;
+};

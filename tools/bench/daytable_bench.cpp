@@ -1,0 +1,108 @@
+// Opening the day table must cost the same for six months whatever the length of the patient's
+// history: the load reads the period through the day table's key, and the viewing log only the
+// patient's latest day.
+#include "bench.h"
+#include "daytable/smbgdatadisp.h"
+#include "frame/basedb.h"
+#include "frame/db.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "platform/forms.h"
+#include "records/carriers.h"
+#include "records/patient.h"
+#include "records/worktable.h"
+#include "settings/master.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QDate kLast(2024, 3, 31);
+
+// `others` patients with five years of day rows, "LONG" with five years, "SHORT" with six months.
+bool historyDb(int others)
+{
+    const QString path = Bench::scratchDir() + "/daytable.mdb";
+    if (!F_BaseDb_Create(path) || !F_Db_Open(path, G_DbConnName, &G_Db))
+        return false;
+    QSqlQuery p(G_Db);
+    p.exec(QStringLiteral("PRAGMA synchronous = OFF")); // set-up only
+    bool ok = G_Db.transaction();
+    QSqlQuery pat(G_Db), meas(G_Db);
+    ok = ok && pat.prepare(QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, SEIBETU, DM_TYPE) VALUES (?, ?, '1', '2')"));
+    ok = ok && meas.prepare(QStringLiteral(
+        "INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, "
+        "GLUCOSE_06, GLUCOSE_07, GLUCOSE_08, INSULIN_01, INSULIN_02, MEAL_01_1, WEIGHT, MEMO_01) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '8', '6', '普', 64.5, ?)"));
+    QStringList ids{QStringLiteral("LONG"), QStringLiteral("SHORT")};
+    for (int i = 0; i < others; ++i)
+        ids << QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
+    for (const QString &id : ids) {
+        pat.addBindValue(id);
+        pat.addBindValue(id);
+        ok = ok && pat.exec();
+        const int days = id == QLatin1String("SHORT") ? 183 : 1826;
+        for (int d = days - 1; ok && d >= 0; --d) {
+            meas.addBindValue(id);
+            meas.addBindValue(kLast.addDays(-d).toString(QStringLiteral("yyyyMMdd")));
+            for (int k = 0; k < 8; ++k)
+                meas.addBindValue(55 + (d * 13 + k * 29) % 260);
+            meas.addBindValue(d % 7 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("memo")));
+            ok = meas.exec();
+        }
+    }
+    return ok && G_Db.commit();
+}
+
+// Opening ready for input: loaded, shown and painted. The median of five openings.
+double openMs(const QString &patient)
+{
+    S_CurrentPatient_Load(patient);
+    G_LastMeasDate = kLast.toString(QStringLiteral("yyyyMMdd"));
+    QVector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+        w.Form_Load();
+        w.show();
+        QApplication::processEvents();
+        w.repaint();
+        runs << t.nsecsElapsed() / 1e6;
+        if (G_GluRowCount != 8 * 183)
+            return -1;
+        w.F_Unload();
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[2];
+}
+
+} // namespace
+
+KELVANE_BENCH(daytable_open, "day table opened for six months: five years of history vs six months only")
+{
+    G_Language = QStringLiteral("Japanese");
+    S_LocaleFormat_Apply(QStringLiteral("yyyy/MM/dd"), QStringLiteral("/"), QStringLiteral("."));
+    if (!historyDb(100))
+        return false;
+    S_Master_Load();
+    G_TERM_ID = QStringLiteral("BENCH");
+    G_KAISEKI_KIKAN = QStringLiteral("6");
+    G_UNIT_FLG = QStringLiteral("1");
+    G_AutoPrintFlg = true; // no patient list to hide or show
+    openMs(QStringLiteral("SHORT")); // warms the file cache and the fonts
+    const double shortMs = openMs(QStringLiteral("SHORT"));
+    const double longMs = openMs(QStringLiteral("LONG"));
+    G_AutoPrintFlg = false;
+    S_SharedDb_Close();
+    if (shortMs < 0 || longMs < 0)
+        return false;
+    Bench::report(QStringLiteral("six months, patient with six months"), shortMs);
+    Bench::report(QStringLiteral("six months, patient with five years"), longMs);
+    std::printf("%-28s %-52s %10.0f %%\n", "daytable_open", "five years against six months", 100.0 * longMs / shortMs);
+    return longMs < 500 && longMs <= 1.5 * shortMs;
+}

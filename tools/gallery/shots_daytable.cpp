@@ -1,0 +1,96 @@
+// The day table: a month of a sample patient's days with readings above and below the limits,
+// insulin, meals, exercise, weight, memos and comments, in display mode "0".
+#include "gallery.h"
+
+#include "daytable/smbgdatadisp.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "platform/clock.h"
+#include "platform/forms.h"
+#include "reception/measstore.h"
+#include "records/patient.h"
+#include "records/worktable.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDate>
+
+namespace {
+const QString kPatient = QStringLiteral("999999999999909");
+
+void S_SampleMonth_Store(const QDate &last)
+{
+    for (int i = 29; i >= 0; --i) {
+        if (i % 9 == 4)
+            continue; // a few days without a record
+        const QDate d = last.addDays(-i);
+        T_DayRow row;
+        row.PatientId = kPatient;
+        row.MeasDay = d.toString(QStringLiteral("yyyyMMdd"));
+        for (int k = 0; k < 8; ++k)
+            if ((i + k) % 5 != 3)
+                row.Glucose[k] = QString::number(60 + (i * 37 + k * 53) % 260);
+        row.Insulin = {QStringLiteral("8"), QStringLiteral("6"), i % 3 ? QStringLiteral("10") : QString(), QStringLiteral("12")};
+        row.Meal01_1 = QStringLiteral("普");
+        row.Meal02_1 = i % 4 ? QStringLiteral("多") : QStringLiteral("少");
+        row.Meal03_1 = QStringLiteral("普");
+        row.Exercise1 = i % 2 ? QStringLiteral("少") : QString();
+        row.Weight = i % 3 == 0 ? QStringLiteral("64.5") : QString();
+        row.Memo01 = i % 6 == 0 ? QStringLiteral("外食") : QString();
+        row.Comment01 = i % 10 == 0 ? QStringLiteral("Good control") : QString();
+        S_DayRow_Save(row);
+    }
+}
+
+QLocale g_locale;
+QString g_sat, g_sun;
+
+// The weekday names of the date column follow the locale of the language shown, as a text database
+// of that language would give them.
+void S_ShotLocale_Set()
+{
+    g_locale = F_UserLocale();
+    g_sat = L_C_COMMON_13;
+    g_sun = L_C_COMMON_14;
+    S_UserLocale_Set(G_Language == QLatin1String("Japanese") ? QLocale(QLocale::Japanese, QLocale::Japan)
+                                                             : QLocale(QLocale::English, QLocale::UnitedStates));
+    L_C_COMMON_13 = F_Date_Format(QDate(2005, 1, 1), QStringLiteral("aaa"));
+    L_C_COMMON_14 = F_Date_Format(QDate(2005, 1, 2), QStringLiteral("aaa"));
+}
+
+void S_ShotLocale_Reset()
+{
+    S_UserLocale_Set(g_locale);
+    L_C_COMMON_13 = g_sat;
+    L_C_COMMON_14 = g_sun;
+}
+
+QWidget *dayTableShown()
+{
+    S_ShotLocale_Set();
+    const QDate last(2026, 11, 30);
+    Clock_Set(QDateTime(last.addDays(3), QTime(10, 0)));
+    S_SampleMonth_Store(last);
+    S_CurrentPatient_Load(kPatient);
+    G_LastMeasDate = last.toString(QStringLiteral("yyyyMMdd"));
+    G_LastDoctorDate = G_LastMeasDate;
+    G_KAISEKI_KIKAN = QStringLiteral("1");
+    G_SMBG_GRID_MODE = QStringLiteral("0");
+    if (G_TERM_ID.isEmpty())
+        G_TERM_ID = QStringLiteral("GALLERY");
+    G_AutoPrintFlg = true; // no patient list to hide
+    Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+    w.Form_Load();
+    w.show();
+    G_AutoPrintFlg = false;
+    return &w;
+}
+} // namespace
+
+KELVANE_GALLERY_SHOT(dayTable, {"Frm_SmbgDataDisp", [] { return dayTableShown(); },
+                                [] {
+                                    if (FormLoaded<Frm_SmbgDataDisp>())
+                                        FormOf<Frm_SmbgDataDisp>().F_Unload();
+                                    Clock_Reset();
+                                    S_ShotLocale_Reset();
+                                }});
