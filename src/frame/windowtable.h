@@ -42,6 +42,11 @@ struct MenuWindowHooks {
     // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal; the
     // patient editor's CSV button opens it.
     std::function<QWidget *()> csvGluData;
+    // The analysis windows of the day table's values and of the meter readings, on the data the
+    // carriers hold: a loaded one is unloaded first (so its load runs afresh), then it is shown
+    // modeless. The day table and the readings table refuse before calling when they hold no data.
+    std::function<QWidget *()> smbgGraphAll;
+    std::function<QWidget *()> hinkaiGraph;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };
