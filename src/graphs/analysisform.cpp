@@ -483,6 +483,18 @@ QString T_AnalysisForm::F_Tip_Get(bool jikei, double x, double y) const
 void T_AnalysisForm::DrawGraph_Jikei_MouseMove(double x, double y) { DrawGraph_Jikei->setToolTip(F_Tip_Get(true, x, y)); }
 void T_AnalysisForm::DrawGraph_Jikan_MouseMove(double x, double y) { DrawGraph_Jikan->setToolTip(F_Tip_Get(false, x, y)); }
 
+bool T_AnalysisForm::eventFilter(QObject *o, QEvent *e)
+{
+    const bool circleArea = o == Pict_Circle || o == Pict_Yajirushi || o == Lbl_Zenkikan || o == Lbl_Nowkikan;
+    if (circleArea && e->type() == QEvent::MouseButtonDblClick) {
+        S_CircleSize_Toggle();
+        return true;
+    }
+    if ((o == Pict_Circle || o == Pict_Yajirushi) && e->type() == QEvent::MouseButtonRelease)
+        Pict_Circle->raise();
+    return QWidget::eventFilter(o, e);
+}
+
 void T_AnalysisForm::closeEvent(QCloseEvent *e)
 {
     e->accept();

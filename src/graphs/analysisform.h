@@ -76,6 +76,8 @@ protected:
     // The two circle charts of the period shown and the one before it.
     void S_CircleCanvas_Draw();
     void closeEvent(QCloseEvent *e) override;
+    // Clicks and double clicks in the circle area (the picture box, the arrow, the period labels).
+    bool eventFilter(QObject *o, QEvent *e) override;
     virtual void S_Form_Close() = 0;
 
 private:

@@ -266,6 +266,11 @@ private slots:
         QCOMPARE(w.F_Twips_Get(w.Pict_Circle), twips(9045, 4995, 5340, 4005));
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Circle[1]), twips(2940, 345, 2280, 3015));
         QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(3120, 3390));
+        // A double click on a period label toggles the circle area too.
+        QTest::mouseDClick(w.Lbl_Zenkikan, Qt::LeftButton);
+        QCOMPARE(w.F_Twips_Get(w.Pict_Circle).width(), 7475);
+        QTest::mouseDClick(w.DrawGraph_Circle[1], Qt::LeftButton);
+        QCOMPARE(w.F_Twips_Get(w.Pict_Circle).width(), 5340);
 
         // The meter-data window: its own label places, and the second chart comes back at 2940.
         auto &h = FormOf<Frm_HinkaiGraphGlu>();

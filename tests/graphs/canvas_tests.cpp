@@ -245,6 +245,10 @@ private slots:
         }
         // Enlarged, the control reports its new size for the next drawing.
         QVERIFY(w.canvas.Width > 17000);
+        // The shift state adds Shift 1 and Ctrl 2: Ctrl + Shift is not Ctrl alone.
+        QTest::mouseClick(&w, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+        QCOMPARE(down.at(0).at(0).toInt(), 2);
+        QCOMPARE(down.at(0).at(1).toInt(), 3);
     }
 
     // On a PDF page the drawing keeps its layout: rasterised, the mark sits where it does on screen.
