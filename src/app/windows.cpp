@@ -6,6 +6,8 @@
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
 #include "frame/windowtable.h"
+#include "graphs/hinkaigraph.h"
+#include "graphs/smbggraphall.h"
 #include "platform/forms.h"
 #include "settings/editmasterinf.h"
 
@@ -16,6 +18,12 @@ template <class W> QWidget *shown()
     w.show();
     return &w;
 }
+// Every opening runs the window's load again on the data held at that moment.
+template <class W> QWidget *reshown()
+{
+    FormUnload<W>();
+    return shown<W>();
+}
 } // namespace
 
 void S_WindowTable_Fill()
@@ -24,6 +32,8 @@ void S_WindowTable_Fill()
     h.editMaster = [](int dataDisp) { return F_EditMasterInf_Open(dataDisp); };
     h.dbChange = [] { return shown<Frm_DBChange>(); };
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
+    h.smbgGraphAll = [] { return reshown<Frm_SmbgGraphGluAll>(); };
+    h.hinkaiGraph = [] { return reshown<Frm_HinkaiGraphGlu>(); };
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();

@@ -195,7 +195,12 @@ void T_CanvasPicture::render(QPainter &painter, const QRectF &target) const
             painter.setBrush(brush);
             const QRectF box(op.a - op.c, op.b - op.c, 2 * op.c, 2 * op.c);
             const double deg = 180.0 / M_PI;
-            painter.drawPie(box, qRound(op.start * deg * 16), qRound((op.end - op.start) * deg * 16));
+            // Always counter-clockwise from start to end: an end below the start goes on past
+            // three o'clock (a sector that closes on twelve o'clock ends at pi/2).
+            double span = double(op.end) - double(op.start);
+            if (span < 0)
+                span += 2 * M_PI;
+            painter.drawPie(box, qRound(op.start * deg * 16), qRound(span * deg * 16));
             break;
         }
         case Text: {

@@ -45,7 +45,10 @@ void T_DrawGraph::mouse(QMouseEvent *e, bool down)
     const QPointF at = canvas.F_ScalePoint_Get(e->position(), QRectF(rect()));
     const Qt::MouseButtons b = down ? Qt::MouseButtons(e->button()) : e->buttons();
     const int button = (b & Qt::LeftButton) ? 1 : (b & Qt::RightButton) ? 2 : 0;
-    const int shift = (e->modifiers() & Qt::ControlModifier) ? 2 : 0;
+    // Shift 1, Ctrl 2, Alt 4, added up: Ctrl + Shift is 3, not Ctrl alone.
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int shift = ((m & Qt::ShiftModifier) ? 1 : 0) + ((m & Qt::ControlModifier) ? 2 : 0) +
+                      ((m & Qt::AltModifier) ? 4 : 0);
     if (down)
         emit MouseDown(button, shift, at.x(), at.y());
     else

@@ -16,7 +16,7 @@ public:
 signals:
     void Click();
     void DblClick();
-    // Button 1 left, 2 right; Shift 2 when Ctrl is held; x and y in scale units.
+    // Button 1 left, 2 right; shift: Shift 1 + Ctrl 2 + Alt 4; x and y in scale units.
     void MouseDown(int button, int shift, double x, double y);
     void MouseMove(int button, int shift, double x, double y);
 

@@ -43,7 +43,6 @@ struct MenuWindowHooks {
     // patient editor's CSV button opens it.
     std::function<QWidget *()> csvGluData;
     // Windows that the day table opens on its current patient and display period.
-    std::function<QWidget *()> smbgGraphAll;     // SMBG analysis graphs
     std::function<QWidget *()> hinkaiDataDisp;   // meter readings table
     std::function<QWidget *()> smbgGraphGluJK1;  // time-series comparison
     std::function<QWidget *()> smbgGraphGluJB1;  // by-time comparison
@@ -60,6 +59,11 @@ struct MenuWindowHooks {
     std::function<void()> selectPatient2Hide;
     std::function<void()> selectPatient2Return;
     std::function<void()> selectPatient2Unload;
+    // The analysis windows of the day table's values and of the meter readings, on the data the
+    // carriers hold: a loaded one is unloaded first (so its load runs afresh), then it is shown
+    // modeless. The day table and the readings table refuse before calling when they hold no data.
+    std::function<QWidget *()> smbgGraphAll;
+    std::function<QWidget *()> hinkaiGraph;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

@@ -9,5 +9,5 @@ QVector<T_GluRow> G_JikanPoints;
 long G_JikanPointCount = 0;
 QVector<T_HinkaiData> G_HinkaiData;
 long G_HinkaiDataCount = 0;
-QString G_SmbgPeriodStart;
-QString G_SmbgPeriodEnd;
+QString G_SmbgPeriodStart, G_SmbgPeriodEnd;
+QString G_HinkaiPeriodStart, G_HinkaiPeriodEnd;

@@ -16,8 +16,7 @@ extern QVector<T_GluRow> G_JikanPoints;  // 1 .. G_JikanPointCount: by-time-of-d
 extern long G_JikanPointCount;
 extern QVector<T_HinkaiData> G_HinkaiData; // 1 .. G_HinkaiDataCount: the readings table's readings
 extern long G_HinkaiDataCount;
-
-// The day table's display period, "yyyymmdd" texts, both days included; every graph and printout
-// of the day table reads it.
-extern QString G_SmbgPeriodStart;
-extern QString G_SmbgPeriodEnd;
+// The periods the carriers hold, "yyyymmdd", both days included: the day table's display period
+// and the readings table's meter-data period.
+extern QString G_SmbgPeriodStart, G_SmbgPeriodEnd;
+extern QString G_HinkaiPeriodStart, G_HinkaiPeriodEnd;

@@ -29,3 +29,9 @@ void S_Config_Read();
 void S_Config_Save();
 // The same write raising its failure to the caller.
 void S_ConfigRow_Write();
+// Stores one graph choice of the patient (G_GRAPH_TYPE_SMBG or G_GRAPH_TYPE_HINKAI) and nothing
+// else: the analysis windows own only this column, and settings left unsaved in another window must
+// not reach the database through them. A patient without a row gets one holding only this column
+// (the others read back as their defaults). Errors show the error box.
+enum class T_GraphTypeColumn { Smbg, Hinkai };
+void S_ConfigGraphType_Save(T_GraphTypeColumn which);

@@ -203,6 +203,13 @@ private slots:
         const QImage img = c.Picture().image(QSize(40, 40));
         QCOMPARE(img.pixelColor(25, 15), kBlue);
         QCOMPARE(img.pixelColor(15, 25), QColor(Qt::white));
+        // An end below the start still runs counter-clockwise: from six o'clock round past three
+        // o'clock to twelve, the right half only.
+        c.Clear();
+        c.DrawCircle(200, 200, 150, float(3 * M_PI / 2), float(M_PI / 2));
+        const QImage half = c.Picture().image(QSize(40, 40));
+        QCOMPARE(half.pixelColor(28, 20), kBlue);
+        QCOMPARE(half.pixelColor(12, 20), QColor(Qt::white));
     }
 
     // The control shows its drawing over its whole area: at its own size and enlarged, the same
@@ -238,6 +245,10 @@ private slots:
         }
         // Enlarged, the control reports its new size for the next drawing.
         QVERIFY(w.canvas.Width > 17000);
+        // The shift state adds Shift 1 and Ctrl 2: Ctrl + Shift is not Ctrl alone.
+        QTest::mouseClick(&w, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+        QCOMPARE(down.at(0).at(0).toInt(), 2);
+        QCOMPARE(down.at(0).at(1).toInt(), 3);
     }
 
     // On a PDF page the drawing keeps its layout: rasterised, the mark sits where it does on screen.

@@ -9,6 +9,7 @@
 #include "frame/slots.h"
 #include "frame/units.h"
 #include "graphfixture.h"
+#include "recording.h"
 #include "graphs/graphcommon.h"
 #include "graphs/graphstate.h"
 #include "graphs/jikanhinkai.h"
@@ -53,15 +54,7 @@ QVector<Line> lines(const T_DrawCanvas &c, unsigned colour)
     }
     return out;
 }
-// The recorded texts with their positions.
-QVector<QPair<QString, QPointF>> texts(const T_DrawCanvas &c)
-{
-    QVector<QPair<QString, QPointF>> out;
-    for (const auto &op : c.Recording().ops)
-        if (op.kind == T_CanvasPicture::Text)
-            out.push_back({c.Recording().texts[op.item], QPointF(op.a, op.b)});
-    return out;
-}
+using recording::texts;
 bool hasText(const T_DrawCanvas &c, const QString &t, const QPointF &at)
 {
     for (const auto &p : texts(c))

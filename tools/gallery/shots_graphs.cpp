@@ -5,6 +5,7 @@
 #include "../../tests/graphs/graphfixture.h"
 #include "frame/canvaswidget.h"
 #include "frame/slots.h"
+#include "frame/units.h"
 #include "graphs/graphstate.h"
 #include "graphs/jikanhinkai.h"
 #include "graphs/jikansmbg.h"
@@ -12,6 +13,8 @@
 #include "records/patient.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -68,3 +71,71 @@ KELVANE_GALLERY_SHOT(graphJikanHinkai, {"DrawGraph_Jikan_HINKAI", [] {
                                             G_HinkaiSelDay.clear();
                                             g_graph.reset();
                                         }});
+
+// The two analysis windows on the same patient and month, with the period statistics the day
+// table and the readings table would leave.
+#include "graphs/hinkaigraph.h"
+#include "graphs/smbggraphall.h"
+#include "platform/forms.h"
+#include "records/carriers.h"
+
+namespace {
+void analysisData()
+{
+    S_SlotTable_Init();
+    S_CurrentPatient_Load(kPatient);
+    graphfixture::S_DayCarriers_Load(kFrom, kTo);
+    graphfixture::S_ReadingCarriers_Load(kPatient, kFrom, kTo);
+    G_SmbgPeriodStart = G_HinkaiPeriodStart = kFrom;
+    G_SmbgPeriodEnd = G_HinkaiPeriodEnd = kTo;
+    // Period statistics as the loads compute them.
+    for (int k : {0, 9}) {
+        QVector<double> v;
+        if (k == 0)
+            for (long i = 1; i <= G_GluRowCount; ++i)
+                v << G_GluRows[i].Glucose;
+        else
+            for (long i = 1; i <= G_HinkaiDataCount; ++i)
+                v << G_HinkaiData[i].Glucose;
+        if (v.isEmpty())
+            continue;
+        std::sort(v.begin(), v.end());
+        double sum = 0, sq = 0;
+        for (double x : v)
+            sum += x;
+        const double mean = sum / v.size();
+        for (double x : v)
+            sq += (x - mean) * (x - mean);
+        T_GluSummary &s = G_GluSummary[k];
+        s.Max = short(v.last());
+        s.Min = short(v.first());
+        s.Count = v.size();
+        s.Median = F_NumText_Get(v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+        s.Mean = F_NumText_Get(std::round(mean * 10) / 10);
+        s.SD = F_NumText_Get(std::round(std::sqrt(sq / v.size()) * 10) / 10);
+    }
+}
+} // namespace
+
+KELVANE_GALLERY_SHOT(smbgGraphGluAll, {"Frm_SmbgGraphGluAll", [] {
+                                           analysisData();
+                                           auto &w = FormOf<Frm_SmbgGraphGluAll>();
+                                           w.show();
+                                           return static_cast<QWidget *>(&w);
+                                       },
+                                       [] { FormUnload<Frm_SmbgGraphGluAll>(); }});
+KELVANE_GALLERY_SHOT(smbgGraphGluAllCircle, {"Frm_SmbgGraphGluAll_circle_enlarged", [] {
+                                                 analysisData();
+                                                 auto &w = FormOf<Frm_SmbgGraphGluAll>();
+                                                 w.show();
+                                                 w.S_CircleSize_Toggle();
+                                                 return static_cast<QWidget *>(&w);
+                                             },
+                                             [] { FormUnload<Frm_SmbgGraphGluAll>(); }});
+KELVANE_GALLERY_SHOT(hinkaiGraphGlu, {"Frm_HinkaiGraphGlu", [] {
+                                          analysisData();
+                                          auto &w = FormOf<Frm_HinkaiGraphGlu>();
+                                          w.show();
+                                          return static_cast<QWidget *>(&w);
+                                      },
+                                      [] { FormUnload<Frm_HinkaiGraphGlu>(); }});

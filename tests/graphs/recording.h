@@ -1,0 +1,21 @@
+#pragma once
+// Reading a recorded drawing back in the graph tests.
+#include "frame/canvas.h"
+
+#include <QPair>
+#include <QPointF>
+#include <QVector>
+
+namespace recording {
+
+// The recorded texts with their positions, in drawing order.
+inline QVector<QPair<QString, QPointF>> texts(const T_DrawCanvas &c)
+{
+    QVector<QPair<QString, QPointF>> out;
+    for (const auto &op : c.Recording().ops)
+        if (op.kind == T_CanvasPicture::Text)
+            out.push_back({c.Recording().texts[op.item], QPointF(op.a, op.b)});
+    return out;
+}
+
+} // namespace recording
