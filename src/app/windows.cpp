@@ -6,6 +6,7 @@
 #include "app/windows_patients.h"
 #include "frame/windowtable.h"
 #include "platform/forms.h"
+#include "readings/hinkaidatadisp.h"
 #include "settings/editmasterinf.h"
 
 namespace {
@@ -23,6 +24,7 @@ void S_WindowTable_Fill()
     h.editMaster = [](int dataDisp) { return F_EditMasterInf_Open(dataDisp); };
     h.dbChange = [] { return shown<Frm_DBChange>(); };
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
+    h.hinkaiTable = [] { return F_HinkaiDataDisp_Open(); };
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
 }

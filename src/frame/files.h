@@ -45,6 +45,12 @@ int F_WriteTest(const QString &folder);
 // The result of a failed write test from the system's error number.
 int F_WriteTest_Result(int errnoValue);
 
+// Before an HL7 file goes to the removable disk (an HL7 folder set as "A:\" in any case): the
+// first removable drive must exist, be ready (the user may insert the disk and try again) and be
+// writable. 0: go on and write (also for any other folder); 1: stopped after telling the user;
+// -1: the drives could not be read (logged, nothing shown).
+int F_Hl7Disk_Check(const QString &folderSetting);
+
 // A patient ID, name or other data value as one safe component of a file or folder name: path
 // separators, characters that no file system takes, control characters and a leading dot become
 // "_", so that no value can leave its folder or name a special file. The empty text gives "_".

@@ -42,6 +42,21 @@ struct MenuWindowHooks {
     // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal; the
     // patient editor's CSV button opens it.
     std::function<QWidget *()> csvGluData;
+    // The meter readings table of the current patient over the day table's period (G_SmbgPeriodStart
+    // to G_SmbgPeriodEnd): a loaded one is unloaded first, then it is shown modeless. The day table's
+    // meter-data button, the comment mail and the automatic printing open it.
+    std::function<QWidget *()> hinkaiTable;
+    // The meter-data analysis window over G_HinkaiData (unloaded first, shown modeless), and its
+    // unload when the readings table closes.
+    std::function<QWidget *()> hinkaiGraph;
+    std::function<void()> hinkaiGraphUnload;
+    // The printout of the readings table's two grids (given as the grid widgets, readings first).
+    std::function<void(QWidget *readings, QWidget *summary)> hinkaiListPrint;
+    // The day table re-displayed from the database (its re-display button), when it is open.
+    std::function<void()> dayTableRequery;
+    // The glucose CSV reader for a file and patient; flag 2 reads the reading rows only. It reports
+    // its own summary.
+    std::function<void(const QString &file, const QString &patientId, int flag)> csvGluDataLoad;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

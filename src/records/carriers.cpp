@@ -9,3 +9,7 @@ QVector<T_GluRow> G_JikanPoints;
 long G_JikanPointCount = 0;
 QVector<T_HinkaiData> G_HinkaiData;
 long G_HinkaiDataCount = 0;
+QString G_HinkaiPeriodStart;
+QString G_HinkaiPeriodEnd;
+QString G_SmbgPeriodStart;
+QString G_SmbgPeriodEnd;

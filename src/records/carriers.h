@@ -16,3 +16,10 @@ extern QVector<T_GluRow> G_JikanPoints;  // 1 .. G_JikanPointCount: by-time-of-d
 extern long G_JikanPointCount;
 extern QVector<T_HinkaiData> G_HinkaiData; // 1 .. G_HinkaiDataCount: the readings table's readings
 extern long G_HinkaiDataCount;
+// The meter-data period "yyyymmdd" of the readings table; its load raises the end to the latest
+// measuring day it finds.
+extern QString G_HinkaiPeriodStart;
+extern QString G_HinkaiPeriodEnd;
+// The day table's shown period "yyyymmdd", which the readings table starts from.
+extern QString G_SmbgPeriodStart;
+extern QString G_SmbgPeriodEnd;
