@@ -64,6 +64,22 @@ QPushButton *button(QWidget *parent, int l, int t, int w, int h, unsigned back)
     return b;
 }
 
+// A caption too wide for its button breaks at its last blank that fits, as the design's
+// multi-line buttons show it.
+void S_Caption_Wrap(QPushButton *b)
+{
+    QString text = b->text();
+    const int room = b->width() - 12;
+    if (b->fontMetrics().horizontalAdvance(text) <= room)
+        return;
+    for (int i = int(text.size()) - 1; i > 0; --i)
+        if (text[i].isSpace() && b->fontMetrics().horizontalAdvance(text.left(i)) <= room) {
+            text[i] = QLatin1Char('\n');
+            b->setText(text);
+            return;
+        }
+}
+
 QLineEdit *timeInput(QWidget *parent, int l, int t)
 {
     auto *e = new QLineEdit(parent);
@@ -191,8 +207,6 @@ Frm_HinkaiDataDisp::Frm_HinkaiDataDisp()
     Chk_HL7Output = new QCheckBox(this);
     Chk_HL7Output->setGeometry(F_TwipsRect(10200, 9960, 2970, 255));
     Chk_HL7Output->hide();
-    for (QPushButton *b : {Cmd_HinkaiGraph, Cmd_Save_Normal, Cmd_Save_Advance})
-        b->setStyleSheet(b->styleSheet()); // keeps the back colour; long captions wrap below
     Timer1 = new QTimer(this);
 
     connect(Cmd_Close, &QPushButton::clicked, this, &QWidget::close);
@@ -298,6 +312,8 @@ void Frm_HinkaiDataDisp::S_HinkaiDispTexts_Set()
 void Frm_HinkaiDataDisp::Form_Load()
 {
     S_HinkaiDispTexts_Set();
+    for (QPushButton *b : {Cmd_HinkaiGraph, Cmd_Save_Normal, Cmd_Save_Advance})
+        S_Caption_Wrap(b); // in the font the language gave them
     S_Form_Center(this, 150);
     F_Reported_Run([] {
         S_Patient_Read();
@@ -360,6 +376,8 @@ void Frm_HinkaiDataDisp::S_HinkaiGrid01_Init()
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
     g->setItemDelegateForColumn(2, new ZoneDelegate(this));
+    if (G_Language == QLatin1String("Japanese"))
+        S_ControlFont_Set(g, QStringLiteral("ＭＳ Ｐゴシック"), 9);
     const QString heads[11] = {L_F_SMBG_DATA_DISP_D_COL1_01_1, L_F_DATA_RECEIVE_2_GRID_02, L_F_DATA_RECEIVE_2_GRID_07,
                                L_F_HINKAI_DATA_DISP_COL_1_02,  L_F_HINKAI_DATA_DISP_COL_1_03, L_F_HINKAI_DATA_DISP_COL_1_04,
                                L_F_HINKAI_DATA_DISP_COL_1_05,  L_F_HINKAI_DATA_DISP_COL_1_06, L_F_HINKAI_DATA_DISP_COL_1_07,
@@ -369,7 +387,8 @@ void Frm_HinkaiDataDisp::S_HinkaiGrid01_Init()
     labels << QString();
     g->setHorizontalHeaderLabels(labels);
     g->horizontalHeader()->setMinimumHeight(F_Twips(480)); // the two merged header rows
-    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Long headers wrap onto the second header row, as the merged pair of rows shows them.
+    g->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
     for (int c = 0; c < 11; ++c)
         g->setColumnWidth(c, F_Twips(widths[c]));
     g->setColumnHidden(4, true);
