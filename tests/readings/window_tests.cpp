@@ -3,6 +3,7 @@
 #include "readingsfixture.h"
 
 #include "frame/language.h"
+#include "frame/windowtable.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
@@ -17,6 +18,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -142,6 +144,83 @@ private slots:
                  QStringList({"120", "150"}));
         QCOMPARE(RecordsDb::row("SELECT SAVE_DAY, SAVE_TZ FROM DATA_HINKAI WHERE MEAS_TIME = '0800'"),
                  QStringList({"20240501", "5"}));
+    }
+
+    // Save Advance stores the zone settings first, then derives the marks again; without a change
+    // of the settings it does nothing, with wrong times it says so and stores nothing.
+    void saveAdvance()
+    {
+        Frm_HinkaiDataDisp &w = open();
+        w.VsFGrid01_Click(rowOf(w, "07:00"), 6);
+        w.Cmd_Save_Advance->click();
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QVERIFY(w.m_blnGridChanged);
+
+        w.ImTime_TZ1[0]->setText("25:00");
+        emit w.ImTime_TZ1[0]->textEdited("25:00");
+        QVERIFY(w.m_blnZoneChanged);
+        w.Cmd_Save_Advance->click();
+        QVERIFY(boxShown(L_F_HINKAI_DATA_DISP_MESSAGE_04));
+        QCOMPARE(RecordsDb::count("INF_TIMEZONE"), 0);
+
+        w.ImTime_TZ1[0]->setText("07:30"); // 07:00 now belongs to the day before's late night
+        w.Cmd_Save_Advance->click();
+        QVERIFY(boxShown(L_F_HINKAI_DATA_DISP_MESSAGE_03));
+        QVERIFY(!w.m_blnZoneChanged && !w.m_blnGridChanged);
+        QCOMPARE(G_ZoneTime[0], QStringLiteral("07:30"));
+        QCOMPARE(RecordsDb::count("INF_TIMEZONE"), 1);
+        QCOMPARE(RecordsDb::row("SELECT SAVE_DAY, SAVE_TZ, MEAL FROM DATA_HINKAI WHERE MEAS_TIME = '0700'"),
+                 QStringList({"20240430", "8", "手動"}));
+    }
+
+    void requeryWrongOrder()
+    {
+        Frm_HinkaiDataDisp &w = open();
+        w.ImDate_SDate->setDate(QDate(2024, 6, 1));
+        w.Cmd_Requery->click();
+        QVERIFY(boxShown(L_F_SMBG_DATA_DISP_D_MESSAGE_03));
+        QCOMPARE(w.ImDate_SDate->date(), QDate(2024, 5, 1));
+        QCOMPARE(w.ImDate_EDate->date(), QDate(2024, 5, 4));
+        QCOMPARE(w.VsFGrid01->rowCount(), 4);
+    }
+
+    // The CSV import reads reading rows only (flag 2) after the question, then re-displays.
+    void csvInput_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("No: nothing") << int(vbNo) << 0;
+        QTest::newRow("Yes: import and re-display") << int(vbYes) << 1;
+    }
+    void csvInput()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, calls);
+        Frm_HinkaiDataDisp &w = open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("in.CSV");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QList<int> flags;
+        G_MenuWindowHooks().csvGluDataLoad = [&](const QString &file, const QString &pid, int flag) {
+            QCOMPARE(file, path);
+            QCOMPARE(pid, QStringLiteral("P1"));
+            flags << flag;
+            ReadingsDb::reading({"20240502", "2000", "0", 99});
+        };
+        FileDialogScript::begin();
+        FileDialogScript::answer(path);
+        MsgBoxScript::answer(answer);
+        w.Cmd_InputCsv->click();
+        FileDialogScript::end();
+        G_MenuWindowHooks().csvGluDataLoad = nullptr;
+        QCOMPARE(MsgBoxScript::shown().value(0).text,
+                 L_F_SMBG_DATA_DISP_D_MESSAGE_08 + "Hanako( P1 ) " + L_F_SMBG_DATA_DISP_D_MESSAGE_09);
+        QCOMPARE(int(flags.size()), calls);
+        if (calls)
+            QCOMPARE(flags.value(0), 2);
+        QCOMPARE(w.VsFGrid01->rowCount(), 4 + calls);
     }
 
     void csvOutput()
