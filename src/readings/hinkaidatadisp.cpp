@@ -73,7 +73,7 @@ void S_Caption_Wrap(QPushButton *b)
     if (b->fontMetrics().horizontalAdvance(text) <= room)
         return;
     for (int i = int(text.size()) - 1; i > 0; --i)
-        if (text[i].isSpace() && b->fontMetrics().horizontalAdvance(text.left(i)) <= room) {
+        if (text[i] == QLatin1Char(' ') && b->fontMetrics().horizontalAdvance(text.left(i)) <= room) {
             text[i] = QLatin1Char('\n');
             b->setText(text);
             return;
