@@ -123,15 +123,17 @@ void S_RemovableDrive_Pick(const QList<DriveEntry> &drives, QString &drive, bool
     }
 }
 
+QString G_SysRoot = QStringLiteral("/sys");
+
 bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready)
 {
     found = false;
     ready = false;
-    if (!QFileInfo(QStringLiteral("/sys/block")).isDir()) {
+    if (!QFileInfo(G_SysRoot + QStringLiteral("/block")).isDir()) {
         S_ErrLog_Write(0, 76, QStringLiteral("Mdl_Global"), QStringLiteral("Path not found"));
         return false;
     }
-    S_RemovableDrive_Pick(F_Drives_List(), drive, found, ready);
+    S_RemovableDrive_Pick(F_Drives_List(G_SysRoot), drive, found, ready);
     return true;
 }
 

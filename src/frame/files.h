@@ -36,6 +36,8 @@ struct DriveEntry {
 QList<DriveEntry> F_Drives_List(const QString &sysRoot = QStringLiteral("/sys"));
 // The first removable drive of a list: found, ready, and its mount point when ready.
 void S_RemovableDrive_Pick(const QList<DriveEntry> &drives, QString &drive, bool &found, bool &ready);
+// Where the system's device tree is read: "/sys"; tests point it at a tree of their own.
+extern QString G_SysRoot;
 // The first removable drive of the system. True; false (logged) when the drives cannot be read.
 bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready);
 

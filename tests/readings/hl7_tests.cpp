@@ -3,12 +3,14 @@
 // setting "TIREMEX" writes nothing.
 #include "exchange/hl7fixture.h"
 
+#include "frame/files.h"
 #include "platform/forms.h"
 #include "readings/hinkaidatadisp.h"
 #include "records/carriers.h"
 #include "settings/master.h"
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -97,6 +99,53 @@ private slots:
         w.Cmd_OutputHL7->click();
         QCOMPARE(MsgBoxScript::shown().value(0).text, L_F_HINKAI_DATA_DISP_MESSAGE_05);
         QVERIFY(written().isEmpty());
+    }
+
+    // A folder on "A:\\" (any case) needs the removable disk: none, or one without a medium that
+    // the user gives up on, writes nothing; any other folder gets no disk test.
+    void removableDisk_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("removable");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("files");
+        const QString none = L_C_MDL_MESSAGE_MESSAGE_31, insert = L_C_MDL_MESSAGE_MESSAGE_32;
+        QTest::newRow("no drive") << "A:\\HL7" << false << QList<int>{} << QStringList{none} << 0;
+        QTest::newRow("no disk, Yes twice then No")
+            << "a:\\" << true << QList<int>{vbYes, vbYes, vbNo} << QStringList{insert, insert, insert} << 0;
+        QTest::newRow("drive C: no test") << "C:\\HL7" << false << QList<int>{} << QStringList{} << 1;
+    }
+    void removableDisk()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, removable);
+        QFETCH(QList<int>, answers);
+        QTemporaryDir sys;
+        QDir().mkpath(sys.filePath("block/sdz/device"));
+        auto put = [&](const QString &rel, const QByteArray &text) {
+            QFile f(sys.filePath(rel));
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        QVERIFY(put("block/sdz/removable", removable ? "1\n" : "0\n") && put("block/sdz/device/type", "0\n"));
+        const QString oldRoot = G_SysRoot;
+        G_SysRoot = sys.path();
+        Frm_HinkaiDataDisp &w = open();
+        G_HL7_SAVE_PATH = folder;
+        for (int a : answers)
+            MsgBoxScript::answer(a);
+        w.S_HinkaiHL7_Output();
+        G_SysRoot = oldRoot;
+        QStringList shown;
+        for (const ShownBox &b : MsgBoxScript::shown())
+            if (b.text == L_C_MDL_MESSAGE_MESSAGE_31 || b.text == L_C_MDL_MESSAGE_MESSAGE_32)
+                shown << b.text;
+        QFETCH(QStringList, boxes);
+        QCOMPARE(shown, boxes);
+        QFETCH(int, files);
+        const int written = int(Hl7Fixture::files(fx.outDir).size() +
+                                Hl7Fixture::files(fx.home->file("Kelvane/SaveData")).size());
+        QCOMPARE(written, files);
     }
 
     void saveWritesWhenTicked_data()
