@@ -9,6 +9,7 @@
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
 #include "platform/forms.h"
+#include "readings/hinkaidatadisp.h"
 #include "settings/editmasterinf.h"
 
 namespace {
@@ -34,6 +35,8 @@ void S_WindowTable_Fill()
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
     h.smbgGraphAll = [] { return reshown<Frm_SmbgGraphGluAll>(); };
     h.hinkaiGraph = [] { return reshown<Frm_HinkaiGraphGlu>(); };
+    h.hinkaiTable = [] { return F_HinkaiDataDisp_Open(); };
+    h.hinkaiGraphUnload = [] { FormUnload<Frm_HinkaiGraphGlu>(); };
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();

@@ -370,7 +370,7 @@ void Frm_SmbgDataDisp::Timer1_Timer()
 
 void Frm_SmbgDataDisp::Cmd_SMBGGraphAll_Click() { S_GraphWindow_Open(G_MenuWindowHooks().smbgGraphAll); }
 
-void Frm_SmbgDataDisp::Cmd_HinkaiData_Click() { S_Window_Open(G_MenuWindowHooks().hinkaiDataDisp); }
+void Frm_SmbgDataDisp::Cmd_HinkaiData_Click() { S_Window_Open(G_MenuWindowHooks().hinkaiTable); }
 
 void Frm_SmbgDataDisp::Cmd_SmbgGraphGluJK1_Click() { S_GraphWindow_Open(G_MenuWindowHooks().smbgGraphGluJK1); }
 

@@ -2,6 +2,7 @@
 
 #include "frame/errlog.h"
 #include "platform/filedialog.h"
+#include "platform/msgbox.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -122,15 +123,17 @@ void S_RemovableDrive_Pick(const QList<DriveEntry> &drives, QString &drive, bool
     }
 }
 
+QString G_SysRoot = QStringLiteral("/sys");
+
 bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready)
 {
     found = false;
     ready = false;
-    if (!QFileInfo(QStringLiteral("/sys/block")).isDir()) {
+    if (!QFileInfo(G_SysRoot + QStringLiteral("/block")).isDir()) {
         S_ErrLog_Write(0, 76, QStringLiteral("Mdl_Global"), QStringLiteral("Path not found"));
         return false;
     }
-    S_RemovableDrive_Pick(F_Drives_List(), drive, found, ready);
+    S_RemovableDrive_Pick(F_Drives_List(G_SysRoot), drive, found, ready);
     return true;
 }
 
@@ -190,4 +193,36 @@ QString F_SafeFileName(const QString &value)
     while (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('.')))
         out[out.size() - 1] = QLatin1Char('_');
     return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
+int F_Hl7Disk_Check(const QString &folderSetting)
+{
+    if (folderSetting.left(3).toUpper() != QLatin1String("A:\\"))
+        return 0;
+    for (;;) {
+        QString drive;
+        bool found = false, ready = false;
+        if (!F_RemovableDrive_Get(drive, found, ready))
+            return -1;
+        if (!found) {
+            F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_31, vbExclamation);
+            return 1;
+        }
+        if (!ready) {
+            if (F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_32, vbYesNo | vbExclamation) == vbYes)
+                continue;
+            return 1;
+        }
+        // The drive found is tested where it is mounted (there is no drive letter here).
+        const int test = F_WriteTest(drive);
+        if (test == 1) {
+            F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_33 + QStringLiteral("\r\n") + L_C_MDL_MESSAGE_MESSAGE_34, vbExclamation);
+            return 1;
+        }
+        if (test == 100) {
+            F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_35 + QStringLiteral("\r\n") + L_C_MDL_MESSAGE_MESSAGE_36, vbExclamation);
+            return 1;
+        }
+        return 0;
+    }
 }

@@ -36,6 +36,8 @@ struct DriveEntry {
 QList<DriveEntry> F_Drives_List(const QString &sysRoot = QStringLiteral("/sys"));
 // The first removable drive of a list: found, ready, and its mount point when ready.
 void S_RemovableDrive_Pick(const QList<DriveEntry> &drives, QString &drive, bool &found, bool &ready);
+// Where the system's device tree is read: "/sys"; tests point it at a tree of their own.
+extern QString G_SysRoot;
 // The first removable drive of the system. True; false (logged) when the drives cannot be read.
 bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready);
 
@@ -44,6 +46,12 @@ bool F_RemovableDrive_Get(QString &drive, bool &found, bool &ready);
 int F_WriteTest(const QString &folder);
 // The result of a failed write test from the system's error number.
 int F_WriteTest_Result(int errnoValue);
+
+// Before an HL7 file goes to the removable disk (an HL7 folder set as "A:\" in any case): the
+// first removable drive must exist, be ready (the user may insert the disk and try again) and be
+// writable. 0: go on and write (also for any other folder); 1: stopped after telling the user;
+// -1: the drives could not be read (logged, nothing shown).
+int F_Hl7Disk_Check(const QString &folderSetting);
 
 // A patient ID, name or other data value as one safe component of a file or folder name: path
 // separators, characters that no file system takes, control characters and a leading dot become

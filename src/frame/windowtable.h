@@ -43,7 +43,6 @@ struct MenuWindowHooks {
     // patient editor's CSV button opens it.
     std::function<QWidget *()> csvGluData;
     // Windows that the day table opens on its current patient and display period.
-    std::function<QWidget *()> hinkaiDataDisp;   // meter readings table
     std::function<QWidget *()> smbgGraphGluJK1;  // time-series comparison
     std::function<QWidget *()> smbgGraphGluJB1;  // by-time comparison
     std::function<QWidget *()> smbgGraphGluHG1;  // comparison histogram
@@ -63,7 +62,21 @@ struct MenuWindowHooks {
     // carriers hold: a loaded one is unloaded first (so its load runs afresh), then it is shown
     // modeless. The day table and the readings table refuse before calling when they hold no data.
     std::function<QWidget *()> smbgGraphAll;
+    // The meter readings table of the current patient over the day table's period (G_SmbgPeriodStart
+    // to G_SmbgPeriodEnd): a loaded one is unloaded first, then it is shown modeless. The day table's
+    // meter-data button, the comment mail and the automatic printing open it.
+    std::function<QWidget *()> hinkaiTable;
+    // The meter-data analysis window over G_HinkaiData (unloaded first, shown modeless), and its
+    // unload when the readings table closes.
     std::function<QWidget *()> hinkaiGraph;
+    std::function<void()> hinkaiGraphUnload;
+    // The printout of the readings table's two grids (given as the grid widgets, readings first).
+    std::function<void(QWidget *readings, QWidget *summary)> hinkaiListPrint;
+    // The day table re-displayed from the database (its re-display button), when it is open.
+    std::function<void()> dayTableRequery;
+    // The glucose CSV reader for a file and patient; flag 2 reads the reading rows only. It reports
+    // its own summary.
+    std::function<void(const QString &file, const QString &patientId, int flag)> csvGluDataLoad;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

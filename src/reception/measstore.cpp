@@ -124,6 +124,11 @@ short F_ZoneSlot_Get(short zone, const QString &afterMeal)
     return afterMeal.isEmpty() ? short(2 * zone - 1) : short(2 * zone);
 }
 
+QDate F_UserZoneDay_Get(const QDate &measDate, short zone, int hhmm)
+{
+    return (zone >= 3 && hhmm < 1200) ? measDate.addDays(-1) : measDate;
+}
+
 QString F_MarkCode_Get(const QString &mark, bool slotStore)
 {
     struct Row {
@@ -227,8 +232,8 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
         short z = computed;
         if (!zone.isEmpty()) {
             z = zoneNumber(zone);
-            if (z != computed) // moved by the user: a late zone before noon closes the day before
-                saveDate = (z >= 3 && hhmm < 1200) ? measDate.addDays(-1) : measDate;
+            if (z != computed)
+                saveDate = F_UserZoneDay_Get(measDate, z, hhmm);
         }
         const short slot = F_ZoneSlot_Get(z, afterMeal);
         const QString day = measDate.toString(QStringLiteral("yyyyMMdd"));

@@ -4,6 +4,7 @@
 // the critical error box and ends that procedure only; a value that is not a number where one is
 // needed is refused before anything of it is written. None of them opens a transaction: inside a
 // caller's transaction their statements stand or fall with it.
+#include <QDate>
 #include <QString>
 #include <array>
 
@@ -11,6 +12,10 @@
 // when `afterMeal` is empty and the after-meal slot otherwise, zone 4 slot 7, zone 5 slot 8.
 // 0 for a zone outside 1 to 5.
 short F_ZoneSlot_Get(short zone, const QString &afterMeal);
+
+// The day a reading of `measDate` at `hhmm` is filed under when the user put it into `zone`: a
+// late zone (3 or more) before noon closes the day before, anything else stays on its own day.
+QDate F_UserZoneDay_Get(const QDate &measDate, short zone, int hhmm);
 
 // The mark code "0" to "9" of a mark code or label, or "!" followed by a text that names no mark.
 // The codes "5" and "8" (adopted and rejected by the software) are known to the slot store only.

@@ -109,11 +109,27 @@ void S_RecvGrid_Check(T_RecvRows &rows, const QString &meterModel)
         rows[i].No = i + 1;
 }
 
+bool F_AfterMealWindow_Hit(const QDateTime &meal, const QDateTime &at)
+{
+    const int from = 5 * G_MEALTIME_AFTER_1.trimmed().toInt();
+    const int to = 30 * G_MEALTIME_AFTER_2.trimmed().toInt();
+    return meal.isValid() && meal <= at && meal.addSecs(60 * from) <= at && at <= meal.addSecs(60 * to);
+}
+
+bool F_AfterMealStart_Hit(const QDate &storage, short zone, const QDateTime &at)
+{
+    if (zone < 1 || zone > 3 || !storage.isValid())
+        return false;
+    const QString start = G_ZoneAfterTime[size_t(zone - 1)];
+    if (!F_IsTime(start))
+        return false;
+    const int hhmm = F_TimeHhmm_Get(start);
+    return at >= QDateTime(storage, QTime(hhmm / 100, hhmm % 100));
+}
+
 void S_AfterMeal_Mark(T_RecvRows &rows)
 {
     QDateTime meal; // the last meal-time row met
-    const int from = 5 * G_MEALTIME_AFTER_1.trimmed().toInt();
-    const int to = 30 * G_MEALTIME_AFTER_2.trimmed().toInt();
     for (T_RecvRow &r : rows) {
         const QDateTime at = rowDateTime(r);
         if (r.Mark == L_C_COMMON_MEAL_TIME_1) {
@@ -130,19 +146,12 @@ void S_AfterMeal_Mark(T_RecvRows &rows)
         } catch (const TypeMismatch &) {
             continue;
         }
-        if (r.AfterMeal.isEmpty() && meal.isValid() && meal <= at && meal.addSecs(60 * from) <= at
-            && at <= meal.addSecs(60 * to))
+        if (r.AfterMeal.isEmpty() && F_AfterMealWindow_Hit(meal, at))
             r.AfterMeal = G_AFTERMEAL_MARK_3;
-        if (r.AfterMeal.isEmpty() && G_TZ_TYPE == QLatin1String("1") && zone >= 1 && zone <= 3) {
-            // the reading's date and time against the zone's after-meal start on the storage date
-            const QDate storage = F_DispDate_Get(r.SaveDate);
-            const QString start = G_ZoneAfterTime[size_t(zone - 1)];
-            if (storage.isValid() && F_IsTime(start)) {
-                const int hhmm = F_TimeHhmm_Get(start);
-                if (at >= QDateTime(storage, QTime(hhmm / 100, hhmm % 100)))
-                    r.AfterMeal = G_AFTERMEAL_MARK_3;
-            }
-        }
+        // the reading's date and time against the zone's after-meal start on the storage date
+        if (r.AfterMeal.isEmpty() && G_TZ_TYPE == QLatin1String("1")
+            && F_AfterMealStart_Hit(F_DispDate_Get(r.SaveDate), zone, at))
+            r.AfterMeal = G_AFTERMEAL_MARK_3;
     }
 }
 

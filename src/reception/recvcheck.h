@@ -4,6 +4,7 @@
 // after-meal marks, and the five reception statistics with their median list.
 #include "reception/recvrow.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 // Judges the rows: colours them in the judging order (storage date, meal-time flag, zone,
@@ -22,6 +23,13 @@ void S_RecvRows_TimeSort(T_RecvRows &rows, const QString &meterModel);
 // after its zone's after-meal start. Marked rows, before-meal readings and rows that already carry
 // an after-meal mark are left alone.
 void S_AfterMeal_Mark(T_RecvRows &rows);
+
+// Whether a reading at `at` lies in the patient's after-meal window after the meal at `meal`
+// (G_MEALTIME_AFTER_1 x 5 to G_MEALTIME_AFTER_2 x 30 minutes, both ends included).
+bool F_AfterMealWindow_Hit(const QDateTime &meal, const QDateTime &at);
+// Whether a reading at `at` of zone 1 to 3, filed under `storage`, is at or after that zone's
+// after-meal start time G_ZoneAfterTime on the storage day.
+bool F_AfterMealStart_Hit(const QDate &storage, short zone, const QDateTime &at);
 
 // The running figures of a reception and its median list (one value text per counted reading).
 struct T_RecvStats {

@@ -397,36 +397,15 @@ bool F_RecvHl7_Write(const QString &patientId, const T_RecvRows &rows)
 {
     if (G_HL7_OUTPUT_FLG != QLatin1String("1"))
         return true;
-    if (G_HL7_SAVE_PATH.left(3).toUpper() == QLatin1String("A:\\")) {
-        for (;;) {
-            QString drive;
-            bool found = false, ready = false;
-            if (!F_RemovableDrive_Get(drive, found, ready)) {
-                // The drives could not be read: the file is not written, and the user learns it.
-                F_MsgBox(L_F_HINKAI_DATA_DISP_MESSAGE_06, vbExclamation);
-                return true;
-            }
-            if (!found) {
-                F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_31, vbExclamation);
-                return true;
-            }
-            if (!ready) {
-                if (F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_32, vbYesNo | vbExclamation) == vbYes)
-                    continue;
-                return true;
-            }
-            // The drive found is tested where it is mounted (there is no drive letter here).
-            const int test = F_WriteTest(drive);
-            if (test == 1) {
-                F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_33 + QStringLiteral("\r\n") + L_C_MDL_MESSAGE_MESSAGE_34, vbExclamation);
-                return true;
-            }
-            if (test == 100) {
-                F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_35 + QStringLiteral("\r\n") + L_C_MDL_MESSAGE_MESSAGE_36, vbExclamation);
-                return true;
-            }
-            break;
-        }
+    switch (F_Hl7Disk_Check(G_HL7_SAVE_PATH)) {
+    case 0:
+        break;
+    case -1:
+        // The drives could not be read: the file is not written, and the user learns it.
+        F_MsgBox(L_F_HINKAI_DATA_DISP_MESSAGE_06, vbExclamation);
+        return true;
+    default:
+        return true;
     }
     return F_HL7_Reception_Output(patientId, F_RecvHl7Rows_Get(rows));
 }

@@ -262,7 +262,7 @@ private slots:
         // The graph buttons refuse without values; the readings table opens all the same.
         int opened = 0;
         G_MenuWindowHooks().smbgGraphAll = [&]() -> QWidget * { ++opened; return nullptr; };
-        G_MenuWindowHooks().hinkaiDataDisp = [&]() -> QWidget * { ++opened; return nullptr; };
+        G_MenuWindowHooks().hinkaiTable = [&]() -> QWidget * { ++opened; return nullptr; };
         MsgBoxScript::clear();
         w.Cmd_SMBGGraphAll_Click();
         QCOMPARE(shownTexts(), QStringList{L_C_COMMON_ERR_NO_DATA_1});

@@ -1,0 +1,26 @@
+#pragma once
+// Saving the readings table: one transaction that empties the day-table slots of the period that
+// meter readings filled and stores every reading of the grid again, into its slot and its own
+// DATA_HINKAI row, with the zone, after-meal mark and mark the user gave it.
+#include <QList>
+#include <QString>
+
+class T_ProgressSink;
+
+// One data row of the readings grid as the save reads it.
+struct T_HinkaiSaveRow {
+    QString MeasDay;    // "yyyymmdd"
+    QString Time;       // "hh:nn"
+    short Zone = 0;     // the zone the grid shows
+    bool UserZone = false; // the zone cell says the user set the zone
+    short Glucose = -1; // stored unit
+    QString BeforeMeal, AfterMeal, MealAmount;
+    QString MarkText;   // the mark column's text
+    QString Seq;
+};
+
+// Mode 0 writes the after-meal marks as given; mode 1 derives the automatic marks again from the
+// meal-time rows and the patient's after-meal start times. Shows the error box, rolls everything
+// back and gives false on any failure. `progress` may be null.
+bool F_Hinkai_DataSave(const QList<T_HinkaiSaveRow> &rows, int mode, const QString &patientId, const QString &from,
+                       const QString &to, T_ProgressSink *progress);
