@@ -5,6 +5,7 @@
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
 #include "frame/windowtable.h"
+#include "meterlink/metersetup.h"
 #include "platform/forms.h"
 #include "settings/editmasterinf.h"
 
@@ -23,6 +24,8 @@ void S_WindowTable_Fill()
     h.editMaster = [](int dataDisp) { return F_EditMasterInf_Open(dataDisp); };
     h.dbChange = [] { return shown<Frm_DBChange>(); };
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
+    h.meterSetup = F_MeterSetup_Show;
+    h.meterClear = F_DataClear_Show;
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
 }
