@@ -204,6 +204,28 @@ private slots:
         QCOMPARE(int(G_MeterRequest), 1);
     }
 
+    // A meter that falls silent in the middle of a write: the link resets within the time-out and
+    // closes the window, leaving no request behind.
+    void silentWrite()
+    {
+        SetupRig rig;
+        CommForm::s_timeoutMs = 300;
+        MeterSetup &w = FormOf<MeterSetup>();
+        QVERIFY(rig.read(w, F_Meter("QM-6326", "6326-")));
+        w.Txt_HypoValue->setText("60");
+        w.Cmd_Write->click();
+        QCOMPARE(int(G_MeterRequest), 1);
+        Config c = F_Meter("QM-6326", "6326-");
+        c.faults.silentAtReply = 12;
+        c.replyTimeoutMs = 800;
+        rig.startMeter(c);
+        rig.waitMeter();
+        QTRY_VERIFY_WITH_TIMEOUT(!FormLoaded<MeterSetup>(), 2000);
+        QCOMPARE(int(G_MeterRequest), 0);
+        QCOMPARE(int(rig.form->m_intWriteStep), 0);
+        QCOMPARE(int(rig.form->m_intLinkMode), 0);
+    }
+
     // The clear cannot be stopped once the meter has answered: the cancel says so.
     void clearCancel()
     {
