@@ -97,6 +97,8 @@ MeterSetup::MeterSetup()
     ImDate1 = new QDateEdit(this);
     ImDate1->setGeometry(F_TwipsRect(2445, 1080, 1575, 300));
     ImDate1->setCalendarPopup(true);
+    // "yyyy/mm/dd" style, mm the month
+    ImDate1->setDisplayFormat(QString(L_S_DATE_FORMAT_IMPUTMAN_01).replace(QStringLiteral("mm"), QStringLiteral("MM")));
     Lbl_TimeSetting = caption(this, 1485);
     ImTime1 = new QTimeEdit(this);
     ImTime1->setGeometry(F_TwipsRect(2445, 1440, 1320, 300));
