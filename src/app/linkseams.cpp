@@ -1,6 +1,7 @@
 #include "app/linkseams.h"
 
 #include "meterlink/linkhooks.h"
+#include "meterlink/metersetup.h"
 #include "meterlink/notices.h"
 #include "patients/identify.h"
 #include "reception/datareceive2.h"
@@ -9,6 +10,7 @@
 
 void S_LinkSeams_Install()
 {
+    S_MeterSetupHooks_Install();
     MeterLinkHooks &h = G_MeterLinkHooks();
     h.recvDataDisp = S_RecvData_Disp;
     h.patientIdBySerial = F_PatientID_GetBySerial;

@@ -8,6 +8,7 @@
 #include "frame/windowtable.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
+#include "meterlink/metersetup.h"
 #include "platform/forms.h"
 #include "readings/hinkaidatadisp.h"
 #include "settings/editmasterinf.h"
@@ -37,6 +38,8 @@ void S_WindowTable_Fill()
     h.hinkaiGraph = [] { return reshown<Frm_HinkaiGraphGlu>(); };
     h.hinkaiTable = [] { return F_HinkaiDataDisp_Open(); };
     h.hinkaiGraphUnload = [] { FormUnload<Frm_HinkaiGraphGlu>(); };
+    h.meterSetup = F_MeterSetup_Show;
+    h.meterClear = F_DataClear_Show;
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();

@@ -317,8 +317,8 @@ void CommForm::Comm_OnComm()
         break;
     case 20:
         S_ExtRead_Step();
-        if (m_intWriteStep != 0 && G_MeterLinkHooks().writeClearStep)
-            G_MeterLinkHooks().writeClearStep();
+        if (m_intWriteStep != 0)
+            S_WriteClear_Step();
         break;
     default:
         break;
@@ -373,6 +373,7 @@ void CommForm::S_LinkStart()
         m_intLinkMode = 20;
         m_intExtStep = 0;
         m_intWriteStep = 495;
+        m_intWriteRefused = 0;
         S_CommTimer_Start();
         S_Window_Restore();
         Comm->RThreshold = 1;
@@ -384,6 +385,7 @@ void CommForm::S_LinkStart()
         m_intLinkMode = 20;
         m_intExtStep = 0;
         m_intWriteStep = 595;
+        m_intWriteRefused = 0;
         S_CommTimer_Start();
         Comm->RThreshold = 1;
         S_Window_Restore();

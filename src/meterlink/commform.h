@@ -75,6 +75,7 @@ public:
     short m_intRcvStep = 0;
     short m_intExtStep = 0;
     short m_intWriteStep = 0;
+    short m_intWriteRefused = 0; // the step whose answer was a NAK in a write or clear, else 0
     QString m_strFrame;
     QString m_strField;
     short m_intHdrField = 0;
@@ -126,6 +127,14 @@ private:
     void S_Settings_Step();
     void S_ExtRead_Step();
     bool F_Settings_Store(int step, const QByteArray &r);
+    // settings write and memory clear
+    void S_WriteClear_Step();
+    void S_TurnChange_Step();
+    void S_Write_Step();
+    void S_Write_End();
+    int F_WriteTurn_Close();
+    void S_Clear_Step();
+    void S_Clear_End();
     // end of an exchange
     void S_Step185();
     void S_Finish();

@@ -18,7 +18,7 @@ struct MeterLinkHooks {
     std::function<void()> unknownMeterProc;         // S_UnknownMeter_Proc
     std::function<void()> dataReceive2Close;        // DataReceive2 unloaded (it may ask and stay)
     std::function<void()> dataReceive2Show;         // DataReceive2 shown modeless
-    std::function<void()> writeClearStep;           // the write-and-clear block of the command side
+    std::function<void()> meterSetupReceive;        // MeterSetup.Cmd_Receive_Click after a write
     std::function<void(bool)> mainteMenuVisible;    // the maintenance menu shown or hidden
 };
 MeterLinkHooks &G_MeterLinkHooks();

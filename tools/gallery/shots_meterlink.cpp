@@ -4,6 +4,10 @@
 #include "frame/globals.h"
 #include "meterlink/commform.h"
 #include "meterlink/commsetup.h"
+#include "meterlink/dataclear.h"
+#include "meterlink/linkglobals.h"
+#include "meterlink/metersetup.h"
+#include "records/patient.h"
 #include "platform/forms.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -37,3 +41,74 @@ KELVANE_GALLERY_SHOT(commForm, {"CommForm",
                                     return static_cast<QWidget *>(&c);
                                 },
                                 [] { FormUnload<CommForm>(); }});
+
+namespace {
+// The set-up window after a settings read of a meter with the given product code.
+QWidget *F_MeterSetupShot(const QString &product)
+{
+    G_CommPort = 0; // no port is opened
+    G_MeterProductCode = product;
+    G_MeterSerialNo = QStringLiteral("0012345");
+    G_MeterDate = QStringLiteral("261217");
+    G_MeterTime = QStringLiteral("0815");
+    G_MeterBuzzerAnd24h[0] = 1;
+    G_MeterBuzzerAnd24h[1] = 1;
+    G_MeterBuzzerLevel = 2;
+    G_MeterAverageOn = 1;
+    G_MeterAverageKind = 2;
+    G_MeterHypoOn = 1;
+    G_MeterHypoValue = 70;
+    G_MeterMealTimerOn = 1;
+    G_MeterAlarmOn1 = 1;
+    G_MeterAlarmHour1 = QStringLiteral("7");
+    G_MeterAlarmMinute1 = QStringLiteral("30");
+    G_MeterAlarmHour2 = G_MeterAlarmHour3 = G_MeterAlarmHour4 = QStringLiteral("12");
+    G_MeterAlarmMinute2 = G_MeterAlarmMinute3 = G_MeterAlarmMinute4 = QStringLiteral("0");
+    MeterSetup &w = FormOf<MeterSetup>();
+    G_MeterProductCode = product; // the window empties it when it loads
+    w.S_ReadOptions_Select();
+    G_MeterExchangeState = 1;
+    w.Timer1_Timer();
+    w.Timer3->stop();
+    w.show();
+    return &w;
+}
+void S_MeterSetupShot_End()
+{
+    G_METER_SERIAL.clear();
+    FormUnload<MeterSetup>();
+    FormUnload<CommForm>();
+    G_MeterRequest = 0;
+}
+} // namespace
+
+KELVANE_GALLERY_SHOT(meterSetupBasic, {"MeterSetup_basic", [] { return F_MeterSetupShot(QStringLiteral("5214-")); },
+                                       S_MeterSetupShot_End});
+KELVANE_GALLERY_SHOT(meterSetup5731, {"MeterSetup_5731", [] { return F_MeterSetupShot(QStringLiteral("5731-")); },
+                                      S_MeterSetupShot_End});
+KELVANE_GALLERY_SHOT(meterSetup6342, {"MeterSetup_6342", [] { return F_MeterSetupShot(QStringLiteral("6342-")); },
+                                      S_MeterSetupShot_End});
+KELVANE_GALLERY_SHOT(meterSetup6326, {"MeterSetup_6326", [] { return F_MeterSetupShot(QStringLiteral("6326-")); },
+                                      S_MeterSetupShot_End});
+// Waiting for the meter: nothing read yet.
+KELVANE_GALLERY_SHOT(meterSetupWaiting, {"MeterSetup_waiting",
+                                         [] {
+                                             G_CommPort = 0;
+                                             MeterSetup &w = FormOf<MeterSetup>();
+                                             w.Timer3->stop();
+                                             w.show();
+                                             return static_cast<QWidget *>(&w);
+                                         },
+                                         S_MeterSetupShot_End});
+KELVANE_GALLERY_SHOT(dataClear, {"DataClearF",
+                                 [] {
+                                     G_CommPort = 0;
+                                     DataClearF &w = FormOf<DataClearF>();
+                                     w.show();
+                                     return static_cast<QWidget *>(&w);
+                                 },
+                                 [] {
+                                     FormUnload<DataClearF>();
+                                     FormUnload<CommForm>();
+                                     G_MeterRequest = 0;
+                                 }});

@@ -14,6 +14,7 @@
 namespace metersim {
 
 namespace {
+constexpr char CAN = 0x18;
 constexpr char ENQ = 0x05, ACK = 0x06, NAK = 0x15, EOT = 0x04, STX = 0x02, ETX = 0x03, CR = 0x0D,
                LF = 0x0A;
 constexpr unsigned char kIdxStart = 0x92, kIdxEnd = 0x91;
@@ -138,6 +139,9 @@ Outcome Meter::run(int fd, const std::atomic<bool> *stop)
         m_answers = m_dataReplies = 0;
         m_silent = false;
         m_lastCmd.clear();
+        m_writeTurn = m_unlocked = false;
+        m_pending.clear();
+        m_after = After::Nothing;
         last = session();
         if (last != Outcome::Done)
             break;
@@ -238,7 +242,46 @@ QByteArray Meter::replyFor(const QByteArray &cmd)
     if (prev == "X|") {
         const QByteArray code = m_c.accessCode.isEmpty() ? F_MeterAccessCode_Default()
                                                           : m_c.accessCode.toLatin1();
-        return cmd == code + "|" ? dataReply(10, "OK") : QByteArray("N|").leftJustified(10, '0');
+        m_unlocked = cmd == code + "|";
+        return m_unlocked ? dataReply(10, "OK") : QByteArray("N|").leftJustified(10, '0');
+    }
+    if (cmd == "W|" || cmd == "R|") {
+        m_writeTurn = cmd == "W|";
+        m_pending.clear();
+        return QByteArray(1, ACK);
+    }
+    if (m_writeTurn) {
+        const bool ten = m_c.productCode.startsWith("6326") || m_c.productCode.startsWith("6338");
+        if (prev == "W|") {
+            if (cmd == "M|") {
+                if (m_c.faults.refuseSetting == "M|")
+                    return QByteArray(1, NAK);
+                m_c.readings.clear();
+                return QByteArray(1, ACK);
+            }
+            // the extended settings of 6326/6338 only after the access code
+            if (ten && (cmd == "Z|" || cmd == "G|") && !m_unlocked)
+                return QByteArray(1, NAK);
+            // settings the meter takes; anything else ("X|", "V|" of the indexed read) is a plain command
+            static const QList<QByteArray> kSettings = {"C|", "D|", "T|", "S|", "G|", "Z|"};
+            if (kSettings.contains(cmd))
+                m_pending = cmd;
+            return QByteArray(1, ACK);
+        }
+        if (m_pending == "Z|") {
+            m_pending = cmd;
+            return QByteArray(1, ACK);
+        }
+        if (!m_pending.isEmpty()) {
+            const QByteArray setting = m_pending;
+            m_pending.clear();
+            m_writeTurn = false;
+            if (setting == m_c.faults.refuseSetting || !F_Setting_Store(setting, cmd.chopped(1))) {
+                m_after = m_c.faults.silentAfterNak ? After::Silent : After::Close;
+                return QByteArray(1, NAK);
+            }
+            return QByteArray(1, ACK);
+        }
     }
     if (cmd == "C|")
         return dataReply(8, hex(s.cHigh, 1) + hex(s.cLow, 1));
@@ -268,6 +311,60 @@ QByteArray Meter::replyFor(const QByteArray &cmd)
     return QByteArray(1, ACK);
 }
 
+bool Meter::F_Setting_Store(const QByteArray &setting, const QByteArray &d)
+{
+    Settings &s = m_c.settings;
+    bool ok = true;
+    auto hx = [&](const QByteArray &t) {
+        bool good = false;
+        const int v = t.toInt(&good, 16);
+        ok = ok && good;
+        return v;
+    };
+    if (setting == "C|" && d.size() == 2) {
+        const int hi = hx(d.left(1)), lo = hx(d.mid(1, 1));
+        if (ok) {
+            s.cHigh = hi;
+            s.cLow = lo;
+        }
+    } else if (setting == "D|" && d.size() == 6) {
+        s.date = QString::fromLatin1(d);
+    } else if (setting == "T|" && d.size() == 4) {
+        s.time = QString::fromLatin1(d);
+    } else if (setting == "S|" && d.size() == 7) {
+        m_c.serial = QString::fromLatin1(d);
+    } else if (setting == "G|" && (d.size() == 4 || d.size() == 2)) {
+        const int a = hx(d.left(1)), b = hx(d.mid(1, 1));
+        const int c = d.size() == 4 ? hx(d.mid(2, 1)) : s.g5, e = d.size() == 4 ? hx(d.mid(3, 1)) : s.g6;
+        if (ok) {
+            s.g3 = a;
+            s.g4 = b;
+            s.g5 = c;
+            s.g6 = e;
+        }
+    } else if (setting == "_HYP|" && d.size() == 16) {
+        const int v = hx(d.mid(2, 2));
+        if (ok)
+            s.hypo = v;
+    } else if (setting == "_AMT|" && d.size() == 16) {
+        const int sec = hx(d.mid(4, 4));
+        if (ok) {
+            s.mealTimerOn = d.left(4).toInt();
+            s.mealTimerSec = sec;
+        }
+    } else if (setting.startsWith("_ALM") && setting.size() == 6 && d.size() == 16) {
+        const int n = qBound(1, setting.at(4) - '0', 4) - 1;
+        const int h = hx(d.mid(4, 4)), m = hx(d.mid(8, 4));
+        if (ok) {
+            s.alarmHour[n] = h;
+            s.alarmMinute[n] = m;
+        }
+    } else {
+        return false;
+    }
+    return ok;
+}
+
 bool Meter::answer(const QByteArray &bytes, bool isData)
 {
     const int n = m_answers++;
@@ -291,6 +388,7 @@ bool Meter::answer(const QByteArray &bytes, bool isData)
 Outcome Meter::commandPhase()
 {
     QByteArray cmd;
+    QList<QByteArray> phase; // commands of this turn
     for (;;) {
         unsigned char b = 0;
         const Read r = readByte(b, m_c.replyTimeoutMs);
@@ -311,6 +409,25 @@ Outcome Meter::commandPhase()
                 // the program closes its turn; the meter closes the exchange
                 if (m_silent)
                     return Outcome::Faulted;
+                if (!send(QByteArray(1, ENQ)))
+                    return Outcome::IoError;
+                // after a product-code turn the program takes the line again (NAK) for its write
+                if (phase == QList<QByteArray>{"R|", "P|"}) {
+                    unsigned char n = 0;
+                    const Read rn = readByte(n, m_c.replyTimeoutMs);
+                    if (rn == Read::Stopped)
+                        return Outcome::Stopped;
+                    if (rn == Read::Byte && n == NAK) {
+                        if (!send(QByteArray(1, EOT)))
+                            return Outcome::IoError;
+                        phase.clear();
+                        continue;
+                    }
+                }
+                return Outcome::Done;
+            }
+            if (c == CAN) {
+                // the write turn is over; the meter closes the exchange
                 return send(QByteArray(1, ENQ)) ? Outcome::Done : Outcome::IoError;
             }
             if (b == kIdxEnd) {
@@ -324,11 +441,18 @@ Outcome Meter::commandPhase()
         cmd.append(c);
         if (c == '|') {
             m_commands << cmd;
+            phase << cmd;
             const QByteArray reply = replyFor(cmd);
             const bool isData = reply.size() > 1;
             cmd.clear();
             if (!answer(reply, isData))
                 return Outcome::IoError;
+            if (m_after == After::Silent) {
+                m_silent = true;
+            } else if (m_after == After::Close) {
+                m_after = After::Nothing;
+                return send(QByteArray(1, ENQ)) ? Outcome::Done : Outcome::IoError;
+            }
         }
     }
 }

@@ -32,6 +32,7 @@ struct Settings {
     int hypo = 70;
     int alarmHour[4] = {7, 12, 18, 22};
     int alarmMinute[4] = {30, 0, 15, 45};
+    int mealTimerOn = 0, mealTimerSec = 0; // last "_AMT|" written
 };
 
 // Faults on request. Counters start at 0; -1 means never.
@@ -46,6 +47,11 @@ struct Faults {
     bool wrongPassword = false; // the header carries a password the program cannot accept
     int sessions = 1;         // >1: the meter repeats its whole exchange (a repeated header)
     int sessionGapMs = 0;     // pause before a repeated exchange
+    // In a write turn: the data of this setting ("C|", "D|", "T|", "S|", "G|", "_HYP|", ...) is
+    // refused with NAK; "M|" refuses the erase. After a refused data field the meter closes the
+    // exchange with ENQ, or falls silent with silentAfterNak.
+    QByteArray refuseSetting;
+    bool silentAfterNak = false;
 };
 
 struct Config {
@@ -89,6 +95,8 @@ public:
     qint64 sentBytes() const { return m_sent; }
     // Commands the program sent in its command phase ("R|", "M|", "000|", ...).
     const QList<QByteArray> &commands() const { return m_commands; }
+    // The meter's state now: what a write or clear changed is kept here.
+    const Config &config() const { return m_c; }
 private:
     enum class Read { Byte, Timeout, Stopped, Error };
     Read readByte(unsigned char &b, int timeoutMs);
@@ -109,6 +117,11 @@ private:
     int m_dataReplies = 0; // data replies of the command phase so far
     bool m_silent = false;
     QByteArray m_lastCmd;
+    bool m_writeTurn = false;  // "W|" opened the transaction now running
+    bool m_unlocked = false;   // the access code was accepted in this exchange
+    QByteArray m_pending;      // setting whose data comes next ("Z|": its sub-command comes next)
+    enum class After { Nothing, Close, Silent } m_after = After::Nothing;
+    bool F_Setting_Store(const QByteArray &setting, const QByteArray &data);
     qint64 m_sent = 0;
 };
 
