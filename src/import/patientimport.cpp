@@ -14,6 +14,8 @@
 #include "frame/slots.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -182,6 +184,14 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
     const QString crlf = QStringLiteral("\r\n");
 
     const bool ok = F_Reported_Run([&] {
+        // The serials in use, read once: a look-up per record in the table would make the import
+        // grow with the square of the file. A new patient's serial is free exactly when no patient
+        // holds it (the exact comparison of the serial check).
+        QSet<QString> serials;
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT METER_SERIAL FROM INF_PATIENT WHERE METER_SERIAL IS NOT NULL"));
+        while (q.next())
+            serials.insert(q.value(0).toString());
+        q.finish();
         S_Transaction_Run([&] {
             qint64 number = 0;
             for (const QStringList &rec : records) {
@@ -199,8 +209,8 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
                 QString reason;
                 if (!F_PatientID_Check(G_PATIENT_ID))
                     reason = L_F_CSV_PATIENT_MESSAGE_11;
-                else if (!G_METER_SERIAL.isEmpty() && G_METER_SERIAL != QLatin1String("0")
-                         && !F_MeterSerial_Check(G_PATIENT_ID, G_METER_SERIAL))
+                else if (!G_METER_SERIAL.isEmpty() && G_METER_SERIAL != G_NO_METER_SERIAL
+                         && serials.contains(G_METER_SERIAL))
                     reason = L_F_CSV_PATIENT_MESSAGE_12;
                 if (!reason.isEmpty()) {
                     ++res.refused;
@@ -211,6 +221,7 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
                 S_ConfigRow_Write();
                 S_GraphJBRow_Write();
                 S_TimeZoneRow_Write();
+                serials.insert(G_METER_SERIAL);
                 ++res.written;
             }
         });
