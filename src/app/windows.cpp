@@ -9,6 +9,8 @@
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
 #include "meterlink/metersetup.h"
+#include "import/csvgludata.h"
+#include "import/csvpatient.h"
 #include "platform/forms.h"
 #include "readings/hinkaidatadisp.h"
 #include "settings/editmasterinf.h"
@@ -40,6 +42,16 @@ void S_WindowTable_Fill()
     h.hinkaiGraphUnload = [] { FormUnload<Frm_HinkaiGraphGlu>(); };
     h.meterSetup = F_MeterSetup_Show;
     h.meterClear = F_DataClear_Show;
+    h.csvPatient = [] { return shown<Frm_CsvPatient>(); };
+    h.csvGluData = []() -> QWidget * {
+        FormOf<Frm_CsvGluData>().exec();
+        FormUnload<Frm_CsvGluData>();
+        return nullptr;
+    };
+    // The readings table's CSV button reads reading rows only (flag 2); the reader reports itself.
+    h.csvGluDataLoad = [](const QString &file, const QString &patientId, int flag) {
+        Frm_CsvGluData::PF_InputCsvFile_DataLoad(file, patientId, short(flag));
+    };
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();

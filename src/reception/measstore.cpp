@@ -211,7 +211,7 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
 bool S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
                     const QString &afterMeal, const QString &mark, const QString &glucose, const QString &hypo,
                     const QString &beforeMeal, const QString &elapsed, const QString &mealAmount,
-                    const QString &afterExercise, const QString &zone)
+                    const QString &afterExercise, const QString &zone, bool storedMark)
 {
     return run([&] {
         const short value = (mark == L_C_COMMON_MEAL_TIME_1 && glucose.isEmpty())
@@ -238,7 +238,9 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
         const short slot = F_ZoneSlot_Get(z, afterMeal);
         const QString day = measDate.toString(QStringLiteral("yyyyMMdd"));
         const QString timeText = hhmmText(hhmm);
-        const QString code = F_MarkCode_Get(mark, false);
+        const QString code = !storedMark ? F_MarkCode_Get(mark, false)
+                             : mark.startsWith(QLatin1Char('!')) ? mark
+                                                                 : F_MarkCode_Get(mark, true);
         widths_Check({{"PATIENT_ID", patientId, 15}, {"MARK", code, 50}, {"MEAL", afterMeal, 50},
                       {"HYPO_FLG", hypo, 2}, {"BEFORE_MEAL", beforeMeal, 2}, {"MEAL_ELAPSED_TIME", elapsed, 3},
                       {"MEAL_AMOUNT", mealAmount, 15}, {"AFTER_EXERCISE", afterExercise, 2}});
@@ -273,9 +275,9 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
     });
 }
 
-void S_DayRow_Save(const T_DayRow &row)
+bool S_DayRow_Save(const T_DayRow &row)
 {
-    run([&] {
+    return run([&] {
         // Every value is checked before the first statement, so a refused row writes nothing.
         widths_Check({{"PATIENT_ID", row.PatientId, 15}, {"MEAS_DAY", row.MeasDay, 8}});
         std::array<std::optional<short>, 8> glucose;
@@ -356,13 +358,13 @@ void S_DayRow_Save(const T_DayRow &row)
     });
 }
 
-void S_DayRow_Save(const QString &patientId, const QString &measDay, const std::array<QString, 8> &glucose,
+bool S_DayRow_Save(const QString &patientId, const QString &measDay, const std::array<QString, 8> &glucose,
                    const std::array<QString, 8> &gluTime, const std::array<QString, 4> &insulin,
                    const QString &meal01_1, const QString &meal01_2, const QString &meal02_1,
                    const QString &meal02_2, const QString &meal03_1, const QString &meal03_2,
                    const QString &exercise1, const QString &exercise2, const QString &weight,
                    const QString &memo01, const QString &comment01, const QString &commentKakunin)
 {
-    S_DayRow_Save(T_DayRow{patientId, measDay, glucose, gluTime, insulin, meal01_1, meal01_2, meal02_1, meal02_2,
+    return S_DayRow_Save(T_DayRow{patientId, measDay, glucose, gluTime, insulin, meal01_1, meal01_2, meal02_1, meal02_2,
                            meal03_1, meal03_2, exercise1, exercise2, weight, memo01, comment01, commentKakunin});
 }

@@ -32,11 +32,13 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
 // Records a reading in DATA_HINKAI with the day-table cell it belongs to, once: the same value at
 // the same day and time adds nothing, another value gets the next sequence number. A meal-time
 // label with no value is stored as -1; a value above 999 is not stored. An empty zone is worked
-// out from the time. False after a failure (shown).
+// out from the time. With `storedMark` the mark is a code as DATA_HINKAI holds it (a file that
+// the system wrote brings it back): "5", "8" and "!" followed by a text stay as they are. False
+// after a failure (shown).
 bool S_Reading_Save(const QString &patientId, const QString &measDay, const QString &time,
                     const QString &afterMeal, const QString &mark, const QString &glucose, const QString &hypo,
                     const QString &beforeMeal, const QString &elapsed, const QString &mealAmount,
-                    const QString &afterExercise, const QString &zone);
+                    const QString &afterExercise, const QString &zone, bool storedMark = false);
 
 // One day of a patient's day table as a day row of the glucose CSV file brings it.
 struct T_DayRow {
@@ -52,10 +54,10 @@ struct T_DayRow {
 };
 
 // Creates the patient's day row, or merges the row's non-blank fields into the stored one (a blank
-// field never empties a stored value).
-void S_DayRow_Save(const T_DayRow &row);
+// field never empties a stored value). False after a failure (shown).
+bool S_DayRow_Save(const T_DayRow &row);
 // The same with the thirty-four texts in column order.
-void S_DayRow_Save(const QString &patientId, const QString &measDay, const std::array<QString, 8> &glucose,
+bool S_DayRow_Save(const QString &patientId, const QString &measDay, const std::array<QString, 8> &glucose,
                    const std::array<QString, 8> &gluTime, const std::array<QString, 4> &insulin,
                    const QString &meal01_1, const QString &meal01_2, const QString &meal02_1,
                    const QString &meal02_2, const QString &meal03_1, const QString &meal03_2,

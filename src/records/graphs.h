@@ -14,6 +14,8 @@ extern std::array<short, 8> G_GraphJkTz;
 void S_GraphJB_Read();
 // Replaces the row of G_PATIENT_ID with the two bounds and the fixed inner bands.
 void S_GraphJB_Save();
+// The same write raising its failure to the caller (inside the caller's transaction when one is open).
+void S_GraphJBRow_Write();
 
 // Reads the patient's slot flags; no row, or an unreadable one, shows every slot.
 void S_GraphJkTz_Read(const QString &patientId);

@@ -1,0 +1,251 @@
+#include "import/patientimport.h"
+
+#include "frame/units.h"
+#include "patients/patientchecks.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "reception/recvrow.h"
+#include "records/config.h"
+#include "records/dbquery.h"
+#include "records/graphs.h"
+#include "records/patient.h"
+#include "records/zones.h"
+#include "settings/master.h"
+#include "frame/slots.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+// The values a new patient starts from that the file does not give: the clinic's settings for a
+// new patient, read once before the import.
+struct Defaults {
+    QString startTz, rangeTz;
+    QString graphSmbg, graphHinkai, sjBefore, sjAfter, sjSyokuji;
+};
+
+Defaults defaults_Read()
+{
+    const QString keep = G_PATIENT_ID;
+    G_PATIENT_ID = G_NEW_PATIENT_KEY;
+    S_Patient_Read();
+    S_Config_Read();
+    Defaults d{G_START_TZ, G_RANGE_TZ, G_GRAPH_TYPE_SMBG, G_GRAPH_TYPE_HINKAI,
+               G_GRAPH_SJ_BEFORE_H, G_GRAPH_SJ_AFTER__H, G_GRAPH_SJ_SYOKUJI};
+    G_PATIENT_ID = keep;
+    return d;
+}
+
+void S_PatientData_Init(const Defaults &d)
+{
+    for (QString *g : {&G_PATIENT_ID, &G_PATIENT_NM, &G_NAME_KANA, &G_BIRTHDAY, &G_SEIBETU, &G_DM_TYPE, &G_POSTNO,
+                       &G_ADDRESS, &G_TELNO, &G_MAIL_ADDR, &G_RENRAKU_NAME, &G_RENRAKU_TEL, &G_RENRAKU_KANKEI,
+                       &G_PRODUCT_CD, &G_ORVIO_ID, &G_LAST_METER_DATE, &G_LAST_METER_TIME})
+        g->clear();
+    G_METER_SERIAL = QStringLiteral("0");
+    G_REPORT_FLG = QStringLiteral("0");
+    G_NORMAL_MAX = G_NORMAL_MIN = -1;
+    G_START_TZ = d.startTz;
+    G_RANGE_TZ = d.rangeTz;
+    G_GluHighLimit = {F_Short_Get(G_NORMAL_MAX1), F_Short_Get(G_NORMAL_MAX2)};
+    G_GluLowLimit = {F_Short_Get(G_NORMAL_MIN1), F_Short_Get(G_NORMAL_MIN2)};
+    G_ZoneTime = {QStringLiteral("06:00"), QStringLiteral("11:00"), QStringLiteral("16:00"), QStringLiteral("22:00"),
+                  QStringLiteral("01:00")};
+    G_ZoneAfterTime = {QStringLiteral("08:00"), QStringLiteral("13:00"), QStringLiteral("18:00")};
+    G_TZ_TYPE = QStringLiteral("0");
+    G_SMBG_UP_TYPE = QStringLiteral("0");
+    G_MEALTIME_AFTER_1 = QStringLiteral("1");
+    G_MEALTIME_AFTER_2 = QStringLiteral("4");
+    G_GraphJbRange = {0, 600};
+    G_GRAPH_TYPE_SMBG = d.graphSmbg;
+    G_GRAPH_TYPE_HINKAI = d.graphHinkai;
+    G_GRAPH_SJ_BEFORE_H = d.sjBefore;
+    G_GRAPH_SJ_AFTER__H = d.sjAfter;
+    G_GRAPH_SJ_SYOKUJI = d.sjSyokuji;
+}
+
+// A limit in the clinic's stored unit; the clinic default when the text is no number, and in
+// mmol/L for a number of 100 or more.
+short limit(const QString &text, short current, const QString &clinicDefault)
+{
+    bool ok = false;
+    const double v = F_Num_Get(text, &ok);
+    if (!ok || text.isEmpty())
+        return current;
+    bool unitOk = false;
+    const double unit = F_Num_Get(G_UNIT_FLG, &unitOk);
+    double stored = v;
+    if (!unitOk || unit == 0) {
+        if (v >= 100)
+            return F_Short_Get(clinicDefault);
+        stored = v * 10;
+    }
+    const double r = std::nearbyint(stored); // halves to the even integer
+    if (r < -32768 || r > 32767)
+        throw ValueOverflow();
+    return short(r);
+}
+
+QString dmType(const QString &v)
+{
+    if (v.startsWith(QLatin1Char('1')))
+        return QStringLiteral("1");
+    if (v.startsWith(QLatin1Char('2')))
+        return QStringLiteral("2");
+    static const QStringList one{QStringLiteral("ＩＤＤＭ"), QStringLiteral("ｉｄｄｍ"), QStringLiteral("iddm"), QStringLiteral("IDDM")};
+    static const QStringList two{QStringLiteral("ＮＩＤＤＭ"), QStringLiteral("ｎｉｄｄｍ"), QStringLiteral("niddm"), QStringLiteral("NIDDM")};
+    if (one.contains(v))
+        return QStringLiteral("1");
+    if (two.contains(v))
+        return QStringLiteral("2");
+    return QStringLiteral("3");
+}
+
+QString sex(const QString &v)
+{
+    if (v.isEmpty())
+        return QString();
+    if (QStringLiteral("1男MmｍＭ").contains(v.at(0)))
+        return QStringLiteral("1");
+    if (QStringLiteral("2女FfＦｆ").contains(v.at(0)))
+        return QStringLiteral("2");
+    return QString();
+}
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// Puts the value of one item into its current-patient value.
+void item_Apply(int item, const QString &v)
+{
+    switch (item) {
+    case 1: G_PATIENT_ID = v.left(15); break;
+    case 2: G_PATIENT_NM = v.left(100); break;
+    case 3: G_NAME_KANA = v.left(100); break;
+    case 4: G_METER_SERIAL = v.left(10); break;
+    case 5: G_GluHighLimit[0] = limit(v, G_GluHighLimit[0], G_NORMAL_MAX1); break;
+    case 6: G_GluHighLimit[1] = limit(v, G_GluHighLimit[1], G_NORMAL_MAX2); break;
+    case 7: G_GluLowLimit[0] = limit(v, G_GluLowLimit[0], G_NORMAL_MIN1); break;
+    case 8: G_GluLowLimit[1] = limit(v, G_GluLowLimit[1], G_NORMAL_MIN2); break;
+    case 9: case 10: case 11: case 12: case 13:
+        if (F_IsTime(v))
+            G_ZoneTime[item - 9] = v;
+        break;
+    case 14: G_DM_TYPE = dmType(v); break;
+    case 15: G_MAIL_ADDR = v.left(50); break;
+    case 16: G_SEIBETU = sex(v); break;
+    case 17: {
+        const QDate d = F_DispDate_Get(v.left(10));
+        G_BIRTHDAY = d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+        break;
+    }
+    case 18: G_POSTNO = v; break;
+    case 19: G_ADDRESS = F_CrLf_Normalize(v).left(240); break;
+    case 20: G_TELNO = v; break;
+    case 21: G_RENRAKU_NAME = v; break;
+    case 22: G_RENRAKU_TEL = v; break;
+    case 23: G_RENRAKU_KANKEI = v; break;
+    default: break;
+    }
+}
+
+} // namespace
+
+QStringList F_CsvPatientItems_Get()
+{
+    return {L_F_CSV_PATIENT_ROW_0000, L_F_CSV_PATIENT_ROW_00_0, L_F_CSV_PATIENT_ROW_01_0, L_F_CSV_PATIENT_ROW_02_0,
+            L_F_CSV_PATIENT_ROW_06_0, L_F_CSV_PATIENT_ROW_15_0, L_F_CSV_PATIENT_ROW_15_1, L_F_CSV_PATIENT_ROW_16_0,
+            L_F_CSV_PATIENT_ROW_16_1, L_F_CSV_PATIENT_ROW_17_0, L_F_CSV_PATIENT_ROW_18_0, L_F_CSV_PATIENT_ROW_19_0,
+            L_F_CSV_PATIENT_ROW_20_0, L_F_CSV_PATIENT_ROW_21_0, L_F_CSV_PATIENT_ROW_05_0, L_F_CSV_PATIENT_ROW_11_0,
+            L_F_CSV_PATIENT_ROW_04_0, L_F_CSV_PATIENT_ROW_03_0, L_F_CSV_PATIENT_ROW_07_0, L_F_CSV_PATIENT_ROW_08_0,
+            L_F_CSV_PATIENT_ROW_09_0, L_F_CSV_PATIENT_ROW_12_0, L_F_CSV_PATIENT_ROW_13_0, L_F_CSV_PATIENT_ROW_14_0};
+}
+
+T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList<QStringList> &records)
+{
+    T_PatientImportResult res;
+    const QString current = G_PATIENT_ID;
+    const Defaults d = defaults_Read();
+    const QStringList list = F_CsvPatientItems_Get();
+    QList<int> itemOf;
+    for (const QString &t : items)
+        itemOf << (t.isEmpty() ? 0 : std::max(0, int(list.indexOf(t))));
+    const QString sep = QStringLiteral(" : ");
+    const QString crlf = QStringLiteral("\r\n");
+
+    const bool ok = F_Reported_Run([&] {
+        // The serials in use, read once: a look-up per record in the table would make the import
+        // grow with the square of the file. A new patient's serial is free exactly when no patient
+        // holds it (the exact comparison of the serial check).
+        QSet<QString> serials;
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT METER_SERIAL FROM INF_PATIENT WHERE METER_SERIAL IS NOT NULL"));
+        while (q.next())
+            serials.insert(q.value(0).toString());
+        q.finish();
+        S_Transaction_Run([&] {
+            qint64 number = 0;
+            for (const QStringList &rec : records) {
+                ++number;
+                S_PatientData_Init(d);
+                for (int r = 0; r < itemOf.size() && r < rec.size(); ++r)
+                    if (itemOf[r] > 0)
+                        item_Apply(itemOf[r], trimBlanks(rec[r]));
+                if (G_PATIENT_ID.isEmpty() || G_PATIENT_NM.isEmpty()) {
+                    ++res.passedOver;
+                    res.errorList += (G_PATIENT_ID.isEmpty() ? QStringLiteral("(%1)").arg(number) : G_PATIENT_ID) + sep
+                                     + L_F_CSV_PATIENT_MESSAGE_13 + crlf;
+                    continue;
+                }
+                QString reason;
+                if (!F_PatientID_Check(G_PATIENT_ID))
+                    reason = L_F_CSV_PATIENT_MESSAGE_11;
+                else if (!G_METER_SERIAL.isEmpty() && G_METER_SERIAL != G_NO_METER_SERIAL
+                         && serials.contains(G_METER_SERIAL))
+                    reason = L_F_CSV_PATIENT_MESSAGE_12;
+                if (!reason.isEmpty()) {
+                    ++res.refused;
+                    res.errorList += G_PATIENT_ID + sep + reason + crlf;
+                    continue;
+                }
+                S_PatientRow_Write();
+                S_ConfigRow_Write();
+                S_GraphJBRow_Write();
+                S_TimeZoneRow_Write();
+                serials.insert(G_METER_SERIAL);
+                ++res.written;
+            }
+        });
+    });
+    if (!ok) {
+        res.failed = true;
+        res.written = 0;
+    }
+    // The patient that was current before is current again, with its own values.
+    S_CurrentPatient_Load(current);
+    return res;
+}
+
+QString F_CsvPatientSummary_Get(const T_PatientImportResult &r, int *style)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (r.failed) {
+        *style = vbOKOnly | vbExclamation;
+        return L_F_CSV_PATIENT_MESSAGE_14;
+    }
+    if (r.errorList.isEmpty()) {
+        *style = vbOKOnly | vbInformation;
+        return L_F_CSV_PATIENT_MESSAGE_02;
+    }
+    *style = vbOKOnly | vbExclamation;
+    return L_F_CSV_PATIENT_MESSAGE_05 + crlf + crlf + r.errorList;
+}

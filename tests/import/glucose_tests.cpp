@@ -1,0 +1,300 @@
+#include "common/csvtexts.h"
+#include "common/recordsfixture.h"
+#include "import/csvgludata.h"
+#include "import/glucsvimport.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/filedialog.h"
+#include "platform/forms.h"
+#include "records/csvtext.h"
+#include "records/patient.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// A Japanese day row: 33 fields, the date and the first glucose value.
+QString dayLine(const QString &date, const QString &glucose = "120")
+{
+    QStringList f{date, glucose};
+    while (f.size() < 33)
+        f << QString();
+    return f.join(",");
+}
+QString readingLine(const QString &date, const QString &time = "07:30", const QString &glucose = "110")
+{
+    return QStringList{date, time, glucose, "0", "", "", "", "", "", ""}.join(",");
+}
+
+// Every table the import writes, as text, to see that a refused file changed nothing.
+QString dataDump()
+{
+    QString out;
+    for (const char *sql : {"SELECT * FROM DATA_MEAS ORDER BY PATIENT_ID, MEAS_DAY",
+                            "SELECT * FROM DATA_HINKAI ORDER BY PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ"}) {
+        QSqlQuery q(G_Db);
+        q.exec(sql);
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out += q.value(i).toString() + "|";
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+class GlucoseImportTests : public QObject
+{
+    Q_OBJECT
+    RecordsDb db;
+
+    QString write(const QString &text, const QString &name = "in.csv")
+    {
+        const QString path = db.dir->filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(F_SysEncode(text));
+        return path;
+    }
+    QByteArray exported(const QString &patient)
+    {
+        G_PATIENT_ID = patient;
+        return F_SysEncode(F_CsvMeasText_Get("", "") + "\r\n" + F_CsvHinkaiText_Get("", "") + "\r\n");
+    }
+
+    // A patient whose data uses what the file format must carry: marks only the software sets,
+    // an unknown mark, quotes, separators and line breaks in texts, empty slots, a weight.
+    void sampleData()
+    {
+        QVERIFY(RecordsDb::exec(
+            "INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_08, GLUTIME_01, GLUTIME_02, "
+            "INSULIN_01, INSULIN_02, MEAL_01_1, MEAL_01_2, MEAL_02_1, EXERCISE_1, EXERCISE_2, WEIGHT, MEMO_01, "
+            "COMMENT_01, COMMENT_KAKUNIN) VALUES ('P1', '20240301', 120, 185, 55, '0730', '0905', 'Novo \"R\" 4', "
+            "'it''s', '1', 'good', 'a,b;c', '30', 'walk', 60.5, ?, 'ok', '1')",
+            {QString("line1\r\nline2")}));
+        QVERIFY(RecordsDb::meas("P1", "20240303", {std::nullopt, 99}));
+        int seq = 0;
+        for (const QStringList &r : QList<QStringList>{{"20240301", "0730", "120", "0", "0", "1", "", "", "", "0"},
+                                                       {"20240301", "0730", "125", "5", "", "", "", "", "", ""},
+                                                       {"20240302", "0015", "98", "8", "0", "0", "1", "90", "2", "1"},
+                                                       {"20240302", "1200", "-1", "4", "", "", "", "", "", ""},
+                                                       {"20240303", "2210", "301", "!xyz", "1", "", "", "", "", ""}})
+            QVERIFY(RecordsDb::exec("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, SAVE_DAY, "
+                                    "MARK, HYPO_FLG, BEFORE_MEAL, MEAL, MEAL_ELAPSED_TIME, MEAL_AMOUNT, AFTER_EXERCISE) "
+                                    "VALUES ('P1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                    {r[0], r[1], QString::number(seq++), r[2].toInt(), r[0], r[3],
+                                     r[4].isEmpty() ? QVariant() : r[4], r[5].isEmpty() ? QVariant() : r[5],
+                                     r[6].isEmpty() ? QVariant() : r[6], r[7].isEmpty() ? QVariant() : r[7],
+                                     r[8].isEmpty() ? QVariant() : r[8], r[9].isEmpty() ? QVariant() : r[9]}));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(db.open());
+        G_PATIENT_ID = "P1";
+        G_PATIENT_NM = "Sample";
+        Clock_Set(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+    }
+    void cleanup()
+    {
+        Clock_Reset();
+        db.close();
+        testkit::S_BuiltinTexts_Restore();
+    }
+
+    // Exported, imported under another ID and exported again: the same bytes.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("Japanese mg/dL") << "Japanese" << "1";
+        QTest::newRow("English mmol/L, decimal comma") << "English" << "0";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unit);
+        G_Language = language;
+        G_UNIT_FLG = unit;
+        if (language == "English") {
+            S_EnglishCsvTexts_Set();
+            S_LocaleFormat_Apply("dd.MM.yyyy", ".", ",");
+        }
+        sampleData();
+        const QByteArray first = exported("P1");
+        QVERIFY(first.contains("!xyz"));
+        const QString path = db.dir->filePath("first.csv");
+        QVERIFY(F_CsvGluFile_Write(path, F_CsvMeasText_Get("", ""), F_CsvHinkaiText_Get("", "")));
+
+        const bool ok = F_InputCsvFile_DataLoad(path, "NEW", 0);
+        QVERIFY(ok);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbInformation));
+        QVERIFY(MsgBoxScript::shown()[0].text.endsWith(QString::number(7) + " / 7"));
+        QCOMPARE(exported("NEW"), first);
+
+        // A second import adds no reading twice and leaves the days as they are.
+        QVERIFY(F_InputCsvFile_DataLoad(path, "NEW", 0));
+        QCOMPARE(exported("NEW"), first);
+    }
+
+    // The counts of mixed files, and a refused file leaves the database as it was.
+    void mixedFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QList<qint64>>("counts"); // read, field, date, future
+        QTest::addColumn<bool>("stored");
+        const QString header = F_CsvMeasHeader_Get() + "\r\n";
+        const QString rows = dayLine("2024/05/01") + "\r\n" + dayLine("20240502") + "\r\n\r\n" + F_CsvHinkaiHeader_Get()
+                             + "\r\n" + readingLine("2024/05/01") + "\r\n";
+        QTest::newRow("empty file") << QString() << 0 << QList<qint64>{0, 0, 0, 0} << true;
+        QTest::newRow("headers only") << header + "\r\n" + F_CsvHinkaiHeader_Get() << 0 << QList<qint64>{0, 0, 0, 0} << true;
+        QTest::newRow("all kinds") << header + rows << 0 << QList<qint64>{3, 0, 0, 0} << true;
+        QTest::newRow("day rows only") << header + rows << 1 << QList<qint64>{2, 1, 0, 0} << true;
+        QTest::newRow("readings only") << header + rows << 2 << QList<qint64>{1, 2, 0, 0} << true;
+        QTest::newRow("five stored, two field errors")
+            << rows + dayLine("2024/05/03") + "\r\n" + readingLine("2024/05/04") + "\r\n" + "1,2,3\r\n\"x\",y\r\n" << 0
+            << QList<qint64>{5, 2, 0, 0} << false;
+        QTest::newRow("three field errors") << "a\r\n 1,2\r\n9\r\n" << 0 << QList<qint64>{0, 3, 0, 0} << false;
+        QTest::newRow("dates") << dayLine("2024/06/01") + "\r\n" + dayLine("2024/06/02") + "\r\n" + dayLine("2024/13/01")
+                                      + "\r\n" + readingLine("20240501") + "\r\n" + readingLine("2024/06/02") + "\r\n"
+                               << 0 << QList<qint64>{1, 0, 2, 2} << false;
+        QTest::newRow("English day row on a Japanese system")
+            << QStringList(27, "1").join(",") << 0 << QList<qint64>{0, 1, 0, 0} << false;
+        QTest::newRow("quote left open at the end") << dayLine("2024/05/01") + "\r\n2024/05/02,\"x" << 0
+                                                    << QList<qint64>{1, 1, 0, 0} << false;
+    }
+    void mixedFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flag);
+        QFETCH(QList<qint64>, counts);
+        QFETCH(bool, stored);
+        QVERIFY(RecordsDb::meas("P1", "20240401", {150}));
+        const QString before = dataDump();
+        const T_GluCsvCounts c = F_GluCsv_Import(write(text), "P1", short(flag));
+        QCOMPARE((QList<qint64>{c.read, c.fieldErrors, c.dateErrors, c.futureDates}), counts);
+        QCOMPARE(c.stored, stored);
+        if (!stored)
+            QCOMPARE(dataDump(), before);
+        else
+            QCOMPARE(dataDump() != before, c.read > 0);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+    }
+
+    void summaries()
+    {
+        T_GluCsvCounts c;
+        int style = 0;
+        c.stored = true;
+        QCOMPARE(F_GluCsvSummary_Get(c, &style), L_F_CSV_GLU_DATA_MESSAGE_05 + "\r\n\r\n" + L_F_CSV_GLU_DATA_MESSAGE_06 + "0 / 0");
+        QCOMPARE(style, vbOKOnly | vbInformation);
+        c = T_GluCsvCounts{};
+        c.read = 5;
+        c.fieldErrors = 2;
+        c.stored = false;
+        QCOMPARE(F_GluCsvSummary_Get(c, &style),
+                 L_F_CSV_GLU_DATA_MESSAGE_07 + "\r\n\r\n" + L_F_CSV_GLU_DATA_MESSAGE_06 + "5 / 7\r\n"
+                     + L_F_CSV_GLU_DATA_MESSAGE_08 + "2 / 7\r\n" + L_F_CSV_GLU_DATA_MESSAGE_09 + "0 / 7\r\n"
+                     + L_F_CSV_GLU_DATA_MESSAGE_10 + "0 / 7\r\n\r\n" + L_F_CSV_GLU_DATA_MESSAGE_12);
+        QCOMPARE(style, vbOKOnly | vbExclamation);
+        // Counts beyond any 16-bit limit.
+        c = T_GluCsvCounts{};
+        c.read = 40000;
+        c.stored = true;
+        QVERIFY(F_GluCsvSummary_Get(c, &style).endsWith("40000 / 40000"));
+    }
+
+    // Conversions of a day row: times, mmol/L values, a quote, the trailing blank of the export.
+    void dayRowValues()
+    {
+        G_UNIT_FLG = "0";
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ",");
+        QStringList f(33);
+        f[0] = "2024/05/01";
+        f[1] = "16,8";
+        f[9] = "9:05";
+        f[10] = "0905";
+        f[11] = "25:99";
+        f[17] = "it's";
+        f[32] = "1 ";
+        QVERIFY(F_GluCsv_Import(write(f.join(";")), "P1", 0).stored);
+        QSqlQuery q(G_Db);
+        q.exec("SELECT GLUCOSE_01, GLUTIME_01, GLUTIME_02, GLUTIME_03, INSULIN_01, COMMENT_KAKUNIN FROM DATA_MEAS");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 168);
+        QCOMPARE(q.value(1).toString(), QString("0905"));
+        QCOMPARE(q.value(2).toString(), QString("0905"));
+        QVERIFY(q.value(3).toString().isEmpty());
+        QCOMPARE(q.value(4).toString(), QString("it's"));
+        QCOMPARE(q.value(5).toString(), QString("1"));
+    }
+
+    // A failure ends the import with the error box and no summary, the database unchanged.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("102 fields") << dayLine("2024/05/01") + "\r\n" + QStringList(102, "1").join(",") << "1";
+        QTest::newRow("mmol/L value no number") << dayLine("2024/05/01", "5.5") + "\r\n" + dayLine("2024/05/02", "x") << "0";
+        QTest::newRow("store refuses a value") << dayLine("2024/05/01") + "\r\n" + dayLine("2024/05/02", "abc") << "1";
+    }
+    void failures()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        G_UNIT_FLG = unit;
+        const QString before = dataDump();
+        QVERIFY(!F_InputCsvFile_DataLoad(write(text), "P1", 0));
+        QCOMPARE(dataDump(), before);
+        QVERIFY(criticalShown());
+        QVERIFY(!F_InputCsvFile_DataLoad(db.dir->filePath("missing.csv"), "P1", 0));
+    }
+
+    void window()
+    {
+        sampleData();
+        FileDialogScript::begin();
+        auto &w = FormOf<Frm_CsvGluData>();
+        QCOMPARE(w.windowTitle(), L_F_CSV_GLU_DATA_FRM_CAPTION_1);
+        const QString out = db.dir->filePath("out.csv");
+        FileDialogScript::answer(out);
+        w.Cmd_Save_Click();
+        QCOMPARE(FileDialogScript::asked().last().dir, QString("Pradix_P1_2024-06-01.CSV"));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), exported("P1"));
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_05);
+
+        // Load answered No changes nothing; Yes imports the file for the current patient.
+        G_PATIENT_ID = "P2";
+        auto &w2 = FormOf<Frm_CsvGluData>();
+        FileDialogScript::answer(out);
+        MsgBoxScript::answer(vbNo);
+        w2.Cmd_Load_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_08 + "Sample( P2 ) " + L_F_SMBG_DATA_DISP_D_MESSAGE_09);
+        QCOMPARE(F_CsvMeasText_Get("", ""), QString());
+        G_PATIENT_ID = "P2";
+        FileDialogScript::answer(out);
+        MsgBoxScript::answer(vbYes);
+        w2.Cmd_Load_Click();
+        QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbInformation));
+        QCOMPARE(exported("P2"), exported("P1"));
+
+        // A patient without day rows: the no-data box, no file.
+        G_PATIENT_ID = "P3";
+        auto &w3 = FormOf<Frm_CsvGluData>();
+        w3.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text, L_C_COMMON_ERR_NO_DATA_1);
+        FormUnload<Frm_CsvGluData>();
+        FileDialogScript::end();
+    }
+};
+
+KELVANE_TEST(GlucoseImportTests);
+#include "glucose_tests.moc"

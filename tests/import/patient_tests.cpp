@@ -1,0 +1,223 @@
+#include "common/recordsfixture.h"
+#include "import/csvpatient.h"
+#include "import/patientimport.h"
+#include "platform/codepage.h"
+#include "platform/filedialog.h"
+#include "platform/forms.h"
+#include "records/config.h"
+#include "records/patient.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QFile>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QString value(const QString &sql, const QVariantList &v = {})
+{
+    QSqlQuery q(G_Db);
+    q.prepare(sql);
+    for (const QVariant &x : v)
+        q.addBindValue(x);
+    q.exec();
+    return q.next() ? (q.value(0).isNull() ? QString("<null>") : q.value(0).toString()) : QString("<none>");
+}
+
+QString patientCol(const QString &id, const QString &col)
+{
+    return value("SELECT " + col + " FROM INF_PATIENT WHERE PATIENT_ID = ?", {id});
+}
+
+} // namespace
+
+class PatientImportTests : public QObject
+{
+    Q_OBJECT
+    RecordsDb db;
+    QStringList items;
+
+    QString write(const QString &text)
+    {
+        const QString path = db.dir->filePath("patients.csv");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(F_SysEncode(text));
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(db.open());
+        items = F_CsvPatientItems_Get();
+        QCOMPARE(items.size(), 24);
+        QVERIFY(RecordsDb::patient("OLD", "Old patient"));
+        QVERIFY(RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = 'S-OLD' WHERE PATIENT_ID = 'OLD'"));
+        // The patient worked on before: its graph choices must not reach the imported patients.
+        S_CurrentPatient_Load("OLD");
+        G_GRAPH_TYPE_SMBG = "9";
+    }
+    void cleanup()
+    {
+        FormUnload<Frm_CsvPatient>();
+        db.close();
+        testkit::S_BuiltinTexts_Restore();
+    }
+
+    // Every item kind, with its conversions.
+    void itemKinds_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("stored");
+        const QString p = "SELECT %1 FROM INF_PATIENT WHERE PATIENT_ID = 'N1'";
+        const QString c = "SELECT %1 FROM INF_CONFIG WHERE PATIENT_ID = 'N1'";
+        const QString z = "SELECT %1 FROM INF_TIMEZONE WHERE PATIENT_ID = 'N1'";
+        QTest::newRow("kana") << 3 << "ﾔﾏﾀﾞ" << p.arg("NAME_KANA") << "ﾔﾏﾀﾞ";
+        QTest::newRow("serial") << 4 << "12345678901" << p.arg("METER_SERIAL") << "1234567890";
+        QTest::newRow("serial empty") << 4 << "" << p.arg("METER_SERIAL") << "<null>";
+        QTest::newRow("no serial item") << 0 << "" << p.arg("METER_SERIAL") << "0";
+        QTest::newRow("high limit mg/dL") << 5 << "180" << c.arg("NORMAL_MAX1") << "180";
+        QTest::newRow("high limit no number") << 5 << "abc" << c.arg("NORMAL_MAX1") << "301";
+        QTest::newRow("high limit 2") << 6 << "250.5" << c.arg("NORMAL_MAX2") << "250";
+        QTest::newRow("low limit") << 7 << "65" << c.arg("NORMAL_MIN1") << "65";
+        QTest::newRow("low limit 2") << 8 << "60" << c.arg("NORMAL_MIN2") << "60";
+        QTest::newRow("breakfast 7:30") << 9 << "7:30" << z.arg("ZONE_01") << "0730";
+        QTest::newRow("breakfast 25:00") << 9 << "25:00" << z.arg("ZONE_01") << "0600";
+        QTest::newRow("late night") << 13 << "2:15" << z.arg("ZONE_05") << "0215";
+        QTest::newRow("type 2") << 14 << "2型" << p.arg("DM_TYPE") << "2";
+        QTest::newRow("type word") << 14 << "IDDM" << p.arg("DM_TYPE") << "1";
+        QTest::newRow("type empty") << 14 << "" << p.arg("DM_TYPE") << "3";
+        QTest::newRow("no type item") << 0 << "" << p.arg("DM_TYPE") << "<null>";
+        QTest::newRow("mail") << 15 << "a@b.c" << p.arg("MAIL_ADDR") << "a@b.c";
+        QTest::newRow("sex 男") << 16 << "男性" << p.arg("SEIBETU") << "1";
+        QTest::newRow("sex f") << 16 << "female" << p.arg("SEIBETU") << "2";
+        QTest::newRow("sex other") << 16 << "x" << p.arg("SEIBETU") << "<null>";
+        QTest::newRow("birthday") << 17 << "1985/05/12" << p.arg("BIRTHDAY") << "19850512";
+        QTest::newRow("birthday no date") << 17 << "soon" << p.arg("BIRTHDAY") << "<null>";
+        QTest::newRow("post") << 18 << "123-4567" << p.arg("POSTNO") << "123-4567";
+        QTest::newRow("address") << 19 << "\nTokyo\nChuo" << p.arg("ADDRESS") << "\r\nTokyo\r\nChuo";
+        QTest::newRow("tel") << 20 << "03-1234" << p.arg("TELNO") << "03-1234";
+        QTest::newRow("contact") << 21 << "Hanako" << p.arg("RENRAKU_NAME") << "Hanako";
+        QTest::newRow("contact tel") << 22 << "090" << p.arg("RENRAKU_TEL") << "090";
+        QTest::newRow("relation") << 23 << "wife" << p.arg("RENRAKU_KANKEI") << "wife";
+        QTest::newRow("graph choice of the clinic") << 0 << "" << c.arg("GRAPH_TYPE_SMBG") << "<null>";
+    }
+    void itemKinds()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, field);
+        QFETCH(QString, sql);
+        QFETCH(QString, stored);
+        const T_PatientImportResult r =
+            F_CsvPatients_Import({items[1], items[2], item ? items[item] : QString()}, {{" N1 ", "Name", field}});
+        QCOMPARE(r.written, qint64(1));
+        if (QTest::currentDataTag() == QString("graph choice of the clinic"))
+            QVERIFY(value(sql) != "9");
+        else
+            QCOMPARE(value(sql), stored);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        // The patient current before the import is current again, with its own values.
+        QCOMPARE(G_PATIENT_ID, QString("OLD"));
+        QCOMPARE(G_PATIENT_NM, QString("Old patient"));
+    }
+
+    void limitsInMmol()
+    {
+        G_UNIT_FLG = "0";
+        G_NORMAL_MAX1 = "160";
+        F_CsvPatients_Import({items[1], items[2], items[5], items[7]}, {{"A", "a", "5.5", "3.9"}, {"B", "b", "120", ""}});
+        QCOMPARE(value("SELECT NORMAL_MAX1 FROM INF_CONFIG WHERE PATIENT_ID = 'A'"), QString("55"));
+        QCOMPARE(value("SELECT NORMAL_MIN1 FROM INF_CONFIG WHERE PATIENT_ID = 'A'"), QString("39"));
+        QCOMPARE(value("SELECT NORMAL_MAX1 FROM INF_CONFIG WHERE PATIENT_ID = 'B'"), QString("160"));
+    }
+
+    // Refusals are listed in column order; records without ID or name are listed too.
+    void refusals()
+    {
+        const T_PatientImportResult r = F_CsvPatients_Import(
+            {items[1], items[2], items[4]},
+            {{"OLD", "x", "S-OLD"},           // ID in use (serial too: one line)
+             {"N1", "y", "S-OLD"},            // serial in use
+             {"ABCDEFGHIJKLMNOP1", "z", ""},  // stored as its first 15
+             {"ABCDEFGHIJKLMNOP2", "w", ""},  // the same 15: refused
+             {"", "v", ""},                   // no ID
+             {"N2", "u", "S2"}});
+        QCOMPARE(r.written, qint64(2));
+        QCOMPARE(r.refused, qint64(3));
+        QCOMPARE(r.errorList, "OLD : " + L_F_CSV_PATIENT_MESSAGE_11 + "\r\nN1 : " + L_F_CSV_PATIENT_MESSAGE_12
+                                  + "\r\nABCDEFGHIJKLMNO : " + L_F_CSV_PATIENT_MESSAGE_11 + "\r\n(5) : "
+                                  + L_F_CSV_PATIENT_MESSAGE_13 + "\r\n");
+        QCOMPARE(patientCol("ABCDEFGHIJKLMNO", "PATIENT_NM"), QString("z"));
+        QCOMPARE(patientCol("OLD", "PATIENT_NM"), QString("Old patient"));
+        int style = 0;
+        QCOMPARE(F_CsvPatientSummary_Get(r, &style), L_F_CSV_PATIENT_MESSAGE_05 + "\r\n\r\n" + r.errorList);
+        QCOMPARE(style, vbOKOnly | vbExclamation);
+    }
+
+    // A write that fails leaves no patient of the file.
+    void failedWriteStoresNothing()
+    {
+        const T_PatientImportResult r =
+            F_CsvPatients_Import({items[1], items[2], items[18]}, {{"N1", "a", "1"}, {"N2", "b", QString(300, 'x')}});
+        QVERIFY(r.failed);
+        QVERIFY(criticalShown());
+        QCOMPARE(patientCol("N1", "PATIENT_NM"), QString("<none>"));
+        QCOMPARE(value("SELECT COUNT(*) FROM INF_CONFIG WHERE PATIENT_ID = 'N1'"), QString("0"));
+        QCOMPARE(G_PATIENT_ID, QString("OLD"));
+    }
+
+    // The window: a file read on its side, items chosen in the grid, saved.
+    void window()
+    {
+        auto &w = FormOf<Frm_CsvPatient>();
+        w.show();
+        const QString path = write("P10,山田 太郎,\"Tokyo,\nChuo\"\r\n\r\nP11,Suzuki\r\nP12\r\n");
+        FileDialogScript::begin();
+        FileDialogScript::answer(path);
+        w.Cmd_Load_Click();
+        FileDialogScript::end();
+        QCOMPARE(w.vfa_Data->columnCount(), 4);
+        QCOMPARE(w.vfa_Data->rowCount(), 3);
+        QCOMPARE(w.vfa_Data->item(2, 1)->text(), QString("Tokyo,\nChuo"));
+        QCOMPARE(w.Lbl_File->text(), path);
+
+        // Save with nothing assigned, then with one item twice.
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_CSV_PATIENT_MESSAGE_03);
+        w.Cmd_Point_Click();
+        QCOMPARE(w.Cmd_Point->text(), L_F_CSV_PATIENT_CMD_ITEM_SEL_2);
+        QVERIFY(w.vfa_Data->item(0, 0)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(w.vfa_Data->item(0, 1)->flags() & Qt::ItemIsEditable));
+        w.vfa_Data->item(0, 0)->setText(items[1]);
+        w.vfa_Data->item(1, 0)->setText(items[1]);
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_CSV_PATIENT_MESSAGE_04);
+        // The second row through the grid's own editor.
+        w.vfa_Data->editItem(w.vfa_Data->item(1, 0));
+        auto *combo = w.vfa_Data->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 24);
+        combo->setCurrentIndex(2);
+        combo->hidePopup();
+        emit w.vfa_Data->itemDelegateForColumn(0)->commitData(combo);
+        QCOMPARE(w.vfa_Data->item(1, 0)->text(), items[2]);
+        w.vfa_Data->item(2, 0)->setText(items[19]);
+        w.Cmd_Point_Click();
+        QCOMPARE(w.Cmd_Point->text(), L_F_CSV_PATIENT_CMD_ITEM_SEL_1);
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text,
+                 L_F_CSV_PATIENT_MESSAGE_05 + "\r\n\r\nP12 : " + L_F_CSV_PATIENT_MESSAGE_13 + "\r\n");
+        QCOMPARE(patientCol("P10", "ADDRESS"), QString("Tokyo,\r\nChuo"));
+        QCOMPARE(patientCol("P11", "PATIENT_NM"), QString("Suzuki"));
+        QTRY_VERIFY(!FormLoaded<Frm_CsvPatient>());
+    }
+};
+
+KELVANE_TEST(PatientImportTests);
+#include "patient_tests.moc"
