@@ -1,4 +1,5 @@
 #include "import/csvpatient.h"
+#include "frame/progress.h"
 #include "import/csvreader.h"
 #include "import/patientimport.h"
 
@@ -231,7 +232,8 @@ void Frm_CsvPatient::Cmd_Save_Click()
     T_PatientImportResult res;
     {
         WaitCursor wait;
-        res = F_CsvPatients_Import(items, records);
+        ProgressTask progress(this);
+        res = F_CsvPatients_Import(items, records, &progress);
     }
     int style = 0;
     const QString text = F_CsvPatientSummary_Get(res, &style);

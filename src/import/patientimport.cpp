@@ -13,6 +13,7 @@
 #include "settings/master.h"
 #include "frame/slots.h"
 #include "uitexts/uitexts_gen.h"
+#include <climits>
 
 #include <QSet>
 #include <QSqlQuery>
@@ -171,7 +172,8 @@ QStringList F_CsvPatientItems_Get()
             L_F_CSV_PATIENT_ROW_09_0, L_F_CSV_PATIENT_ROW_12_0, L_F_CSV_PATIENT_ROW_13_0, L_F_CSV_PATIENT_ROW_14_0};
 }
 
-T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList<QStringList> &records)
+T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList<QStringList> &records,
+                                           T_ProgressSink *progress)
 {
     T_PatientImportResult res;
     const QString current = G_PATIENT_ID;
@@ -192,9 +194,15 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
         while (q.next())
             serials.insert(q.value(0).toString());
         q.finish();
+        if (progress) {
+            progress->Show(L_F_PROGRESS_BAR_FRM_CAPTION_5);
+            progress->S_Max_Set(int(std::min<qsizetype>(records.size(), INT_MAX)));
+        }
         S_Transaction_Run([&] {
             qint64 number = 0;
             for (const QStringList &rec : records) {
+                if (progress)
+                    progress->S_Step_Set(int(std::min<qint64>(number, INT_MAX)));
                 ++number;
                 S_PatientData_Init(d);
                 for (int r = 0; r < itemOf.size() && r < rec.size(); ++r)
@@ -224,8 +232,12 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
                 serials.insert(G_METER_SERIAL);
                 ++res.written;
             }
+            if (progress)
+                progress->S_Step_Set(int(std::min<qint64>(number, INT_MAX)));
         });
     });
+    if (progress)
+        progress->Unload();
     if (!ok) {
         res.failed = true;
         res.written = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/progress.h"
 // The patient CSV import: records of a file, one per column of the window's grid, whose field
 // positions the user has assigned to patient items, registered as new patients. A record whose
 // patient ID or meter serial is in use is refused; every other is written with the clinic's
@@ -21,7 +22,9 @@ struct T_PatientImportResult {
 
 // `items[r]` is the item text assigned to field position r (empty or the none item: ignored);
 // `records[c][r]` is field r of record c.
-T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList<QStringList> &records);
+// The progress window (when given) counts every record, written, refused or passed over.
+T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList<QStringList> &records,
+                                           T_ProgressSink *progress = nullptr);
 
 // The closing message of an import and its box style.
 QString F_CsvPatientSummary_Get(const T_PatientImportResult &r, int *style);

@@ -140,6 +140,16 @@ private slots:
     // Refusals are listed in column order; records without ID or name are listed too.
     void refusals()
     {
+        // The progress window counts every record, written, refused or passed over.
+        struct Recorder : T_ProgressSink {
+            QString task;
+            int max = -1, last = -1;
+            bool unloaded = false;
+            void Show(const QString &t) override { task = t; }
+            void S_Max_Set(int steps) override { max = steps; }
+            void S_Step_Set(int n) override { last = n; }
+            void Unload() override { unloaded = true; }
+        } progress;
         const T_PatientImportResult r = F_CsvPatients_Import(
             {items[1], items[2], items[4]},
             {{"OLD", "x", "S-OLD"},           // ID in use (serial too: one line)
@@ -147,7 +157,12 @@ private slots:
              {"ABCDEFGHIJKLMNOP1", "z", ""},  // stored as its first 15
              {"ABCDEFGHIJKLMNOP2", "w", ""},  // the same 15: refused
              {"", "v", ""},                   // no ID
-             {"N2", "u", "S2"}});
+             {"N2", "u", "S2"}},
+            &progress);
+        QCOMPARE(progress.task, L_F_PROGRESS_BAR_FRM_CAPTION_5);
+        QCOMPARE(progress.max, 6);
+        QCOMPARE(progress.last, 6);
+        QVERIFY(progress.unloaded);
         QCOMPARE(r.written, qint64(2));
         QCOMPARE(r.refused, qint64(3));
         QCOMPARE(r.errorList, "OLD : " + L_F_CSV_PATIENT_MESSAGE_11 + "\r\nN1 : " + L_F_CSV_PATIENT_MESSAGE_12
