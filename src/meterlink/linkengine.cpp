@@ -94,35 +94,13 @@ void T_MeterLink::S_MainMenu_Enable()
         menu->setEnabled(true);
 }
 
-
-
 void T_MeterLink::S_Idle_Caption() { S_Caption(L_F_COMM_FORM_FRM_CAPTION_1); }
 
 void T_MeterLink::Timer1_Timer()
 {
     // A download that stalls leaves nothing half-received behind.
-    const bool downloading = G_MeterExchangeState == 2;
-    Timer1->stop();
-    m_intLinkMode = 0;
-    m_intRcvStep = 0;
-    m_intWriteStep = 0;
-    Comm->OutBufferClear();
-    Comm->InBufferClear();
-    S_MainMenu_Enable();
-    S_Minimize();
-    S_Idle_Caption();
-    G_MeterRequest = 0;
-    Comm->RThreshold = 1;
-    G_MeterExchangeState = 0;
-    if (G_MeterLinkHooks().closeMeterWindows)
-        G_MeterLinkHooks().closeMeterWindows();
-    G_MeterStoredCount = 0;
-    S_Status(QString());
-    m_strFrame.clear();
+    S_Comm_ZeroReturn();
     m_gcSerialNum.clear();
-    m_strField.clear();
-    if (downloading)
-        ProResetB();
 }
 
 void T_MeterLink::S_Comm_ZeroReturn()
