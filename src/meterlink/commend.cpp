@@ -1,6 +1,6 @@
 // The end of an exchange in which the meter talked: the closing ENQ, the finish after the
 // indexed read, and the hand-off of what arrived.
-#include "meterlink/commform.h"
+#include "meterlink/linkengine.h"
 
 #include "frame/globals.h"
 #include "meterlink/linkglobals.h"
@@ -12,7 +12,7 @@
 
 #include <QApplication>
 
-void CommForm::S_Notice_Show(bool noData)
+void T_MeterLink::S_Notice_Show(bool noData)
 {
     DataReceive_Msgbox &n = DataReceive_Msgbox::Open();
     if (noData)
@@ -20,7 +20,7 @@ void CommForm::S_Notice_Show(bool noData)
     QApplication::beep();
 }
 
-void CommForm::S_HandOff_Call(const std::function<void()> &f)
+void T_MeterLink::S_HandOff_Call(const std::function<void()> &f)
 {
     // The services of the hand-off may open boxes and windows; until they return, a new ENQ
     // starts no exchange and leaves the received readings alone.
@@ -32,7 +32,7 @@ void CommForm::S_HandOff_Call(const std::function<void()> &f)
     m_blnHandOff = was;
 }
 
-void CommForm::S_Step185()
+void T_MeterLink::S_Step185()
 {
     const QByteArray b = F_Read(1);
     if (b.size() != 1 || b.at(0) != 0x05)
@@ -40,7 +40,7 @@ void CommForm::S_Step185()
     m_intRcvStep = 100;
     m_intLinkMode = 0;
     S_CommTimer_Stop();
-    Label1->setText(QStringLiteral("Reception OK"));
+    S_Status(QStringLiteral("Reception OK"));
     G_MsgBoxOpen = 1;
     if (G_MeterRequest == 3) {
         if (G_MeterLinkHooks().settingsReadEnd)
@@ -58,12 +58,12 @@ void CommForm::S_Step185()
     S_HandOff();
 }
 
-void CommForm::S_Finish()
+void T_MeterLink::S_Finish()
 {
     m_intRcvStep = 100;
     m_intLinkMode = 0;
     S_CommTimer_Stop();
-    Label1->setText(QStringLiteral("Reception OK"));
+    S_Status(QStringLiteral("Reception OK"));
     if (G_MeterStoredCount < 1) {
         G_MsgBoxOpen = 1;
         S_Notice_Show(true);
@@ -89,7 +89,7 @@ void CommForm::S_Finish()
     }
     S_MainMenu_Enable();
     // the number read (the label showed the number of the reading asked for next)
-    Label3->setText(QString::number(m_intIdxCount));
+    S_Count(QString::number(m_intIdxCount));
     S_Minimize();
     Comm->InBufferClear();
     S_Idle_Caption();
@@ -97,7 +97,7 @@ void CommForm::S_Finish()
     S_HandOff();
 }
 
-void CommForm::S_HandOff()
+void T_MeterLink::S_HandOff()
 {
     MeterLinkHooks &h = G_MeterLinkHooks();
     if (G_MeterSerialNo == QLatin1String("0000000") && G_MeterRequest == 0) {

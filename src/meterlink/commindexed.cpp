@@ -1,5 +1,5 @@
 // The indexed memory read of the newer meters: count, then one reading per index.
-#include "meterlink/commform.h"
+#include "meterlink/linkengine.h"
 
 #include "frame/language.h"
 #include "meterlink/linkglobals.h"
@@ -36,13 +36,13 @@ int decOf(const QByteArray &s, bool &ok)
 QString mark(bool on) { return on ? G_AFTERMEAL_MARK_1 : QString(); }
 } // namespace
 
-void CommForm::S_Indexed_Fail()
+void T_MeterLink::S_Indexed_Fail()
 {
     S_Comm_ZeroReturn();
     S_Idle_Caption();
 }
 
-void CommForm::S_Indexed_Step()
+void T_MeterLink::S_Indexed_Step()
 {
     S_CommTimer_Stop();
     const int step = m_intRcvStep;
@@ -147,7 +147,7 @@ void CommForm::S_Indexed_Step()
     S_CommTimer_Start();
 }
 
-bool CommForm::F_IndexedReply_Decode(const QByteArray &r)
+bool T_MeterLink::F_IndexedReply_Decode(const QByteArray &r)
 {
     const bool ext = isExtended(G_MeterModel);
     bool ok = true;
@@ -201,7 +201,7 @@ bool CommForm::F_IndexedReply_Decode(const QByteArray &r)
     if (G_MeterModel == QLatin1String("QM-5731") && value == 0xFF01)
         G_RcvMark[n] = QStringLiteral("MealTime");
     ++m_intIdxCount;
-    Label3->setText(QString::number(m_intIdxCount + 1));
+    S_Count(QString::number(m_intIdxCount + 1));
     S_BarColor_Set(0xFF0000);
     return true;
 }

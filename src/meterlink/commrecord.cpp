@@ -1,5 +1,5 @@
 // Record frames: header, patient, order, result and terminator records of link mode 10.
-#include "meterlink/commform.h"
+#include "meterlink/linkengine.h"
 
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
@@ -23,7 +23,7 @@ QString rtrim(const QString &s)
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
-bool CommForm::F_RepeatGuard() const
+bool T_MeterLink::F_RepeatGuard() const
 {
     // The difference of the two times of day, as h mm ss read as one number, at most 30: a
     // repeat within 30 seconds; a pair across midnight never counts.
@@ -33,7 +33,7 @@ bool CommForm::F_RepeatGuard() const
     return hmmss <= 30;
 }
 
-void CommForm::S_Bar_Colour_ByCount(int count)
+void T_MeterLink::S_Bar_Colour_ByCount(int count)
 {
     switch (count) {
     case 20: S_BarColor_Set(0xFFFF00); break;
@@ -46,7 +46,7 @@ void CommForm::S_Bar_Colour_ByCount(int count)
     }
 }
 
-void CommForm::S_HeaderField_Step(QChar sep, int next)
+void T_MeterLink::S_HeaderField_Step(QChar sep, int next)
 {
     const QByteArray b = F_Read(1);
     if (b.isEmpty())
@@ -77,7 +77,7 @@ void CommForm::S_HeaderField_Step(QChar sep, int next)
         G_MeterSerialField = m_strField;
         G_MeterProductCode = G_MeterSerialField.left(5).trimmed();
         G_MeterSerialNo = G_MeterSerialField.mid(5, 7).trimmed();
-        Label2->setText(G_MeterSerialField);
+        S_Serial(G_MeterSerialField);
         m_intHdrField = 0;
         break;
     default:
@@ -88,7 +88,7 @@ void CommForm::S_HeaderField_Step(QChar sep, int next)
     S_CommTimer_Start();
 }
 
-void CommForm::S_Password_Refuse()
+void T_MeterLink::S_Password_Refuse()
 {
     // No step runs while the message stands: what the meter sends meanwhile waits in the buffer,
     // and the reset empties it.
@@ -98,7 +98,7 @@ void CommForm::S_Password_Refuse()
     S_Comm_ZeroReturn();
 }
 
-void CommForm::S_Record_Step()
+void T_MeterLink::S_Record_Step()
 {
     switch (m_intRcvStep) {
     case 100: {
@@ -130,7 +130,7 @@ void CommForm::S_Record_Step()
             m_strFrame = QStringLiteral("H");
             m_intRecCount = 0;
             m_blnOverflowShown = false;
-            Label3->setText(QStringLiteral("0"));
+            S_Count(QStringLiteral("0"));
             Comm->RThreshold = 6;
             m_intRcvStep = 102;
             break;
@@ -304,7 +304,7 @@ void CommForm::S_Record_Step()
     }
 }
 
-void CommForm::S_Result_Parse()
+void T_MeterLink::S_Result_Parse()
 {
     const QString t = m_strFrame;
     // Readings past the last one the display reads are not stored; the first says so once.
@@ -385,12 +385,12 @@ void CommForm::S_Result_Parse()
         if (store)
             G_RcvDateTime[n] = rtrim(acc);
         ++m_intRecCount;
-        Label3->setText(QString::number(m_intRecCount));
+        S_Count(QString::number(m_intRecCount));
         S_Bar_Colour_ByCount(m_intRecCount);
     }
 }
 
-void CommForm::S_FrameEnd()
+void T_MeterLink::S_FrameEnd()
 {
     const QByteArray two = F_Read(2);
     if (two == QByteArray("\r\n")) {
@@ -402,7 +402,7 @@ void CommForm::S_FrameEnd()
             G_MeterExchangeState = 0;
             Comm->InBufferClear();
             S_Idle_Caption();
-            Label1->setText(QString());
+            S_Status(QString());
             m_dblReTime = F_TimeOfDay();
             Comm->RThreshold = 1;
             return;

@@ -1,5 +1,5 @@
 // The settings dialogue: basic queries, the flags query and the extended read of 6326/6338.
-#include "meterlink/commform.h"
+#include "meterlink/linkengine.h"
 
 #include "meterlink/linkglobals.h"
 #include "meterlink/meterkeys.h"
@@ -97,7 +97,7 @@ short bit(int v, int b) { return short((v >> b) & 1); }
 
 // Stores what a data reply carries. False when a field does not convert: then nothing of the
 // reply is kept, the error is reported and the dialogue goes on.
-bool CommForm::F_Settings_Store(int step, const QByteArray &r)
+bool T_MeterLink::F_Settings_Store(int step, const QByteArray &r)
 {
     auto at = [&](int from, int len) { return r.mid(from - 1, len); };
     switch (step) {
@@ -157,7 +157,7 @@ bool CommForm::F_Settings_Store(int step, const QByteArray &r)
     }
 }
 
-void CommForm::S_Settings_Step()
+void T_MeterLink::S_Settings_Step()
 {
     const int stepNo = m_intRcvStep;
     const Step *s = findStep(kBasic, int(std::size(kBasic)), stepNo);
@@ -181,7 +181,7 @@ void CommForm::S_Settings_Step()
         G_MeterProductCode = QString::fromLatin1(r.mid(2, 5));
         if (G_MeterProductCode.trimmed().isEmpty())
             G_MeterProductCode = G_MeterSerialNo.size() == 7 ? QStringLiteral("6351-") : QStringLiteral("6326-");
-        Label2->setText(G_MeterProductCode + G_MeterSerialNo);
+        S_Serial(G_MeterProductCode + G_MeterSerialNo);
         Comm->RThreshold = 1;
         if (G_MeterProductCode == QLatin1String("5731-") || G_MeterProductCode.left(2) == QLatin1String("63")) {
             S_Send("R|");
@@ -242,7 +242,7 @@ void CommForm::S_Settings_Step()
     S_CommTimer_Start();
 }
 
-void CommForm::S_ExtRead_Step()
+void T_MeterLink::S_ExtRead_Step()
 {
     const int stepNo = m_intExtStep;
     const Step *s = findStep(kExt, int(std::size(kExt)), stepNo);

@@ -4,7 +4,7 @@
 #include "meterlink/commwrite.h"
 
 #include "frame/globals.h"
-#include "meterlink/commform.h"
+#include "meterlink/linkengine.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "meterlink/meterkeys.h"
@@ -126,10 +126,10 @@ Next F_WriteNext(int step)
 
 // Step 499 of the write and 599 of the clear: the meter's ENQ that hands the line back is not
 // read; its arrival alone makes the program take the turn again (the next step drops it).
-void CommForm::S_TurnChange_Step()
+void T_MeterLink::S_TurnChange_Step()
 {
     S_BarWidth_Set(0);
-    setWindowTitle(L_F_COMM_FORM_FRM_CAPTION_2);
+    S_Caption(L_F_COMM_FORM_FRM_CAPTION_2);
     m_intLinkMode = 20;
     S_Window_Restore();
     S_Send(QByteArray(1, NAK));
@@ -138,7 +138,7 @@ void CommForm::S_TurnChange_Step()
     S_CommTimer_Start();
 }
 
-void CommForm::S_WriteClear_Step()
+void T_MeterLink::S_WriteClear_Step()
 {
     if (m_intWriteStep >= 595 && m_intWriteStep <= 617)
         S_Clear_Step();
@@ -146,7 +146,7 @@ void CommForm::S_WriteClear_Step()
         S_Write_Step();
 }
 
-void CommForm::S_Write_Step()
+void T_MeterLink::S_Write_Step()
 {
     const int step = m_intWriteStep;
     if (step == 499) {
@@ -185,19 +185,19 @@ void CommForm::S_Write_Step()
 }
 
 // The link idle again at the meter's closing ENQ; returns the refused step (0: none refused).
-int CommForm::F_WriteTurn_Close()
+int T_MeterLink::F_WriteTurn_Close()
 {
     const int refused = m_intWriteRefused;
     m_intWriteRefused = 0;
     m_intLinkMode = 0;
     m_intWriteStep = 0;
-    Label1->setText(QStringLiteral("Communication completion."));
+    S_Status(QStringLiteral("Communication completion."));
     S_CommTimer_Stop();
     G_MeterRequest = 0;
     return refused;
 }
 
-void CommForm::S_Write_End()
+void T_MeterLink::S_Write_End()
 {
     const int refused = F_WriteTurn_Close();
     QString first = L_F_COMM_FORM_MESSAGE_03;
@@ -219,7 +219,7 @@ void CommForm::S_Write_End()
     Comm->InBufferClear();
 }
 
-void CommForm::S_Clear_Step()
+void T_MeterLink::S_Clear_Step()
 {
     const int step = m_intWriteStep;
     if (step == 599) {
@@ -273,7 +273,7 @@ void CommForm::S_Clear_Step()
     S_CommTimer_Start();
 }
 
-void CommForm::S_Clear_End()
+void T_MeterLink::S_Clear_End()
 {
     const bool refused = F_WriteTurn_Close() != 0;
     G_MsgBoxOpen = 1;

@@ -1,6 +1,6 @@
 #pragma once
 // A communication window listening on one side of a pseudo-terminal, with the meter simulator
-// (or the test itself) on the other side.
+// (or the test itself) on the other side; without the window, the test brings its own link.
 #include "common/testkit.h"
 #include "frame/globals.h"
 #include "meterlink/commform.h"
@@ -24,7 +24,7 @@
 
 class LinkRig {
 public:
-    explicit LinkRig(int timeoutMs = 15000) : home(false)
+    explicit LinkRig(int timeoutMs = 15000, bool window = true) : home(false)
     {
         qputenv("KELVANE_COM1", pty.slavePath().toLocal8Bit());
         CommForm::s_timeoutMs = timeoutMs;
@@ -39,7 +39,8 @@ public:
         m_dblReTime = 0;
         G_CommPort = 1;
         FormUnload<CommForm>();
-        form = &FormOf<CommForm>();
+        if (window)
+            form = &FormOf<CommForm>();
         MsgBoxScript::begin();
     }
     ~LinkRig()

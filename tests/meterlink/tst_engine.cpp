@@ -1,0 +1,82 @@
+// The meter link on its own: a download over a pseudo-terminal with no communication window.
+#include "linkrig.h"
+
+#include "meterlink/linkengine.h"
+#include "uitexts/uitexts_gen.h"
+
+using namespace metersim;
+
+namespace {
+// Keeps the last thing the link asked to show.
+class RecordingView : public T_MeterLinkView {
+public:
+    void S_Status_Show(const QString &t) override { status = t; }
+    void S_Serial_Show(const QString &t) override { serial = t; }
+    void S_Count_Show(const QString &t) override { count = t; }
+    void S_Port_Show(const QString &t) override { port = t; }
+    void S_Caption_Show(const QString &t) override { caption = t; }
+    void S_Bar_Show(double w, int, unsigned) override { barMax = qMax(barMax, w); }
+    void SoundPlay(const QString &) override {}
+    void S_Window_Show() override { ++shown; }
+    void S_Window_Restore() override {}
+    void S_Minimize() override { ++minimized; }
+    QString status, serial, count, port, caption;
+    double barMax = 0;
+    int shown = 0, minimized = 0;
+};
+} // namespace
+
+class MeterLinkEngineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void downloadWithoutWindow_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("product");
+        QTest::addRow("records") << "QM-5731" << "5731-";
+        QTest::addRow("indexed") << "QM-6342" << "6342-";
+    }
+    void downloadWithoutWindow()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, product);
+        LinkRig rig(15000, false);
+        RecordingView view;
+        T_MeterLink link(&view);
+        QVERIFY(link.PF_Port_Open(1));
+        link.S_Link_Idle();
+        QCOMPARE(view.port, QStringLiteral("COM = 1"));
+
+        Config c;
+        c.model = model;
+        c.productCode = product;
+        c.readings = F_Readings(25);
+        c.replyTimeoutMs = 3000;
+        rig.startMeter(c);
+        QVERIFY(rig.waitMeter());
+        QCOMPARE(int(rig.outcome), int(Outcome::Done));
+
+        QVERIFY(!FormLoaded<CommForm>());
+        QCOMPARE(G_MeterHandOffs().size(), 1);
+        const MeterHandOff &h = G_MeterHandOffs().first();
+        QCOMPARE(h.model, model);
+        QCOMPARE(h.serialNo, QStringLiteral("1234567"));
+        QCOMPARE(h.value.size(), 25);
+        for (int i = 0; i < 25; ++i) {
+            QCOMPARE(h.value.at(i), QString::number(c.readings.at(i).value));
+            QCOMPARE(h.dateTime.at(i), c.readings.at(i).dateTime);
+        }
+        QCOMPARE(int(link.m_intLinkMode), 0);
+        QVERIFY(!link.Timer1->isActive());
+        QCOMPARE(view.status, QStringLiteral("Reception OK"));
+        QCOMPARE(view.count, QStringLiteral("25"));
+        QCOMPARE(view.caption, L_F_COMM_FORM_FRM_CAPTION_1);
+        QVERIFY(view.shown > 0);
+        QVERIFY(view.minimized > 0);
+        QVERIFY(view.barMax > 15);
+        DataReceive_Msgbox::CloseIfOpen();
+    }
+};
+KELVANE_TEST(MeterLinkEngineTest);
+
+#include "tst_engine.moc"
