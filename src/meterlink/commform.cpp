@@ -150,6 +150,18 @@ void CommForm::S_Port_Show(const QString &text) { Label4->setText(text); }
 void CommForm::S_Caption_Show(const QString &text) { setWindowTitle(text); }
 void CommForm::S_Window_Show() { show(); }
 
+void CommForm::S_Notice_Show(bool noData)
+{
+    DataReceive_Msgbox &n = DataReceive_Msgbox::Open();
+    if (noData)
+        n.S_Message_Set(L_F_DATA_RECEIVE_MSG_Lbl_Message_2);
+    QApplication::beep();
+}
+
+void CommForm::S_Notice_Close() { DataReceive_Msgbox::CloseIfOpen(); }
+
+void CommForm::S_TimedMessage_Show(const QString &text) { Frm_TimerMsg::ShowModal(text); }
+
 void CommForm::S_Minimize() { setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); }
 
 void CommForm::S_Window_Restore()

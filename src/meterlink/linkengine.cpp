@@ -298,12 +298,12 @@ bool T_MeterLink::PF_Port_Open(int n)
                  vbExclamation);
         G_CommPort = 0;
         G_CommPortOpen = 0;
-        if (m_view) m_view->S_Port_Show(QStringLiteral("COM = ?"));
+        S_PortText(QStringLiteral("COM = ?"));
         return false;
     }
     Comm->RThreshold = 1;
     Comm->InputLen = 1;
-    if (m_view) m_view->S_Port_Show(QStringLiteral("COM = %1").arg(n));
+    S_PortText(QStringLiteral("COM = %1").arg(n));
     return true;
 }
 
