@@ -116,7 +116,7 @@ CommForm::~CommForm()
 
 void CommForm::closeEvent(QCloseEvent *e)
 {
-    T_MeterLink::S_MainMenu_Enable();
+    S_MainMenu_Enable();
     S_Minimize();
     if (G_CommFormClosing == 0)
         e->ignore();
@@ -149,6 +149,12 @@ void CommForm::S_Count_Show(const QString &text) { Label3->setText(text); }
 void CommForm::S_Port_Show(const QString &text) { Label4->setText(text); }
 void CommForm::S_Caption_Show(const QString &text) { setWindowTitle(text); }
 void CommForm::S_Window_Show() { show(); }
+
+void CommForm::S_MainMenu_Enable()
+{
+    if (QWidget *menu = F_MainMenu_Get())
+        menu->setEnabled(true);
+}
 
 void CommForm::S_Notice_Show(bool noData)
 {

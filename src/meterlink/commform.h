@@ -97,6 +97,7 @@ public:
     // reception stays behind it, disabled.
     void S_Window_Restore() override;
     void S_Minimize() override;
+    void S_MainMenu_Enable() override;
     void S_Notice_Show(bool noData) override;
     void S_Notice_Close() override;
     void S_TimedMessage_Show(const QString &text) override;

@@ -25,6 +25,8 @@ public:
     virtual void S_Window_Show() = 0;     // shown as it is
     virtual void S_Window_Restore() = 0;  // normal state, in front, active
     virtual void S_Minimize() = 0;
+    // The main menu that an exchange disabled, usable again.
+    virtual void S_MainMenu_Enable() = 0;
     // The reception notice (with a beep): the readings arrived, or the meter held none.
     virtual void S_Notice_Show(bool noData) = 0;
     virtual void S_Notice_Close() = 0;
@@ -79,8 +81,6 @@ public:
     void Timer3_Timer();
     void Comm_OnComm();
 
-    static void S_MainMenu_Enable();
-
 private:
     QByteArray F_Read(int n);
     void S_Send(const QByteArray &bytes);
@@ -101,6 +101,7 @@ private:
     void S_Window_Show() { if (m_view) m_view->S_Window_Show(); }
     void S_Window_Restore() { if (m_view) m_view->S_Window_Restore(); }
     void S_Minimize() { if (m_view) m_view->S_Minimize(); }
+    void S_MainMenu_Enable() { if (m_view) m_view->S_MainMenu_Enable(); }
     void S_Bar_Show() { if (m_view) m_view->S_Bar_Show(m_barTwips, m_bar2Twips, m_barColor); }
 
     // record frames

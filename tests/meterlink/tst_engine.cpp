@@ -20,6 +20,7 @@ public:
     void S_Window_Show() override { ++shown; }
     void S_Window_Restore() override {}
     void S_Minimize() override { ++minimized; }
+    void S_MainMenu_Enable() override {}
     void S_Notice_Show(bool noData) override { notices << noData; }
     void S_Notice_Close() override {}
     void S_TimedMessage_Show(const QString &) override {}
