@@ -5,20 +5,9 @@
 #include "frame/globals.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
-#include "meterlink/notices.h"
 #include "platform/msgbox.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
-
-#include <QApplication>
-
-void T_MeterLink::S_Notice_Show(bool noData)
-{
-    DataReceive_Msgbox &n = DataReceive_Msgbox::Open();
-    if (noData)
-        n.S_Message_Set(L_F_DATA_RECEIVE_MSG_Lbl_Message_2);
-    QApplication::beep();
-}
 
 void T_MeterLink::S_HandOff_Call(const std::function<void()> &f)
 {

@@ -116,7 +116,7 @@ CommForm::~CommForm()
 
 void CommForm::closeEvent(QCloseEvent *e)
 {
-    T_MeterLink::S_MainMenu_Enable();
+    S_MainMenu_Enable();
     S_Minimize();
     if (G_CommFormClosing == 0)
         e->ignore();
@@ -149,6 +149,24 @@ void CommForm::S_Count_Show(const QString &text) { Label3->setText(text); }
 void CommForm::S_Port_Show(const QString &text) { Label4->setText(text); }
 void CommForm::S_Caption_Show(const QString &text) { setWindowTitle(text); }
 void CommForm::S_Window_Show() { show(); }
+
+void CommForm::S_MainMenu_Enable()
+{
+    if (QWidget *menu = F_MainMenu_Get())
+        menu->setEnabled(true);
+}
+
+void CommForm::S_Notice_Show(bool noData)
+{
+    DataReceive_Msgbox &n = DataReceive_Msgbox::Open();
+    if (noData)
+        n.S_Message_Set(L_F_DATA_RECEIVE_MSG_Lbl_Message_2);
+    QApplication::beep();
+}
+
+void CommForm::S_Notice_Close() { DataReceive_Msgbox::CloseIfOpen(); }
+
+void CommForm::S_TimedMessage_Show(const QString &text) { Frm_TimerMsg::ShowModal(text); }
 
 void CommForm::S_Minimize() { setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); }
 

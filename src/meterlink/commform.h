@@ -97,6 +97,10 @@ public:
     // reception stays behind it, disabled.
     void S_Window_Restore() override;
     void S_Minimize() override;
+    void S_MainMenu_Enable() override;
+    void S_Notice_Show(bool noData) override;
+    void S_Notice_Close() override;
+    void S_TimedMessage_Show(const QString &text) override;
 
     // Last sound asked for (tests); the sound itself is played when the machine can.
     QString m_lastSound;

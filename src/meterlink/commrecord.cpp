@@ -4,7 +4,6 @@
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "meterlink/meterkeys.h"
-#include "meterlink/notices.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 #include "uitexts/uitexts_gen.h"
@@ -93,7 +92,7 @@ void T_MeterLink::S_Password_Refuse()
     // No step runs while the message stands: what the meter sends meanwhile waits in the buffer,
     // and the reset empties it.
     m_intRcvStep = 0;
-    Frm_TimerMsg::ShowModal(QStringLiteral(
+    S_TimedMessage_Show(QStringLiteral(
         "The program can not receive the data in the meter. Please disconnect the meter."));
     S_Comm_ZeroReturn();
 }
@@ -410,7 +409,7 @@ void T_MeterLink::S_FrameEnd()
         if (m_strFrame.startsWith(QLatin1Char('H'))) {
             if (G_MeterLinkHooks().dataReceive2Close)
                 G_MeterLinkHooks().dataReceive2Close();
-            DataReceive_Msgbox::CloseIfOpen();
+            S_Notice_Close();
             S_Window_Restore();
         }
         m_gcSerialNum = G_MeterSerialField;

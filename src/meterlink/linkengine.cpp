@@ -1,14 +1,11 @@
 #include "meterlink/linkengine.h"
 
 #include "frame/globals.h"
-#include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "uitexts/uitexts_gen.h"
-
-#include <QWidget>
 
 int T_MeterLink::s_timeoutMs = 15000;
 
@@ -87,12 +84,6 @@ void T_MeterLink::S_CommTimer_Start()
 void T_MeterLink::S_CommTimer_Stop() { Timer1->stop(); }
 
 double T_MeterLink::F_TimeOfDay() { return F_Now().time().msecsSinceStartOfDay() / 86400000.0; }
-
-void T_MeterLink::S_MainMenu_Enable()
-{
-    if (QWidget *menu = F_MainMenu_Get())
-        menu->setEnabled(true);
-}
 
 void T_MeterLink::S_Idle_Caption() { S_Caption(L_F_COMM_FORM_FRM_CAPTION_1); }
 
@@ -298,12 +289,12 @@ bool T_MeterLink::PF_Port_Open(int n)
                  vbExclamation);
         G_CommPort = 0;
         G_CommPortOpen = 0;
-        if (m_view) m_view->S_Port_Show(QStringLiteral("COM = ?"));
+        S_PortText(QStringLiteral("COM = ?"));
         return false;
     }
     Comm->RThreshold = 1;
     Comm->InputLen = 1;
-    if (m_view) m_view->S_Port_Show(QStringLiteral("COM = %1").arg(n));
+    S_PortText(QStringLiteral("COM = %1").arg(n));
     return true;
 }
 

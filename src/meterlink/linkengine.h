@@ -2,7 +2,7 @@
 // The meter link without its window: the serial port, the step state, the time-outs, the
 // received arrays' filling, the dispatch of each receive event, the settings write and the
 // memory clear. Whatever the user should see goes to a T_MeterLinkView; boxes and notices go
-// through their own layers (platform/msgbox.h, notices.h) as before.
+// through platform/msgbox.h as before.
 #include "meterlink/commport.h"
 
 #include <QObject>
@@ -25,6 +25,13 @@ public:
     virtual void S_Window_Show() = 0;     // shown as it is
     virtual void S_Window_Restore() = 0;  // normal state, in front, active
     virtual void S_Minimize() = 0;
+    // The main menu that an exchange disabled, usable again.
+    virtual void S_MainMenu_Enable() = 0;
+    // The reception notice (with a beep): the readings arrived, or the meter held none.
+    virtual void S_Notice_Show(bool noData) = 0;
+    virtual void S_Notice_Close() = 0;
+    // A message that stands for a while; no step runs meanwhile.
+    virtual void S_TimedMessage_Show(const QString &text) = 0;
 };
 
 class T_MeterLink : public QObject {
@@ -74,8 +81,6 @@ public:
     void Timer3_Timer();
     void Comm_OnComm();
 
-    static void S_MainMenu_Enable();
-
 private:
     QByteArray F_Read(int n);
     void S_Send(const QByteArray &bytes);
@@ -91,10 +96,12 @@ private:
     void S_Serial(const QString &t) { if (m_view) m_view->S_Serial_Show(t); }
     void S_Count(const QString &t) { if (m_view) m_view->S_Count_Show(t); }
     void S_Caption(const QString &t) { if (m_view) m_view->S_Caption_Show(t); }
+    void S_PortText(const QString &t) { if (m_view) m_view->S_Port_Show(t); }
     void SoundPlay(const QString &f) { if (m_view) m_view->SoundPlay(f); }
     void S_Window_Show() { if (m_view) m_view->S_Window_Show(); }
     void S_Window_Restore() { if (m_view) m_view->S_Window_Restore(); }
     void S_Minimize() { if (m_view) m_view->S_Minimize(); }
+    void S_MainMenu_Enable() { if (m_view) m_view->S_MainMenu_Enable(); }
     void S_Bar_Show() { if (m_view) m_view->S_Bar_Show(m_barTwips, m_bar2Twips, m_barColor); }
 
     // record frames
@@ -126,7 +133,9 @@ private:
     void S_Step185();
     void S_Finish();
     void S_HandOff();
-    void S_Notice_Show(bool noData);
+    void S_Notice_Show(bool noData) { if (m_view) m_view->S_Notice_Show(noData); }
+    void S_Notice_Close() { if (m_view) m_view->S_Notice_Close(); }
+    void S_TimedMessage_Show(const QString &t) { if (m_view) m_view->S_TimedMessage_Show(t); }
     void S_HandOff_Call(const std::function<void()> &f);
     static double F_TimeOfDay();
 

@@ -20,6 +20,11 @@ public:
     void S_Window_Show() override { ++shown; }
     void S_Window_Restore() override {}
     void S_Minimize() override { ++minimized; }
+    void S_MainMenu_Enable() override {}
+    void S_Notice_Show(bool noData) override { notices << noData; }
+    void S_Notice_Close() override {}
+    void S_TimedMessage_Show(const QString &) override {}
+    QList<bool> notices;
     QString status, serial, count, port, caption;
     double barMax = 0;
     int shown = 0, minimized = 0;
@@ -74,7 +79,8 @@ private slots:
         QVERIFY(view.shown > 0);
         QVERIFY(view.minimized > 0);
         QVERIFY(view.barMax > 15);
-        DataReceive_Msgbox::CloseIfOpen();
+        QCOMPARE(view.notices, QList<bool>{false});
+        QVERIFY(!FormLoaded<DataReceive_Msgbox>());
     }
 };
 KELVANE_TEST(MeterLinkEngineTest);
