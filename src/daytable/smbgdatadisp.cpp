@@ -1,20 +1,26 @@
 #include "daytable/smbgdatadisp.h"
 #include "daytable/daytable.h"
+#include "daytable/tooltiptext.h"
 #include "exchange/dialup.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
+#include "frame/printguard.h"
 #include "frame/units.h"
 #include "frame/windowtable.h"
 #include "patients/patientlock.h"
 #include "patients/viewinglog.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
 #include "records/carriers.h"
+#include "records/csvtext.h"
+#include "records/lastday.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
 #include "records/worktable.h"
@@ -24,10 +30,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace {
+const QString kCsvFilter = QStringLiteral("CSV Files (*.CSV)|*.CSV");
 constexpr unsigned int kBlue = 0xFFC0C0;  // the buttons' face, light blue
 constexpr unsigned int kBlink = 0x8080FF; // the save button's other face while edits are unsaved
 
@@ -120,7 +129,7 @@ Frm_SmbgDataDisp::Frm_SmbgDataDisp()
             Cmb_Kaiseki_Click();
     });
 
-    Cmd_Save = F_Button(this, 10700, 45, 1280, 375, kBlue, nullptr);
+    Cmd_Save = F_Button(this, 10700, 45, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_Save_Click);
     Cmd_Print = F_Button(this, 12000, 45, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_Print_Click);
     Cmd_Close = F_Button(this, 13300, 45, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_Close_Click);
     Cmd_DispChange = F_Button(this, 10700, 450, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_DispChange_Click);
@@ -142,15 +151,107 @@ Frm_SmbgDataDisp::Frm_SmbgDataDisp()
     Cmd_SMBGGraphGluWeek = F_Button(this, 11100, by + 3 * bh, 1780, bh - 15, 0xE8D0C0, &Frm_SmbgDataDisp::Cmd_SMBGGraphGluWeek_Click);
     Cmd_OtherData = F_Button(this, 12900, by, 1780, bh - 15, 0xC0C0C0, &Frm_SmbgDataDisp::Cmd_OtherData_Click);
     Cmd_Weight = F_Button(this, 12900, by + bh, 1780, bh - 15, 0xC0C0C0, &Frm_SmbgDataDisp::Cmd_Weight_Click);
-    // CSV input and output, saving and cell editing come with the day table's editing.
-    Cmd_InputCsv = F_Button(this, 12900, by + 2 * bh, 1780, bh - 15, kBlue, nullptr);
-    Cmd_OutputCsv = F_Button(this, 12900, by + 3 * bh, 1780, bh - 15, kBlue, nullptr);
+    Cmd_InputCsv = F_Button(this, 12900, by + 2 * bh, 1780, bh - 15, kBlue, &Frm_SmbgDataDisp::Cmd_InputCsv_Click);
+    Cmd_OutputCsv = F_Button(this, 12900, by + 3 * bh, 1780, bh - 15, kBlue, &Frm_SmbgDataDisp::Cmd_OutputCsv_Click);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &Frm_SmbgDataDisp::Timer1_Timer);
 
     VsFGrid01->MouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int, int) { S_HeaderToolTip_Set(); };
+    S_Grid_Connect();
+}
+
+void Frm_SmbgDataDisp::S_Grid_Connect()
+{
+    VsFGrid01->BeforeEdit = [this](int row, int col, bool &cancel) {
+        if (F_DayCell_Editable(*VsFGrid01, col))
+            return;
+        cancel = true;
+        // The editor opens once the grid has given up its own edit.
+        if (col == DAYCOL_MEMO || col == DAYCOL_COMMENT)
+            QMetaObject::invokeMethod(this, [this, row, col] { S_CellEditor_Open(row, col); }, Qt::QueuedConnection);
+    };
+    VsFGrid01->Click = [this] {
+        const int row = VsFGrid01->F_Row_Get(), col = VsFGrid01->F_Col_Get();
+        if (row < VsFGrid01->F_FixedRows_Get())
+            return;
+        QString tip;
+        if (col >= DAYCOL_GLU1 && col < DAYCOL_INSULIN1)
+            tip = F_GluTime_Get(F_RowDay_Get(row), short(col));
+        else if (col == DAYCOL_MEMO || col == DAYCOL_COMMENT)
+            tip = VsFGrid01->F_Text_Get(row, col);
+        VsFGrid01->S_ToolTipText_Set(tip);
+    };
+    VsFGrid01->ValidateEdit = [this](int row, int col, bool &cancel) {
+        QString text = VsFGrid01->F_EditText_Get();
+        if (!F_DayCell_Validate(*VsFGrid01, row, col, text)) {
+            cancel = true;
+            return;
+        }
+        VsFGrid01->S_EditText_Set(text);
+    };
+    VsFGrid01->AfterEdit = [this](int row, int col) {
+        if (col >= DAYCOL_GLU1 && col <= DAYCOL_WEIGHT) {
+            S_DayRow_Mark(*VsFGrid01, m_blnGluEdited, row, col);
+            S_Edited_Set(row);
+        }
+        VsFGrid01->S_ComboList_Set(QString());
+    };
+}
+
+void Frm_SmbgDataDisp::S_CellText_Edited(int row, int col, const QString &text)
+{
+    VsFGrid01->S_Text_Set(row, col, text);
+    S_DayRow_Mark(*VsFGrid01, m_blnGluEdited, row, col);
+    S_Edited_Set(row);
+}
+
+void Frm_SmbgDataDisp::S_CellEditor_Open(int row, int col)
+{
+    if (row < VsFGrid01->F_FixedRows_Get() || row >= VsFGrid01->rowCount())
+        return;
+    const QString day = F_RowDay_Get(row), text = VsFGrid01->F_Text_Get(row, col);
+    if (col == DAYCOL_COMMENT && G_MAIL_SEND.trimmed() == QLatin1String("1") && !G_OperationLock) {
+        if (G_MenuWindowHooks().commentMail)
+            G_MenuWindowHooks().commentMail(row, day, text);
+        return;
+    }
+    FormUnload<Frm_ToolTipText>();
+    Frm_ToolTipText &editor = FormOf<Frm_ToolTipText>();
+    editor.P_Row = row;
+    editor.P_Col = col;
+    editor.P_Date = day;
+    editor.P_CommentFlg = col == DAYCOL_COMMENT ? QStringLiteral("Comment") : QString();
+    editor.P_TextBack = text;
+    editor.setWindowTitle(col == DAYCOL_COMMENT ? L_F_SMBG_DATA_DISP_D_COL1_14_1 : L_F_SMBG_DATA_DISP_D_COL1_13_1);
+    editor.Form_Load();
+    editor.exec();
+    FormUnload<Frm_ToolTipText>();
+}
+
+void Frm_SmbgDataDisp::S_Edited_Set(int)
+{
+    G_ReDrawFlg = -1;
+    S_ButtonColor_Set(Cmd_Save, kBlink);
+}
+
+void Frm_SmbgDataDisp::Cmd_Save_Click()
+{
+    bool written = false;
+    QString lastDay = G_LastMeasDate;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = F_SmbgData_Save(*VsFGrid01, m_blnGluEdited, written, lastDay);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        return; // shown; the edits stay in the grid, marked, for another try
+    G_LastMeasDate = lastDay;
+    if (written && G_SaveMesOutFlg == -1)
+        F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_06, vbInformation);
+    S_ButtonColor_Set(Cmd_Save, kBlue);
+    G_ReDrawFlg = 0;
+    G_SaveMesOutFlg = -1;
+    Cmd_Requery_Click();
 }
 
 Frm_SmbgDataDisp::~Frm_SmbgDataDisp()
@@ -299,6 +400,7 @@ void Frm_SmbgDataDisp::S_Grids_Fill()
 {
     ++m_fillCount;
     S_SmbgData_Load(*VsFGrid01);
+    S_GluEditFlags_Init(m_blnGluEdited, VsFGrid01->rowCount());
     S_SmbgSummary_Set(*VsFGrid01, *VsFGrid02);
 }
 
@@ -368,6 +470,59 @@ void Frm_SmbgDataDisp::Timer1_Timer()
     S_ButtonColor_Set(Cmd_Save, now == F_VbColor(kBlue) ? kBlink : kBlue);
 }
 
+void Frm_SmbgDataDisp::Cmd_OutputCsv_Click()
+{
+    if (VsFGrid01->rowCount() < 3) {
+        F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
+        return;
+    }
+    const QString name = QStringLiteral("SMBG_") + G_PATIENT_ID + QLatin1Char('_')
+                         + F_Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".CSV");
+    const QString path = F_FileSave_Dialog(QString(), name, kCsvFilter);
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString text = F_CsvMeasText_Get(ImDate_SDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd")),
+                                           ImDate_EDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd")));
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(F_SysEncode(text + QStringLiteral("\r\n"))) >= 0
+                    && file.commit();
+    QApplication::restoreOverrideCursor();
+    if (ok)
+        F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_05, vbInformation);
+    else
+        F_MsgBox(file.errorString(), vbExclamation);
+}
+
+void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
+{
+    const QString path = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID + QStringLiteral(" ) ")
+                     + L_F_SMBG_DATA_DISP_D_MESSAGE_09,
+                 vbYesNo | vbQuestion | vbDefaultButton2)
+        != vbYes)
+        return;
+    // After an import the table must show what is stored, so unsaved edits are given up first,
+    // with the redisplay's question; keeping them would later write the stale rows over the import.
+    if (G_ReDrawFlg == -1
+        && F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_02, vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+        return;
+    const auto &load = G_MenuWindowHooks().csvGluDataLoad;
+    if (!load)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    load(path, G_PATIENT_ID, 1);
+    G_LastMeasDate = F_LastMeasDay_Get(G_PATIENT_ID);
+    QApplication::restoreOverrideCursor();
+    if (G_LastMeasDate.isEmpty())
+        return;
+    S_KaisekiPeriod_Set();
+    G_ReDrawFlg = 0;
+    Cmd_Requery_Click();
+}
+
 void Frm_SmbgDataDisp::Cmd_SMBGGraphAll_Click() { S_GraphWindow_Open(G_MenuWindowHooks().smbgGraphAll); }
 
 void Frm_SmbgDataDisp::Cmd_HinkaiData_Click() { S_Window_Open(G_MenuWindowHooks().hinkaiTable); }
@@ -392,8 +547,22 @@ void Frm_SmbgDataDisp::Cmd_Print_Click()
     }
     if (F_NoData())
         return;
-    if (G_MenuWindowHooks().dayTablePrint)
-        G_MenuWindowHooks().dayTablePrint();
+    if (!G_MenuWindowHooks().dayTablePrint)
+        return; // no report to print yet
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        // The table stays disabled while its report is laid out, and comes back on every path.
+        const T_PrintDisable disabled({this});
+        try {
+            G_MenuWindowHooks().dayTablePrint();
+        } catch (const ProgramEnd &) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        } catch (...) {
+            // Print errors are passed over, as every print button does.
+        }
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void Frm_SmbgDataDisp::Cmd_EditPatient_Click()

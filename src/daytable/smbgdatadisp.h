@@ -3,6 +3,7 @@
 // period statistics under it, and the buttons to every other view of the patient's data. Opening
 // takes this PC's lock on the patient and logs the viewing; closing stores the column display mode
 // and releases the lock.
+#include "daytable/dayedit.h"
 #include "frame/grid.h"
 #include "platform/dateinput.h"
 
@@ -80,6 +81,16 @@ public:
     void Cmd_OtherData_Click();
     void Cmd_Weight_Click();
     void Timer1_Timer();
+    void Cmd_OutputCsv_Click();
+    void Cmd_InputCsv_Click();
+    // Writes the edited rows in one transaction and shows the table again; after a failure the
+    // grid keeps its edits and marks. Also pressed by the cell editor and the comment mail.
+    void Cmd_Save_Click();
+    // A memo or comment changed in its editor: into the cell, the row marked, the save blinking.
+    void S_CellText_Edited(int row, int col, const QString &text);
+    // The memo (18) or comment (19) of a row in its editor: the comment mail when it is on and the
+    // menu is not locked, else the modal editor.
+    void S_CellEditor_Open(int row, int col);
     // The day ("yyyymmdd") of a day row of the day grid, taken from the row itself.
     QString F_RowDay_Get(int row) const;
 
@@ -99,6 +110,10 @@ private:
     void S_KaisekiPeriod_Set();
     void S_Grids_Fill();
     void S_HeaderToolTip_Set();
+    void S_Grid_Connect();
+    // The grid's edits are unsaved: the save button blinks from now on.
+    void S_Edited_Set(int row);
+    T_GluEdited m_blnGluEdited;
     bool m_loading = false;
     int m_fillCount = 0;
     bool m_unloaded = false;

@@ -42,6 +42,9 @@ struct MenuWindowHooks {
     // The glucose CSV window (import and export) of the current patient G_PATIENT_ID, modal; the
     // patient editor's CSV button opens it.
     std::function<QWidget *()> csvGluData;
+    // The glucose CSV import of a file for a patient (flag 1: day rows only, 2: readings only),
+    // showing its own summary; true when every row was read. Filled by the CSV import.
+    std::function<bool(const QString &file, const QString &patientId, int flag)> csvGluDataLoad;
     // Windows that the day table opens on its current patient and display period.
     std::function<QWidget *()> smbgGraphGluJK1;  // time-series comparison
     std::function<QWidget *()> smbgGraphGluJB1;  // by-time comparison
@@ -50,6 +53,9 @@ struct MenuWindowHooks {
     std::function<QWidget *()> otherData;        // other data
     std::function<QWidget *()> smbgGraphWeight;  // weight graph
     std::function<void()> dayTablePrint;         // the day-table report, previewed or printed
+    // The comment mail window for the day table's comment cell of `row` (day "yyyymmdd", the
+    // cell's text), modeless; at its closing it writes the cell and saves through the day table.
+    std::function<QWidget *(int row, const QString &day, const QString &text)> commentMail;
     // Unloads the windows that hang on the day table (preview, graphs, readings table, other data,
     // comment mail, cell editor) as the day table closes.
     std::function<void()> dayTableDependentsClose;

@@ -1,0 +1,378 @@
+// Editing the day grid and saving it: the cell checks by unit and locale, the marks, the stored
+// values and times, and a save that fails part-way.
+#include "daytable_fixture.h"
+
+#include "daytable/dayedit.h"
+#include "daytable/daytable.h"
+#include "daytable/smbgdatadisp.h"
+#include "daytable/tooltiptext.h"
+#include "settings/master.h"
+#include "frame/windowtable.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Types `text` into a cell as the user does and ends the edit with Enter.
+void type(T_Grid *g, int row, int col, const QString &text)
+{
+    g->setCurrentCell(row, col);
+    g->S_Edit_Start();
+    const auto lines = g->viewport()->findChildren<QLineEdit *>();
+    QVERIFY2(!lines.isEmpty(), "no editor");
+    QLineEdit *line = lines.last();
+    line->setText(text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+QString dump()
+{
+    QSqlQuery q(G_Db);
+    q.exec("SELECT * FROM DATA_MEAS ORDER BY PATIENT_ID, MEAS_DAY");
+    QStringList out;
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+        out << r.join('|');
+    }
+    return out.join('\n');
+}
+
+QStringList meas(const QString &day, const QString &columns)
+{
+    return RecordsDb::row("SELECT " + columns + " FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?",
+                          {DayTableDb::kPatient, day});
+}
+
+bool marked(T_Grid *g, int row) { return g->F_CellBackColor_Get(row, DAYCOL_DATE) == F_VbColor(kDayEdited); }
+} // namespace
+
+class DayTableEditTests : public QObject
+{
+    Q_OBJECT
+    DayTableDb db;
+    MenuWindowHooks m_hooks;
+
+    Frm_SmbgDataDisp &open()
+    {
+        Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+        w.Form_Load();
+        w.show();
+        return w;
+    }
+    // Row of a day of January 2024 in the opened table (period 2023-12-26 to 2024-01-25).
+    static int row(int january) { return 2 + 6 + january - 1; }
+
+private slots:
+    void init()
+    {
+        QVERIFY(db.open());
+        m_hooks = G_MenuWindowHooks();
+        G_MenuWindowHooks().selectPatient2Hide = [] {};
+        G_MenuWindowHooks().selectPatient2Return = [] {};
+        Clock_Set(QDateTime(QDate(2024, 2, 10), QTime(9, 0)));
+        T_DayRow r;
+        r.PatientId = DayTableDb::kPatient;
+        r.MeasDay = "20240110";
+        r.Glucose = {"110", "150", "95", "180", "", "140", "120", "60"};
+        r.GluTime = {"0730", "0915", "1200", "1400", "", "1900", "2200", "0300"};
+        r.Insulin = {"8", "6", "10", "12"};
+        r.Weight = "65";
+        S_DayRow_Save(r);
+        r.MeasDay = "20240125";
+        S_DayRow_Save(r);
+        G_LastMeasDate = "20240125";
+        G_UNIT_FLG = "1";
+        MsgBoxScript::clear();
+    }
+    void cleanup()
+    {
+        if (FormLoaded<Frm_SmbgDataDisp>()) {
+            auto &w = FormOf<Frm_SmbgDataDisp>();
+            w.G_ReDrawFlg = 0;
+            w.F_Unload();
+        }
+        G_MenuWindowHooks() = m_hooks;
+        G_Language = "Japanese";
+        G_UNIT_FLG = "1";
+        db.close();
+    }
+
+    // Each typed text is checked, normalised and stored as the stored unit; a refused text stays
+    // out of the cell. A typed value loses its meter time, a reloaded one keeps it.
+    void validationTable_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // "" with refused: the cell keeps its text
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("mg/dL 999") << "1" << "." << 1 << "999" << "999" << false << "999";
+        QTest::newRow("mg/dL 1000") << "1" << "." << 1 << "1000" << "" << true << "110";
+        QTest::newRow("mg/dL -1") << "1" << "." << 1 << "-1" << "" << true << "110";
+        QTest::newRow("mg/dL 12a") << "1" << "." << 1 << "12a" << "" << true << "110";
+        QTest::newRow("mg/dL 120.6 rounds up") << "1" << "." << 1 << "120.6" << "121" << false << "121";
+        QTest::newRow("mg/dL blanks empty the slot") << "1" << "." << 1 << "   " << "   " << false << "<null>";
+        QTest::newRow("mmol/L 5.55") << "0" << "." << 1 << "5.55" << "  5.6" << false << "56";
+        QTest::newRow("mmol/L 99.9") << "0" << "." << 1 << "99.9" << " 99.9" << false << "999";
+        QTest::newRow("mmol/L 100") << "0" << "." << 1 << "100" << "" << true << "110";
+        QTest::newRow("mmol/L comma 5,55") << "0" << "," << 1 << "5,55" << "  5,6" << false << "56";
+        QTest::newRow("weight point") << "1" << "." << 17 << "62.35" << " 62.4" << false << "62.4";
+        QTest::newRow("weight comma") << "1" << "," << 17 << "62,35" << " 62,4" << false << "62.4";
+        QTest::newRow("weight 1000") << "1" << "." << 17 << "1000" << "" << true << "65";
+        QTest::newRow("weight word") << "1" << "." << 17 << "heavy" << "" << true << "65";
+        QTest::newRow("insulin 12 chars") << "1" << "." << 9 << "abcdefghijkl" << "abcdefgh" << false << "abcdefgh";
+    }
+    void validationTable()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, decimal);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        QFETCH(QString, stored);
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", decimal);
+        G_UNIT_FLG = unit;
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        const int r = row(10);
+        const QString before = g->F_Text_Get(r, col);
+        type(g, r, col, typed);
+        QCOMPARE(g->F_Text_Get(r, col), refused ? before : shown);
+        QCOMPARE(marked(g, r), !refused);
+        QCOMPARE(w.G_ReDrawFlg, short(refused ? 0 : -1));
+        w.Cmd_Save_Click();
+        const QString column = col == 17 ? "WEIGHT" : col == 9 ? "INSULIN_01" : "GLUCOSE_01";
+        QString value = meas("20240110", column).value(0);
+        if (col == 17)
+            value = QString::number(value.toDouble());
+        QCOMPARE(value, stored);
+        if (col == 1) // typed slot loses its time, the slot only reloaded keeps it
+            QCOMPARE(meas("20240110", "GLUTIME_01, GLUTIME_02"),
+                     (QStringList{refused ? "0730" : "<null>", "0915"}));
+        QVERIFY(!marked(g, r));
+        QCOMPARE(w.G_ReDrawFlg, short(0));
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+    }
+
+    // A day without a row gets one; texts keep their quotes, a blank meal choice stays a blank,
+    // emptying every slot of a stored day keeps the row with no values and no times. The saved
+    // message comes once; the latest measurement day only follows days with a value.
+    void insertUpdateAndMessage()
+    {
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        type(g, row(3), 9, "4");
+        g->S_Text_Set(row(3), DAYCOL_MEMO, "Tom's memo");
+        for (int k = 1; k <= 8; ++k)
+            type(g, row(10), k, "");
+        for (int k = 1; k <= 8; ++k)
+            if (!g->F_Text_Get(row(10), k).isEmpty())
+                type(g, row(10), k, " ");
+        g->setCurrentCell(row(10), 13);
+        g->S_Edit_Start();
+        auto *combo = g->viewport()->findChildren<QComboBox *>().value(0);
+        QVERIFY(combo);
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->F_Text_Get(row(10), 13), QString(" "));
+        const QStringList combos = T_Grid::F_ListNames_Get(g->F_ComboList_Get());
+        w.Cmd_Save_Click();
+        QCOMPARE(meas("20240103", "GLUCOSE_01, GLUCOSE_08, INSULIN_01, MEMO_01"),
+                 (QStringList{"<null>", "<null>", "4", "Tom's memo"}));
+        QCOMPARE(meas("20240110", "GLUCOSE_01, GLUTIME_01, GLUCOSE_08, GLUTIME_08, MEAL_01_1, INSULIN_01"),
+                 (QStringList{"<null>", "<null>", "<null>", "<null>", " ", "8"}));
+        QCOMPARE(G_LastMeasDate, QString("20240125"));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
+        QCOMPARE(MsgBoxScript::shown().last().style, int(vbInformation));
+        Q_UNUSED(combos);
+    }
+
+    // Nothing edited: nothing written, no message, the table shown again.
+    void saveWithoutEdits()
+    {
+        Frm_SmbgDataDisp &w = open();
+        const QString before = dump();
+        const int fills = w.F_FillCount_Get();
+        w.Cmd_Save_Click();
+        QCOMPARE(dump(), before);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(w.F_FillCount_Get(), fills + 1);
+    }
+
+    // A failure on the second edited day writes nothing at all; the grid keeps both edits and
+    // their marks, the button keeps blinking, and the error is shown.
+    void failedSaveWritesNothing()
+    {
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        type(g, row(10), 1, "200");
+        type(g, row(25), 2, "210");
+        QVERIFY(RecordsDb::exec("CREATE TRIGGER fail_save BEFORE UPDATE ON DATA_MEAS WHEN NEW.MEAS_DAY = '20240125' "
+                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        const QString before = dump();
+        const int fills = w.F_FillCount_Get();
+        w.Cmd_Save_Click();
+        QCOMPARE(dump(), before);
+        QCOMPARE(g->F_Text_Get(row(10), 1), QString("200"));
+        QCOMPARE(g->F_Text_Get(row(25), 2), QString("210"));
+        QVERIFY(marked(g, row(10)) && marked(g, row(25)));
+        QCOMPARE(w.G_ReDrawFlg, short(-1));
+        QCOMPARE(w.F_FillCount_Get(), fills);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().last().style & vbCritical, int(vbCritical));
+        QVERIFY(MsgBoxScript::shown().last().text.contains("disk full"));
+
+        // Once the cause is gone the same edits save, typed slots without their times.
+        QVERIFY(RecordsDb::exec("DROP TRIGGER fail_save"));
+        w.Cmd_Save_Click();
+        QCOMPARE(meas("20240110", "GLUCOSE_01, GLUTIME_01"), (QStringList{"200", "<null>"}));
+        QCOMPARE(meas("20240125", "GLUCOSE_02, GLUTIME_02, GLUTIME_01"), (QStringList{"210", "<null>", "0730"}));
+        QVERIFY(!marked(g, row(10)));
+    }
+
+    // The date, memo and comment columns are never edited in the cell; the meal and exercise
+    // columns offer the blank item and the three amounts; the button blinks while edits wait.
+    void editableColumnsAndBlink()
+    {
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        for (int col : {0, 18, 19}) {
+            bool editor = false;
+            QTimer closer;
+            closer.setInterval(1);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (FormLoaded<Frm_ToolTipText>() && FormOf<Frm_ToolTipText>().isVisible()) {
+                    editor = true;
+                    FormOf<Frm_ToolTipText>().close();
+                }
+            });
+            closer.start();
+            g->setCurrentCell(row(10), col);
+            g->S_Edit_Start();
+            QVERIFY(g->viewport()->findChildren<QLineEdit *>().isEmpty());
+            QTest::qWait(col == 0 ? 20 : 0);
+            QTRY_COMPARE_WITH_TIMEOUT(editor, col != 0, 1000);
+        }
+        QVERIFY(F_DayCell_Editable(*g, 16));
+        QCOMPARE(g->F_ComboList_Get(), QString(" |多|普|少"));
+        G_Language = "English";
+        G_METER_SERIAL = "632612345678";
+        F_DayCell_Editable(*g, 14);
+        QCOMPARE(g->F_ComboList_Get(), " |" + L_C_COMMON_Meal_Amount_1 + "|" + L_C_COMMON_Meal_Amount_2 + "|" + L_C_COMMON_Meal_Amount_3);
+        F_DayCell_Editable(*g, 16);
+        QCOMPARE(g->F_ComboList_Get(), QString(" |多|普|少"));
+        G_METER_SERIAL.clear();
+        G_Language = "Japanese";
+
+        type(g, row(10), 12, "x");
+        const QColor first = w.Cmd_Save->property("BackColor").value<QColor>();
+        QCOMPARE(first, F_VbColor(0x8080FF));
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->property("BackColor").value<QColor>(), F_VbColor(0xFFC0C0));
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->property("BackColor").value<QColor>(), F_VbColor(0x8080FF));
+    }
+
+    // A comment typed over three lines: one line in the day row, queued with its line breaks for
+    // the comment mail, saved silently at the editor's closing. An unchanged text does nothing.
+    void commentEditor()
+    {
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        QTimer::singleShot(0, [] {
+            Frm_ToolTipText &e = FormOf<Frm_ToolTipText>();
+            QCOMPARE(e.windowTitle(), L_F_SMBG_DATA_DISP_D_COL1_14_1);
+            QCOMPARE(e.P_CommentFlg, QString("Comment"));
+            e.Txt_ToolTipText->setPlainText("line1\nline2\nline3");
+            e.close();
+        });
+        w.S_CellEditor_Open(row(10), DAYCOL_COMMENT);
+        QCOMPARE(meas("20240110", "COMMENT_01"), QStringList{"line1line2line3"});
+        QCOMPARE(RecordsDb::row("SELECT COMMENT_01 FROM WA_COMMENT_SEND WHERE PATIENT_ID = ? AND MEAS_DAY = ?",
+                                {DayTableDb::kPatient, "20240110"}),
+                 QStringList{"line1\r\nline2\r\nline3"});
+        QCOMPARE(g->F_Text_Get(row(10), DAYCOL_COMMENT), QString("line1line2line3"));
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(w.G_SaveMesOutFlg, short(-1));
+        QCOMPARE(w.G_ReDrawFlg, short(0));
+
+        // Unchanged memo: no mark, no save, nothing queued.
+        const QString before = dump();
+        const int fills = w.F_FillCount_Get();
+        QTimer::singleShot(0, [] {
+            Frm_ToolTipText &e = FormOf<Frm_ToolTipText>();
+            QCOMPARE(e.P_CommentFlg, QString());
+            e.close();
+        });
+        w.S_CellEditor_Open(row(12), DAYCOL_MEMO);
+        QCOMPARE(dump(), before);
+        QCOMPARE(w.F_FillCount_Get(), fills);
+        QVERIFY(!marked(g, row(12)));
+
+        // A memo saves with the other unsaved edits of the table, and queues nothing.
+        type(g, row(25), 1, "77");
+        QTimer::singleShot(0, [] {
+            Frm_ToolTipText &e = FormOf<Frm_ToolTipText>();
+            e.Txt_ToolTipText->setPlainText(QString(250, 'm'));
+            QCOMPARE(e.Txt_ToolTipText->toPlainText().size(), kToolTipTextMax);
+            e.close();
+        });
+        w.S_CellEditor_Open(row(12), DAYCOL_MEMO);
+        QCOMPARE(meas("20240112", "MEMO_01"), QStringList{QString(200, 'm')});
+        QCOMPARE(meas("20240125", "GLUCOSE_01"), QStringList{"77"});
+        QCOMPARE(RecordsDb::count("WA_COMMENT_SEND"), 1);
+    }
+
+    // With comment mail on, the comment cell goes to the mail window, unless the menu is locked.
+    void commentMailOrEditor()
+    {
+        Frm_SmbgDataDisp &w = open();
+        int mails = 0;
+        G_MenuWindowHooks().commentMail = [&](int r, const QString &day, const QString &) -> QWidget * {
+            ++mails;
+            [&] { QCOMPARE(r, row(10)); QCOMPARE(day, QString("20240110")); }();
+            return nullptr;
+        };
+        G_MAIL_SEND = "1";
+        G_OperationLock = false;
+        w.S_CellEditor_Open(row(10), DAYCOL_COMMENT);
+        QCOMPARE(mails, 1);
+        G_OperationLock = true;
+        bool editor = false;
+        QTimer::singleShot(0, [&] { editor = true; FormOf<Frm_ToolTipText>().close(); });
+        w.S_CellEditor_Open(row(10), DAYCOL_COMMENT);
+        QVERIFY(editor);
+        QCOMPARE(mails, 1);
+        G_OperationLock = false;
+        G_MAIL_SEND = "0";
+    }
+
+    // The cell tip of a glucose value names its meter time; a typed value has none after saving.
+    void gluTimeTip()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QCOMPARE(F_GluTime_Get("20240110", 1), QString("07:30  ") + L_F_SMBG_DATA_DISP_D_MESSAGE_07);
+        QCOMPARE(F_GluTime_Get("20240111", 1), QString());
+        type(w.VsFGrid01, row(10), 1, "90");
+        w.Cmd_Save_Click();
+        QCOMPARE(F_GluTime_Get("20240110", 1), QString());
+        QCOMPARE(F_GluTime_Get("20240110", 2), QString("09:15  ") + L_F_SMBG_DATA_DISP_D_MESSAGE_07);
+    }
+};
+
+KELVANE_TEST(DayTableEditTests);
+#include "edit_tests.moc"
