@@ -48,9 +48,10 @@ void S_WindowTable_Fill()
         FormUnload<Frm_CsvGluData>();
         return nullptr;
     };
-    // The readings table's CSV button reads reading rows only (flag 2); the reader reports itself.
+    // The CSV buttons of the day table (flag 1) and the readings table (flag 2); the reader reports
+    // its own summary.
     h.csvGluDataLoad = [](const QString &file, const QString &patientId, int flag) {
-        Frm_CsvGluData::PF_InputCsvFile_DataLoad(file, patientId, short(flag));
+        return Frm_CsvGluData::PF_InputCsvFile_DataLoad(file, patientId, short(flag));
     };
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();

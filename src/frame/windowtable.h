@@ -80,9 +80,6 @@ struct MenuWindowHooks {
     std::function<void(QWidget *readings, QWidget *summary)> hinkaiListPrint;
     // The day table re-displayed from the database (its re-display button), when it is open.
     std::function<void()> dayTableRequery;
-    // The glucose CSV reader for a file and patient; flag 2 reads the reading rows only. It reports
-    // its own summary.
-    std::function<void(const QString &file, const QString &patientId, int flag)> csvGluDataLoad;
     // Whether a printer is installed; unset means asking the print system.
     std::function<bool()> printerInstalled;
 };

@@ -204,10 +204,10 @@ private slots:
         f.close();
         QList<int> flags;
         G_MenuWindowHooks().csvGluDataLoad = [&](const QString &file, const QString &pid, int flag) {
-            QCOMPARE(file, path);
-            QCOMPARE(pid, QStringLiteral("P1"));
+            [&] { QCOMPARE(file, path); QCOMPARE(pid, QStringLiteral("P1")); }();
             flags << flag;
             ReadingsDb::reading({"20240502", "2000", "0", 99});
+            return true;
         };
         FileDialogScript::begin();
         FileDialogScript::answer(path);
