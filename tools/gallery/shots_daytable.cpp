@@ -3,6 +3,7 @@
 #include "gallery.h"
 
 #include "daytable/smbgdatadisp.h"
+#include "daytable/tooltiptext.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "platform/clock.h"
@@ -94,3 +95,15 @@ KELVANE_GALLERY_SHOT(dayTable, {"Frm_SmbgDataDisp", [] { return dayTableShown();
                                     Clock_Reset();
                                     S_ShotLocale_Reset();
                                 }});
+
+// The memo and comment editor over a day's comment of two lines.
+KELVANE_GALLERY_SHOT(toolTipText, {"Frm_ToolTipText",
+                                   [] {
+                                       Frm_ToolTipText &w = FormOf<Frm_ToolTipText>();
+                                       w.P_CommentFlg = QStringLiteral("Comment");
+                                       w.P_TextBack = QStringLiteral("朝の値が高めです。\r\n夕食の量に気をつけましょう。");
+                                       w.Form_Load();
+                                       w.show();
+                                       return static_cast<QWidget *>(&w);
+                                   },
+                                   [] { FormUnload<Frm_ToolTipText>(); }});
