@@ -1,5 +1,6 @@
 #include "app/linkseams.h"
 
+#include "frame/windowtable.h"
 #include "meterlink/linkhooks.h"
 #include "meterlink/metersetup.h"
 #include "meterlink/notices.h"
@@ -16,6 +17,8 @@ void S_LinkSeams_Install()
     h.patientIdBySerial = F_PatientID_GetBySerial;
     h.unknownMeterProc = S_UnknownMeter_Proc;
     h.dataReceive2Close = S_DataReceive2_Close;
+    h.receptionPrepare = [] { return !FormLoaded<DataReceive2>() && F_ReceptionWindows_Close(); };
+    G_MenuWindowHooks().receptionReviewOpen = [] { return FormLoaded<DataReceive2>(); };
     h.dataReceive2Show = [] {
         if (FormLoaded<DataReceive2>())
             FormOf<DataReceive2>().show();

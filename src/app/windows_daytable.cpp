@@ -15,6 +15,9 @@ void S_DayTableWindows_Register()
         w.show();
         return &w;
     };
+    G_MenuWindowHooks().dayTableUnload = [] {
+        return !FormLoaded<Frm_SmbgDataDisp>() || FormOf<Frm_SmbgDataDisp>().F_Unload();
+    };
     // The readings table's save shows the day table again from the database when it is open.
     G_MenuWindowHooks().dayTableRequery = [] {
         if (FormLoaded<Frm_SmbgDataDisp>())

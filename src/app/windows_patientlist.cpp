@@ -16,6 +16,14 @@ void S_PatientListWindows_Register()
         w.activateWindow();
         return &w;
     };
+    h.selectPatient1Hide = [] {
+        if (FormLoaded<Frm_SelectPatient1>())
+            FormOf<Frm_SelectPatient1>().hide();
+    };
+    h.selectPatient1Unload = [] {
+        if (FormLoaded<Frm_SelectPatient1>())
+            FormOf<Frm_SelectPatient1>().close();
+    };
     h.selectPatient2 = []() -> QWidget * {
         Frm_SelectPatient2 &w = FormOf<Frm_SelectPatient2>();
         w.show();

@@ -31,9 +31,9 @@ QString F_AmountList_Get(int col)
 QVariant F_TextOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 } // namespace
 
-void S_GluEditFlags_Init(T_GluEdited &flags, int rows)
+void S_DayEditFlags_Init(T_DayEdited &flags, int rows)
 {
-    flags.fill(std::array<bool, 8>{}, std::max(0, rows));
+    flags.fill(0u, std::max(0, rows));
 }
 
 bool F_DayCell_Editable(T_Grid &grid, int col)
@@ -81,14 +81,35 @@ bool F_DayCell_Validate(T_Grid &grid, int row, int col, QString &text)
     return true;
 }
 
-void S_DayRow_Mark(T_Grid &grid, T_GluEdited &flags, int row, int col)
+void S_DayRow_Mark(T_Grid &grid, T_DayEdited &flags, int row, int col)
 {
-    if (col >= DAYCOL_GLU1 && col < DAYCOL_INSULIN1 && row < flags.size())
-        flags[row][col - 1] = true;
+    if (row >= 0 && row < flags.size() && col > DAYCOL_DATE && col < DAYCOL_COUNT)
+        flags[row] |= 1u << col;
     grid.S_CellBackColor_Set(row, DAYCOL_DATE, F_VbColor(kDayEdited));
 }
 
-bool F_SmbgData_Save(const T_Grid &grid, const T_GluEdited &flags, bool &written, QString &lastDay)
+namespace {
+// The DATA_MEAS column of a day-grid column (1 to 19).
+QString F_DayColumn_Get(int col)
+{
+    if (col >= DAYCOL_GLU1 && col < DAYCOL_INSULIN1)
+        return QStringLiteral("GLUCOSE_0%1").arg(col - DAYCOL_GLU1 + 1);
+    if (col >= DAYCOL_INSULIN1 && col < DAYCOL_MEAL1)
+        return QStringLiteral("INSULIN_0%1").arg(col - DAYCOL_INSULIN1 + 1);
+    if (col >= DAYCOL_MEAL1 && col < DAYCOL_EXERCISE)
+        return QStringLiteral("MEAL_0%1_1").arg(col - DAYCOL_MEAL1 + 1);
+    switch (col) {
+    case DAYCOL_EXERCISE: return QStringLiteral("EXERCISE_1");
+    case DAYCOL_WEIGHT: return QStringLiteral("WEIGHT");
+    case DAYCOL_MEMO: return QStringLiteral("MEMO_01");
+    case DAYCOL_COMMENT: return QStringLiteral("COMMENT_01");
+    }
+    return QString();
+}
+} // namespace
+
+bool F_SmbgData_Save(const T_Grid &grid, const T_DayEdited &flags, const QString &patientId, bool &written,
+                     QString &lastDay)
 {
     written = false;
     const int multiplier = F_Mmol() ? 10 : 1;
@@ -96,59 +117,58 @@ bool F_SmbgData_Save(const T_Grid &grid, const T_GluEdited &flags, bool &written
     bool any = false;
     const bool ok = F_Reported_Run([&] {
         S_Transaction_Run([&] {
-            for (int r = grid.F_FixedRows_Get(); r < grid.rowCount(); ++r) {
-                if (grid.F_CellBackColor_Get(r, DAYCOL_DATE) != F_VbColor(kDayEdited))
+            for (int r = grid.F_FixedRows_Get(); r < grid.rowCount() && r < flags.size(); ++r) {
+                const quint32 changed = flags[r];
+                if (!changed)
                     continue;
                 const QString day = F_GridRowDay_Get(grid, r);
                 if (day.isEmpty())
                     continue;
-                QVariantList glucose;
-                bool hasGlucose = false;
-                for (int k = 0; k < 8; ++k) {
-                    const QString t = grid.F_Text_Get(r, DAYCOL_GLU1 + k).trimmed();
-                    if (t.isEmpty()) {
-                        glucose << QVariant();
+                QStringList columns;
+                QVariantList values;
+                for (int c = DAYCOL_GLU1; c < DAYCOL_COUNT; ++c) {
+                    if (!(changed & (1u << c)))
                         continue;
+                    const QString text = grid.F_Text_Get(r, c);
+                    QVariant value;
+                    if (c < DAYCOL_INSULIN1) {
+                        const QString t = text.trimmed();
+                        if (!t.isEmpty()) {
+                            value = QVariant(qlonglong(std::llround(F_Num_Get(t) * multiplier)));
+                            if (latest.isEmpty() || latest < day)
+                                latest = day;
+                        }
+                        // A typed value has no meter time; an emptied slot keeps none either.
+                        columns << QStringLiteral("GLUTIME_0%1").arg(c - DAYCOL_GLU1 + 1);
+                        values << QVariant();
+                    } else if (c == DAYCOL_WEIGHT) {
+                        const QString t = text.trimmed();
+                        if (!t.isEmpty())
+                            value = QVariant(F_Num_Get(t));
+                    } else {
+                        value = F_TextOrNull(text);
                     }
-                    hasGlucose = true;
-                    glucose << QVariant(qlonglong(std::llround(F_Num_Get(t) * multiplier)));
+                    columns << F_DayColumn_Get(c);
+                    values << value;
                 }
-                if (hasGlucose && (latest.isEmpty() || latest < day))
-                    latest = day;
-                QVariantList others;
-                for (int c = DAYCOL_INSULIN1; c <= DAYCOL_EXERCISE; ++c)
-                    others << F_TextOrNull(grid.F_Text_Get(r, c));
-                const QString weight = grid.F_Text_Get(r, DAYCOL_WEIGHT).trimmed();
-                const QVariant weightValue = weight.isEmpty() ? QVariant() : QVariant(F_Num_Get(weight));
-                const QVariant memo = F_TextOrNull(grid.F_Text_Get(r, DAYCOL_MEMO));
-                const QVariant comment = F_TextOrNull(grid.F_Text_Get(r, DAYCOL_COMMENT));
-
+                if (columns.isEmpty())
+                    continue;
                 QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
-                                           {G_PATIENT_ID, day});
+                                           {patientId, day});
                 const bool exists = q.next();
                 q.finish();
-                QVariantList values;
                 QString sql;
                 if (!exists) {
-                    sql = QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, "
-                                         "GLUCOSE_05, GLUCOSE_06, GLUCOSE_07, GLUCOSE_08, INSULIN_01, INSULIN_02, INSULIN_03, "
-                                         "INSULIN_04, MEAL_01_1, MEAL_02_1, MEAL_03_1, EXERCISE_1, WEIGHT, MEMO_01, COMMENT_01, "
-                                         "MEAS_DAY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                    values << G_PATIENT_ID << glucose << others << weightValue << memo << comment << day;
+                    QStringList marks;
+                    for (int k = 0; k < columns.size() + 2; ++k)
+                        marks << QStringLiteral("?");
+                    sql = QStringLiteral("INSERT INTO DATA_MEAS (%1, PATIENT_ID, MEAS_DAY) VALUES (%2)")
+                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
                 } else {
-                    sql = QStringLiteral("UPDATE DATA_MEAS SET ");
-                    for (int k = 0; k < 8; ++k) {
-                        sql += QStringLiteral("GLUCOSE_0%1 = ?, ").arg(k + 1);
-                        values << glucose[k];
-                        // A typed value has no meter time; an emptied slot keeps none either.
-                        if (glucose[k].isNull() || (r < flags.size() && flags[r][k]))
-                            sql += QStringLiteral("GLUTIME_0%1 = NULL, ").arg(k + 1);
-                    }
-                    sql += QStringLiteral("INSULIN_01 = ?, INSULIN_02 = ?, INSULIN_03 = ?, INSULIN_04 = ?, MEAL_01_1 = ?, "
-                                          "MEAL_02_1 = ?, MEAL_03_1 = ?, EXERCISE_1 = ?, WEIGHT = ?, MEMO_01 = ?, "
-                                          "COMMENT_01 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?");
-                    values << others << weightValue << memo << comment << G_PATIENT_ID << day;
+                    sql = QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
+                              .arg(columns.join(QStringLiteral(" = ?, ")));
                 }
+                values << patientId << day;
                 F_Query_Exec(sql, values);
                 any = true;
             }

@@ -10,10 +10,12 @@ class T_Grid;
 // The date cell's back colour of a row edited since the last load: the save writes those rows.
 constexpr unsigned int kDayEdited = 0xC0FFC0;
 
-// Per day row, which glucose slots (0 to 7) the user typed since the last load: a typed value
-// loses the slot's stored measurement time, a reloaded one keeps it.
-using T_GluEdited = QVector<std::array<bool, 8>>;
-void S_GluEditFlags_Init(T_GluEdited &flags, int rows);
+// Per day row, the columns (bit n for column n) that the user changed since the last load. The
+// save writes those cells only: a cell the user left alone keeps what the database holds, even when
+// the grid shows an older value (another window saved since). A typed glucose value loses the
+// slot's stored measurement time.
+using T_DayEdited = QVector<quint32>;
+void S_DayEditFlags_Init(T_DayEdited &flags, int rows);
 
 // What the grid offers before a cell is edited: false refuses the in-cell edit. Sets the
 // drop-down list of the meal and exercise columns and clears it elsewhere.
@@ -21,13 +23,14 @@ bool F_DayCell_Editable(T_Grid &grid, int col);
 // Checks and normalises the text typed into a cell of columns 1 to 17 (other columns pass);
 // false refuses it and keeps it out of the cell. May set the glucose cell's back colour.
 bool F_DayCell_Validate(T_Grid &grid, int row, int col, QString &text);
-// Marks the row as edited (and the glucose slot as typed).
-void S_DayRow_Mark(T_Grid &grid, T_GluEdited &flags, int row, int col);
+// Marks the row as edited and the cell as changed.
+void S_DayRow_Mark(T_Grid &grid, T_DayEdited &flags, int row, int col);
 
-// Writes every marked row in one transaction. On a failure the error box is shown, nothing is
-// written and false comes back; `written` tells whether any row was written, and `lastDay` is
-// raised to the latest saved day holding a glucose value.
-bool F_SmbgData_Save(const T_Grid &grid, const T_GluEdited &flags, bool &written, QString &lastDay);
+// Writes the changed cells of every marked row of `patientId` in one transaction. On a failure
+// the error box is shown, nothing is written and false comes back; `written` tells whether any row
+// was written, and `lastDay` is raised to the latest saved day given a glucose value.
+bool F_SmbgData_Save(const T_Grid &grid, const T_DayEdited &flags, const QString &patientId, bool &written,
+                     QString &lastDay);
 
 // The meter time of a slot (1 to 8) of the current patient's day "yyyymmdd", as "hh:nn  " and
 // the caption "測定時刻"; "" when the slot has no time (a value typed by hand) or the day no row.

@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
+#include "frame/patientwindows.h"
 #include "frame/printguard.h"
 #include "frame/units.h"
 #include "frame/windowtable.h"
@@ -238,10 +239,12 @@ void Frm_SmbgDataDisp::S_Edited_Set(int)
 
 void Frm_SmbgDataDisp::Cmd_Save_Click()
 {
+    if (!F_PatientCurrent_Check(m_patientId))
+        return;
     bool written = false;
     QString lastDay = G_LastMeasDate;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = F_SmbgData_Save(*VsFGrid01, m_blnGluEdited, written, lastDay);
+    const bool ok = F_SmbgData_Save(*VsFGrid01, m_blnGluEdited, m_patientId, written, lastDay);
     QApplication::restoreOverrideCursor();
     if (!ok)
         return; // shown; the edits stay in the grid, marked, for another try
@@ -347,6 +350,7 @@ void Frm_SmbgDataDisp::Form_Load()
     Timer1->stop();
     G_ReDrawFlg = 0;
     G_SaveMesOutFlg = -1;
+    m_patientId = G_PATIENT_ID;
     Lbl_PatientID->setText(G_PATIENT_ID);
     if (G_Language == QLatin1String("Japanese")) {
         Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
@@ -400,7 +404,7 @@ void Frm_SmbgDataDisp::S_Grids_Fill()
 {
     ++m_fillCount;
     S_SmbgData_Load(*VsFGrid01);
-    S_GluEditFlags_Init(m_blnGluEdited, VsFGrid01->rowCount());
+    S_DayEditFlags_Init(m_blnGluEdited, VsFGrid01->rowCount());
     S_SmbgSummary_Set(*VsFGrid01, *VsFGrid02);
 }
 
@@ -444,6 +448,9 @@ bool Frm_SmbgDataDisp::F_Requery_Check()
 
 void Frm_SmbgDataDisp::Cmd_Requery_Click()
 {
+    // The table shows its own patient's rows or none.
+    if (!m_loading && !F_PatientCurrent_Check(m_patientId))
+        return;
     if (!F_Requery_Check())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -496,6 +503,8 @@ void Frm_SmbgDataDisp::Cmd_OutputCsv_Click()
 
 void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
 {
+    if (!F_PatientCurrent_Check(m_patientId))
+        return;
     const QString path = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
@@ -513,8 +522,8 @@ void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
     if (!load)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    load(path, G_PATIENT_ID, 1);
-    G_LastMeasDate = F_LastMeasDay_Get(G_PATIENT_ID);
+    load(path, m_patientId, 1);
+    G_LastMeasDate = F_LastMeasDay_Get(m_patientId);
     QApplication::restoreOverrideCursor();
     if (G_LastMeasDate.isEmpty())
         return;
@@ -567,7 +576,7 @@ void Frm_SmbgDataDisp::Cmd_Print_Click()
 
 void Frm_SmbgDataDisp::Cmd_EditPatient_Click()
 {
-    if (!G_MenuWindowHooks().editPatient)
+    if (!G_MenuWindowHooks().editPatient || !F_PatientCurrent_Check(m_patientId))
         return;
     G_MenuWindowHooks().editPatient(1);
     Cmd_Requery_Click();
@@ -578,7 +587,12 @@ void Frm_SmbgDataDisp::Cmd_EditMaster_Click()
     if (!G_MenuWindowHooks().editMaster)
         return;
     G_MenuWindowHooks().editMaster(1);
-    Cmd_Requery_Click();
+    // The analysis period may have changed: choosing it runs the period choice and the redisplay.
+    const int period = G_KAISEKI_KIKAN.trimmed().toInt();
+    if (period >= 0 && period < Cmb_Kaiseki->count() && period != Cmb_Kaiseki->currentIndex())
+        Cmb_Kaiseki->setCurrentIndex(period);
+    else
+        Cmd_Requery_Click();
 }
 
 QString Frm_SmbgDataDisp::F_RowDay_Get(int row) const { return F_GridRowDay_Get(*VsFGrid01, row); }
@@ -610,6 +624,13 @@ void Frm_SmbgDataDisp::Form_Unload(short &cancel)
         cancel = -1;
         return;
     }
+    // The windows that hang on this table go first, each through its own closing steps. One that
+    // the user keeps (its unsaved changes) keeps this table open too, so that both stay on their
+    // patient; so does a box standing in one of them.
+    if (!F_PatientWindows_Unload(PW_DAYTABLE_CLOSE)) {
+        cancel = -1;
+        return;
+    }
     Timer1->stop();
     S_MasterColumn_Update(QStringLiteral("SMBG_GRID_MODE"), G_SMBG_GRID_MODE);
     // From here on a failing step is passed over and the next one runs.
@@ -621,10 +642,6 @@ void Frm_SmbgDataDisp::Form_Unload(short &cancel)
         } catch (...) {
         }
     };
-    step([] {
-        if (G_MenuWindowHooks().dayTableDependentsClose)
-            G_MenuWindowHooks().dayTableDependentsClose();
-    });
     G_LastDoctorDate = G_LastMeasDate;
     G_LAST_METER_DATE.clear();
     G_LAST_METER_TIME.clear();

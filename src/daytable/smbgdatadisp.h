@@ -113,7 +113,8 @@ private:
     void S_Grid_Connect();
     // The grid's edits are unsaved: the save button blinks from now on.
     void S_Edited_Set(int row);
-    T_GluEdited m_blnGluEdited;
+    T_DayEdited m_blnGluEdited;
+    QString m_patientId; // the patient this table was opened for: it writes under no other
     bool m_loading = false;
     int m_fillCount = 0;
     bool m_unloaded = false;

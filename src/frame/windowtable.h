@@ -8,6 +8,12 @@
 // caption or follow it.
 struct MenuWindowHooks {
     std::function<QWidget *()> selectPatient1;           // reception patient picker
+    // The reception picker hidden while a review is open, and unloaded when the review's close
+    // hands over to the automatic display.
+    std::function<void()> selectPatient1Hide;
+    std::function<void()> selectPatient1Unload;
+    // Whether a received-data review is open: no other patient may be chosen for a reception then.
+    std::function<bool()> receptionReviewOpen;
     std::function<QWidget *()> selectPatient2;           // patient list
     // The patient list when it is loaded, else nullptr (never creates it): the day table hides it
     // while open and unloads it (close()) after an automatic display.
@@ -18,6 +24,9 @@ struct MenuWindowHooks {
     // The day table of the current patient (records read, G_LastMeasDate and G_LastDoctorDate set):
     // a loaded one is unloaded first, then it is shown modeless. Filled when the day table exists.
     std::function<QWidget *()> dayTable;
+    // An open day table closed through its closing steps: false when it stays (the user kept its
+    // edits, or a window hanging on it): then no other patient may become current.
+    std::function<bool()> dayTableUnload;
     // The main menu's receive button (Cmd_DataReceive_Local_Click): the patient list's close after
     // an automatic display starts the next reception with it.
     std::function<void()> dataReceive;
@@ -56,9 +65,6 @@ struct MenuWindowHooks {
     // The comment mail window for the day table's comment cell of `row` (day "yyyymmdd", the
     // cell's text), modeless; at its closing it writes the cell and saves through the day table.
     std::function<QWidget *(int row, const QString &day, const QString &text)> commentMail;
-    // Unloads the windows that hang on the day table (preview, graphs, readings table, other data,
-    // comment mail, cell editor) as the day table closes.
-    std::function<void()> dayTableDependentsClose;
     // The patient list while a day table is open: hidden at its opening; at its closing shown again
     // with its dates and statistics refreshed, or unloaded after an automatic display.
     std::function<void()> selectPatient2Hide;

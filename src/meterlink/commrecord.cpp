@@ -1,11 +1,13 @@
 // Record frames: header, patient, order, result and terminator records of link mode 10.
 #include "meterlink/linkengine.h"
 
+#include "frame/globals.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "meterlink/meterkeys.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "platform/msgbox.h"
 #include "uitexts/uitexts_gen.h"
 
 namespace {
@@ -389,26 +391,42 @@ void T_MeterLink::S_Result_Parse()
     }
 }
 
+void T_MeterLink::S_Header_Drop()
+{
+    m_intRcvStep = 100;
+    m_intLinkMode = 0;
+    S_CommTimer_Stop();
+    G_MeterExchangeState = 0;
+    Comm->InBufferClear();
+    S_Idle_Caption();
+    S_Status(QString());
+    Comm->RThreshold = 1;
+}
+
 void T_MeterLink::S_FrameEnd()
 {
     const QByteArray two = F_Read(2);
     if (two == QByteArray("\r\n")) {
         if (m_strFrame.startsWith(QLatin1Char('H')) && G_MeterSerialField == m_gcSerialNum && F_RepeatGuard()) {
             // the same meter's header again within 30 seconds: dropped without an answer
-            m_intRcvStep = 100;
-            m_intLinkMode = 0;
-            S_CommTimer_Stop();
-            G_MeterExchangeState = 0;
-            Comm->InBufferClear();
-            S_Idle_Caption();
-            S_Status(QString());
+            S_Header_Drop();
             m_dblReTime = F_TimeOfDay();
-            Comm->RThreshold = 1;
             return;
         }
         if (m_strFrame.startsWith(QLatin1Char('H'))) {
             if (G_MeterLinkHooks().dataReceive2Close)
                 G_MeterLinkHooks().dataReceive2Close();
+            // A reception makes its patient current: while a review or another patient's window
+            // stays open with unsaved changes (or a window's handler waits on a box), the download
+            // is not taken. The meter keeps its readings and is not answered.
+            if (G_MeterRequest == 0 && G_MeterLinkHooks().receptionPrepare
+                && !G_MeterLinkHooks().receptionPrepare()) {
+                S_Header_Drop();
+                G_MsgBoxOpen = 1;
+                F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_RECEIVE_REFUSED, vbOKOnly | vbExclamation);
+                G_MsgBoxOpen = 0;
+                return;
+            }
             S_Notice_Close();
             S_Window_Restore();
         }

@@ -110,6 +110,8 @@ private:
     void S_HeaderField_Step(QChar sep, int next);
     void S_Result_Parse();
     void S_FrameEnd();
+    // A header left unanswered: the link goes back to waiting for the next call.
+    void S_Header_Drop();
     void S_Password_Refuse();
     bool F_RepeatGuard() const;
     void S_Bar_Colour_ByCount(int count);

@@ -18,6 +18,9 @@ struct MeterLinkHooks {
     std::function<void()> unknownMeterProc;         // S_UnknownMeter_Proc
     std::function<void()> dataReceive2Close;        // DataReceive2 unloaded (it may ask and stay)
     std::function<void()> dataReceive2Show;         // DataReceive2 shown modeless
+    // Before a reception's header is answered: true when no review stays and every window that a
+    // reception closes has gone; false refuses the download.
+    std::function<bool()> receptionPrepare;
     std::function<void()> meterSetupReceive;        // MeterSetup.Cmd_Receive_Click after a write
     std::function<void(bool)> mainteMenuVisible;    // the maintenance menu shown or hidden
 };

@@ -1,4 +1,5 @@
 #include "patients/editpatient.h"
+#include "frame/patientwindows.h"
 
 #include "frame/globals.h"
 #include "frame/language.h"
@@ -573,6 +574,7 @@ void Frm_EditPatientInf::Form_Load()
     S_SaveButton_Paint(kSaveBlue);
     Timer1->start();
     m_loaded = true;
+    m_patientLoads = F_PatientLoad_Count();
 }
 
 int Frm_EditPatientInf::F_ListIndex(const QComboBox *combo)
@@ -641,6 +643,7 @@ void Frm_EditPatientInf::S_PatientTemplate_Save()
 void Frm_EditPatientInf::S_PatientInf_Load()
 {
     S_CurrentPatient_Load(Cmb_PatientID->currentText());
+    m_patientLoads = F_PatientLoad_Count();
     S_PatientInf_Disp();
     m_intEditFlg = 0;
     S_SaveButton_Paint(kSaveBlue);
@@ -969,6 +972,13 @@ void Frm_EditPatientInf::S_Fields_Copy()
         G_GluLowLimit[i] = limitStore(Txt_GluMin[i]->text());
         G_GluHighLimit[i] = limitStore(Txt_GluMax[i]->text());
     }
+    // The option buttons as they stand, not as the globals were last set.
+    G_SEIBETU = Opt_Seibetsu[1]->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
+    for (int i = 0; i < 3; ++i)
+        if (Opt_DMType[i]->isChecked())
+            G_DM_TYPE = QString::number(i + 1);
+    G_SMBG_UP_TYPE = Opt_SMBG_UpType[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    G_TZ_TYPE = Chk_TZType->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     G_METER_SERIAL = Txt_Serial->text().trimmed();
     const QString product = Lbl_ProductCode->text().trimmed();
     G_PRODUCT_CD = product == kNoProductCode ? Txt_Serial->text().left(5) : product;
@@ -1002,6 +1012,12 @@ void Frm_EditPatientInf::S_Fields_Copy()
 
 void Frm_EditPatientInf::Cmd_Save_Click()
 {
+    // The editor keeps its patient's records in the globals; when another window has put another
+    // patient's there since (a meter reception), saving would mix the two.
+    if (F_PatientLoad_Count() != m_patientLoads) {
+        F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_OTHER_PATIENT, vbOKOnly | vbExclamation);
+        return;
+    }
     if (!F_PatientInput_Check())
         return;
     const QString id = Cmb_PatientID->currentText();
@@ -1169,6 +1185,16 @@ void Frm_EditPatientInf::closeEvent(QCloseEvent *e)
 
 // ---- openers ----
 
+Frm_EditPatientInf *F_EditPatient_Take(int mode, const QString &patientId, const QString &serial,
+                                       const QString &productCode)
+{
+    // An editor already open goes through its own closing (which asks about unsaved input), and
+    // never while one of its handlers waits on a box: it would be destroyed under that handler.
+    if (FormLoaded<Frm_EditPatientInf>() && (F_Windows_Busy() || !FormClose<Frm_EditPatientInf>()))
+        return nullptr;
+    return &F_EditPatient_Prepare(mode, patientId, serial, productCode);
+}
+
 Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, const QString &serial,
                                           const QString &productCode)
 {
@@ -1192,17 +1218,32 @@ Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, co
 QWidget *F_EditPatient_Open(int mode)
 {
     if (mode == 0) {
-        Frm_EditPatientInf &f = F_EditPatient_Prepare(0);
-        f.show();
-        return &f;
+        Frm_EditPatientInf *f = F_EditPatient_Take(0);
+        if (!f) {
+            if (FormLoaded<Frm_EditPatientInf>())
+                FormOf<Frm_EditPatientInf>().raise();
+            return nullptr;
+        }
+        f->show();
+        return f;
     }
-    F_EditPatient_Prepare(1, G_PATIENT_ID).exec();
+    Frm_EditPatientInf *f = F_EditPatient_Take(1, G_PATIENT_ID);
+    if (!f)
+        return nullptr;
+    f->exec();
     FormUnload<Frm_EditPatientInf>();
     return nullptr;
 }
 
 void S_EditPatientRegister_Open(const QString &serial, const QString &productCode)
 {
-    F_EditPatient_Prepare(2, QString(), serial, productCode).exec();
+    Frm_EditPatientInf *f = F_EditPatient_Take(2, QString(), serial, productCode);
+    if (!f) {
+        // No patient is registered now; the caller says so.
+        G_PATIENT_ID.clear();
+        F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_EDITOR_BUSY, vbOKOnly | vbExclamation);
+        return;
+    }
+    f->exec();
     FormUnload<Frm_EditPatientInf>();
 }

@@ -24,6 +24,7 @@ public:
     short int_DataDisp1 = 0; // the mode, set before Form_Load
     QString Str_PatientID;   // mode 1: the patient to select
     short m_intEditFlg = 0;  // -1 while the window holds unsaved changes
+    quint64 m_patientLoads = 0; // the patient loads counted when this editor last loaded one itself
 
     QGroupBox *Frame_PatientInf_01;
     QGroupBox *Frame_PatientInf_02;
@@ -130,7 +131,12 @@ QWidget *F_EditPatient_Open(int mode);
 // characters. Modal: returns once the editor has closed; G_PATIENT_ID then holds the saved or
 // chosen patient, or is empty.
 void S_EditPatientRegister_Open(const QString &serial, const QString &productCode);
-// The window loaded and prepared for a mode without being shown, for the openers above and for
-// tests that drive it.
+// The window prepared for a mode without being shown, for the openers above: an open editor is
+// closed first through its own closing; nullptr when it stays (kept by the user, or one of its
+// handlers waiting on a box).
+Frm_EditPatientInf *F_EditPatient_Take(int mode, const QString &patientId = QString(), const QString &serial = QString(),
+                                       const QString &productCode = QString());
+// The window loaded afresh and prepared for a mode without being shown (an open one is destroyed
+// unasked): for F_EditPatient_Take and for tests that drive it.
 Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId = QString(), const QString &serial = QString(),
                                           const QString &productCode = QString());

@@ -35,7 +35,11 @@ bool isPlainEnter(const QKeyEvent *k)
 }
 } // namespace
 
-bool F_ReceptionRunning() { return G_MeterExchangeState != 0; }
+bool F_ReceptionRunning()
+{
+    const auto &reviewOpen = G_MenuWindowHooks().receptionReviewOpen;
+    return G_MeterExchangeState != 0 || (reviewOpen && reviewOpen());
+}
 
 Frm_SelectPatient1::Frm_SelectPatient1()
 {

@@ -302,10 +302,16 @@ void Frm_SelectPatient2::Cmd_Select_Click()
         const QTableWidgetItem *it = g->item(row - T_PatientGrid::kFixedRows, col);
         return it && !it->text().isEmpty() ? it->data(Qt::UserRole).toString() : QString();
     };
-    G_LastMeasDate = storedDay(4);
-    G_LastDoctorDate = storedDay(5);
-    G_PATIENT_ID = g->TextMatrix(row, 1);
-    G_PATIENT_NM = g->TextMatrix(row, 2);
+    const QString lastMeas = storedDay(4), lastDoctor = storedDay(5);
+    const QString id = g->TextMatrix(row, 1), name = g->TextMatrix(row, 2);
+    // An open day table closes before another patient becomes current; kept (unsaved edits, or a
+    // window of its own kept), its patient stays current and nothing is chosen.
+    if (G_MenuWindowHooks().dayTableUnload && !G_MenuWindowHooks().dayTableUnload())
+        return;
+    G_LastMeasDate = lastMeas;
+    G_LastDoctorDate = lastDoctor;
+    G_PATIENT_ID = id;
+    G_PATIENT_NM = name;
     QString holders;
     if (!F_PatientLock_Check(holders)) {
         const QString question = L_F_SELECT_PATIENT_2_MESSAGE_02 + QLatin1Char(' ') + holders + QLatin1Char(' ')

@@ -29,6 +29,19 @@ template <class W> void FormUnload()
         delete w;
     }
 }
+// Closes a loaded window through its own closing steps, which may ask and keep it: true when it
+// is gone (or was not loaded). A window whose close handler left it loaded is unloaded here.
+template <class W> bool FormClose()
+{
+    QPointer<W> w = FormSlot<W>();
+    if (!w)
+        return true;
+    if (!w->close())
+        return false;
+    if (w && FormSlot<W>() == w)
+        FormUnload<W>();
+    return true;
+}
 // Unloads the window once the event being handled is done: for a window that goes from inside
 // its own close.
 template <class W> void FormUnloadLater(W *self)

@@ -63,8 +63,16 @@ QList<std::pair<int, QMessageBox::StandardButton>> buttonsOf(int style)
 }
 } // namespace
 
+static int g_depth = 0;
+
+int F_MsgBox_Depth() { return g_depth; }
+
 int F_MsgBox(const QString &text, int style, const QString &title)
 {
+    struct Depth {
+        Depth() { ++g_depth; }
+        ~Depth() { --g_depth; }
+    } depth;
     ShownBox box{text, title, style, 0};
     if (g_active) {
         box.answer = g_queue.isEmpty() ? firstButton(style) : g_queue.takeFirst();

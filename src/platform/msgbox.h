@@ -16,6 +16,8 @@ extern const QString G_PRODUCT_TITLE;
 
 // Shows a message box and returns the answer. Every box of the program goes through here.
 int F_MsgBox(const QString &text, int style = vbOKOnly, const QString &title = G_PRODUCT_TITLE);
+// How many boxes stand at this moment (a box opened while another stands counts twice).
+int F_MsgBox_Depth();
 
 struct ShownBox {
     QString text;

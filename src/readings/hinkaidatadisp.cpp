@@ -323,6 +323,7 @@ void Frm_HinkaiDataDisp::Form_Load()
     });
     m_blnLoaded = m_blnGridChanged = m_blnZoneChanged = false;
     Timer1->start(500);
+    m_patientId = G_PATIENT_ID;
     Lbl_PatientID->setText(G_PATIENT_ID);
     if (G_Language == QLatin1String("Japanese")) {
         Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
@@ -425,7 +426,7 @@ void Frm_HinkaiDataDisp::S_HinkaiData_Load()
 {
     QList<T_HinkaiGridRow> rows;
     std::array<QString, 6> summary;
-    F_HinkaiData_Load(G_PATIENT_ID, G_HinkaiPeriodStart, G_HinkaiPeriodEnd, rows, summary);
+    F_HinkaiData_Load(m_patientId, G_HinkaiPeriodStart, G_HinkaiPeriodEnd, rows, summary);
     QTableWidget *g = VsFGrid01;
     g->setRowCount(0);
     g->setRowCount(int(rows.size()));
@@ -581,7 +582,7 @@ QList<T_HinkaiSaveRow> Frm_HinkaiDataDisp::F_SaveRows_Get() const
 bool Frm_HinkaiDataDisp::S_Hinkai_DataSave(int mode)
 {
     ProgressTask progress(this);
-    return F_Hinkai_DataSave(F_SaveRows_Get(), mode, G_PATIENT_ID, G_HinkaiPeriodStart, G_HinkaiPeriodEnd, &progress);
+    return F_Hinkai_DataSave(F_SaveRows_Get(), mode, m_patientId, G_HinkaiPeriodStart, G_HinkaiPeriodEnd, &progress);
 }
 
 void Frm_HinkaiDataDisp::S_AfterSave(bool advance)
@@ -604,7 +605,7 @@ void Frm_HinkaiDataDisp::S_AfterSave(bool advance)
 
 void Frm_HinkaiDataDisp::Cmd_Save_Normal_Click()
 {
-    if (!m_blnGridChanged)
+    if (!m_blnGridChanged || !F_PatientCurrent_Check(m_patientId))
         return;
     if (VsFGrid01->rowCount() == 0) {
         F_MsgBox(L_F_HINKAI_DATA_DISP_MESSAGE_02, vbExclamation);
@@ -620,7 +621,7 @@ void Frm_HinkaiDataDisp::Cmd_Save_Normal_Click()
 
 void Frm_HinkaiDataDisp::Cmd_Save_Advance_Click()
 {
-    if (!m_blnZoneChanged)
+    if (!m_blnZoneChanged || !F_PatientCurrent_Check(m_patientId))
         return;
     if (VsFGrid01->rowCount() == 0) {
         F_MsgBox(L_F_HINKAI_DATA_DISP_MESSAGE_02, vbExclamation);
@@ -722,7 +723,7 @@ void Frm_HinkaiDataDisp::S_HinkaiHL7_Output()
         return;
     if (F_Hl7Disk_Check(G_HL7_SAVE_PATH) != 0)
         return;
-    F_HinkaiHL7_Output(G_PATIENT_ID, G_HinkaiPeriodStart, G_HinkaiPeriodEnd);
+    F_HinkaiHL7_Output(m_patientId, G_HinkaiPeriodStart, G_HinkaiPeriodEnd);
 }
 
 void Frm_HinkaiDataDisp::Cmd_OutputHL7_Click()
@@ -739,6 +740,8 @@ void Frm_HinkaiDataDisp::Cmd_OutputHL7_Click()
 
 void Frm_HinkaiDataDisp::Cmd_InputCsv_Click()
 {
+    if (!F_PatientCurrent_Check(m_patientId))
+        return;
     const QString file = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
@@ -747,7 +750,7 @@ void Frm_HinkaiDataDisp::Cmd_InputCsv_Click()
                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
         return;
     if (G_MenuWindowHooks().csvGluDataLoad)
-        G_MenuWindowHooks().csvGluDataLoad(file, G_PATIENT_ID, 2);
+        G_MenuWindowHooks().csvGluDataLoad(file, m_patientId, 2);
     Cmd_Requery_Click();
 }
 
@@ -783,7 +786,14 @@ void Frm_HinkaiDataDisp::Cmd_OutputCsv_Click()
 
 QWidget *F_HinkaiDataDisp_Open()
 {
-    FormUnload<Frm_HinkaiDataDisp>();
+    // An open table goes through its own closing, which asks about unsaved changes; kept, it
+    // stays as it is and comes to the front.
+    if (!FormClose<Frm_HinkaiDataDisp>()) {
+        Frm_HinkaiDataDisp &open = FormOf<Frm_HinkaiDataDisp>();
+        open.raise();
+        open.activateWindow();
+        return &open;
+    }
     Frm_HinkaiDataDisp &w = FormOf<Frm_HinkaiDataDisp>();
     w.show();
     return &w;

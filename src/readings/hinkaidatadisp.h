@@ -67,6 +67,7 @@ public:
     bool m_blnGridChanged = false;
     bool m_blnZoneChanged = false;
     bool m_blnLoaded = false;
+    QString m_patientId; // the patient this table was opened for: it writes under no other
     QString m_strZoneList;
 
 protected:

@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "records/config.h"
 #include "records/patient.h"
+#include "reception/recvhandoff.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -482,6 +483,10 @@ void DataReceive2::S_Notice_Show(const QString &text, int icon)
 
 void DataReceive2::Cmd_Save_Click()
 {
+    // The store files the readings by the current patient's zones and slot rule: they must be
+    // those of the patient the readings were received for.
+    if (!F_PatientCurrent_Check(Lbl_PID->text()))
+        return;
     // An open editor ends here, with its checks, before anything is read.
     vfa_Data->setCurrentCell(-1, -1);
     const bool unattended = F_RecvUnattended();
@@ -567,8 +572,11 @@ bool DataReceive2::Form_Unload()
         menu->setEnabled(true);
     }
     if (G_AUTO_DISP == QLatin1String("1")) {
-        G_AutoDispPatientId = G_PATIENT_ID;
+        // The day table that follows is that of this review's patient.
+        G_AutoDispPatientId = Lbl_PID->text();
         G_PATIENT_ID.clear();
+        if (G_RECEIVE_MODE != QLatin1String("0") && G_MenuWindowHooks().selectPatient1Unload)
+            G_MenuWindowHooks().selectPatient1Unload();
         if (menu) {
             menu->show();
             menu->setEnabled(true);
@@ -622,6 +630,12 @@ void S_RecvReview_Open()
         S_RcvArrays_Reset();
         return;
     }
+    // Opening the review: the windows that a reception closes go first (each may ask; one that the
+    // user keeps stays, and no longer writes, its patient not being current); the picker of a
+    // patient chosen before the reception hides, so that no other patient can be chosen meanwhile.
+    F_ReceptionWindows_Close();
+    if (G_RECEIVE_MODE != QLatin1String("0") && G_MenuWindowHooks().selectPatient1Hide)
+        G_MenuWindowHooks().selectPatient1Hide();
     DataReceive2 &w = FormOf<DataReceive2>();
     w.show();
     w.S_VfaGridInit();

@@ -1,6 +1,7 @@
 #include "reception/recvhandoff.h"
 
 #include "frame/globals.h"
+#include "frame/patientwindows.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "patients/identify.h"
@@ -39,4 +40,18 @@ void S_RecvData_Disp()
         return;
     }
     S_RcvArrays_Reset();
+}
+
+bool F_ReceptionWindows_Close()
+{
+    if (!F_PatientWindows_Any(PW_RECEPTION))
+        return true;
+    const QString patient = G_PATIENT_ID, product = G_PRODUCT_CD;
+    const bool closed = F_PatientWindows_Unload(PW_RECEPTION);
+    if (!patient.isEmpty() && G_PATIENT_ID != patient) {
+        S_CurrentPatient_Load(patient);
+        if (G_PRODUCT_CD.isEmpty())
+            G_PRODUCT_CD = product;
+    }
+    return closed;
 }

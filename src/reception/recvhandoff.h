@@ -17,3 +17,9 @@ bool F_RecvPatient_Find();
 // Finds the patient, then hands the readings to the review; without a patient (or a review) the
 // received-record arrays are emptied.
 void S_RecvData_Disp();
+
+// Closes every window that a reception closes (the patient editor, the day table and its windows,
+// the list, the settings and database windows, the maintenance menu), each through its own closing
+// steps. Their closing may reset the current patient's globals: a patient that was current before
+// is made current again. False when one of them stays.
+bool F_ReceptionWindows_Close();

@@ -3,6 +3,8 @@
 #include "records/dbquery.h"
 #include "records/graphs.h"
 #include "records/zones.h"
+#include "platform/msgbox.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QSqlRecord>
 
@@ -198,8 +200,21 @@ void S_PatientTz_Update()
     });
 }
 
+static quint64 g_patientLoads = 0;
+
+quint64 F_PatientLoad_Count() { return g_patientLoads; }
+
+bool F_PatientCurrent_Check(const QString &windowPatientId)
+{
+    if (windowPatientId == G_PATIENT_ID)
+        return true;
+    F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_OTHER_PATIENT, vbOKOnly | vbExclamation);
+    return false;
+}
+
 void S_CurrentPatient_Load(const QString &patientId)
 {
+    ++g_patientLoads;
     G_PATIENT_ID = patientId;
     S_Patient_Read();
     S_Config_Read();

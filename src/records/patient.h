@@ -2,6 +2,7 @@
 // The current patient's master record (INF_PATIENT) and web-service login ID (INF_ORVIO), held in
 // globals while the patient is current.
 #include <QString>
+#include <QtGlobal>
 
 extern QString G_PATIENT_ID;
 extern QString G_PATIENT_NM;
@@ -44,3 +45,12 @@ void S_OrvioId_Save();
 // Makes `patientId` current: sets G_PATIENT_ID and runs the four reads in their fixed order
 // (patient, configuration, narrowing range, time zones).
 void S_CurrentPatient_Load(const QString &patientId);
+
+// How many times a patient's records were made current (S_CurrentPatient_Load): a window that
+// keeps the globals as its working state notes the count after its own loads and knows, when the
+// count has moved, that another window has put another patient's records there.
+quint64 F_PatientLoad_Count();
+// Before a window writes the data of the patient it was opened for: true when that patient is
+// still the current one, whose records the globals hold; otherwise the user is told and nothing
+// may be written.
+bool F_PatientCurrent_Check(const QString &windowPatientId);

@@ -165,7 +165,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     MsgBoxScript::begin();
     int failed = 0;
+    // KELVANE_TEST_CLASS=<name> runs that test class alone (while working on it).
+    const QByteArray only = qgetenv("KELVANE_TEST_CLASS");
     for (auto &entry : testkit::registry()) {
+        if (!only.isEmpty() && only != entry.first)
+            continue;
         std::unique_ptr<QObject> t(entry.second());
         MsgBoxScript::begin();
         Clock_Reset();

@@ -174,7 +174,7 @@ private slots:
         Frm_SmbgDataDisp &w = open();
         T_Grid *g = w.VsFGrid01;
         type(g, row(3), 9, "4");
-        g->S_Text_Set(row(3), DAYCOL_MEMO, "Tom's memo");
+        w.S_CellText_Edited(row(3), DAYCOL_MEMO, "Tom's memo"); // as its editor gives it back
         for (int k = 1; k <= 8; ++k)
             type(g, row(10), k, "");
         for (int k = 1; k <= 8; ++k)
