@@ -1,4 +1,5 @@
 #include "common/csvtexts.h"
+#include "common/filelimit.h"
 #include "common/recordsfixture.h"
 #include "import/csvgludata.h"
 #include "import/glucsvimport.h"
@@ -10,6 +11,7 @@
 #include "records/patient.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -140,6 +142,34 @@ private slots:
         // A second import adds no reading twice and leaves the days as they are.
         QVERIFY(F_InputCsvFile_DataLoad(path, "NEW", 0));
         QCOMPARE(exported("NEW"), first);
+    }
+
+    // A file that fails part way (the disk fills up) leaves the earlier file whole, no temporary
+    // file, and the device error shown.
+    void fileFailingPartWay()
+    {
+        sampleData();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        const QByteArray earlier = "an earlier export\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        const QString days = F_CsvMeasText_Get("", ""), readings = F_CsvHinkaiText_Get("", "");
+        bool written = true;
+        {
+            testkit::FileSizeLimit diskFull(64);
+            written = F_CsvGluFile_Write(path, days, readings);
+        }
+        QVERIFY(!written);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
+        QVERIFY(!MsgBoxScript::shown().isEmpty());
+        QVERIFY(MsgBoxScript::shown().last().text.startsWith("57:"));
     }
 
     // The counts of mixed files, and a refused file leaves the database as it was.

@@ -1,5 +1,7 @@
 // The received-data window: rows of a download, the unit refusal, editing, the save (by the
 // button and unattended) with its failure table, and the CSV file.
+#include "common/filelimit.h"
+#include "common/keys.h"
 #include "common/recordsfixture.h"
 #include "exchange/hl7fixture.h"
 #include "frame/globals.h"
@@ -19,6 +21,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -465,6 +468,55 @@ private slots:
             "\r\n");
         QCOMPARE(f.readAll(), F_SysEncode(expected));
         QVERIFY(boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
+    }
+
+    // A file that fails part way (the disk fills up) leaves the earlier file whole and no
+    // temporary file, and is reported instead of the written message.
+    void csvFileFailingPartWay()
+    {
+        rcv(0, "202403050900", "140");
+        rcv(1, "202403052300", "98");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("recv.csv");
+        const QByteArray earlier = "an earlier file\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        FileDialogScript::begin();
+        FileDialogScript::answer(path);
+        {
+            testkit::FileSizeLimit diskFull(64);
+            w->Cmd_CsvFileSave_Click();
+        }
+        FileDialogScript::end();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"recv.csv"});
+        QVERIFY(criticalShown());
+        QVERIFY(!boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
+    }
+
+    // Keys typed into a selected cell all arrive in it, the first one too, and the save stores them.
+    void typedKeysArriveWhole()
+    {
+        rcv(0, "202403050900", "140");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        w->show();
+        QTableWidget *g = w->vfa_Data;
+        g->setCurrentCell(0, 12);
+        testkit::typeKeys(g, "80%");
+        g->setCurrentCell(0, 1);
+        testkit::typeKeys(g, "2024/03/04");
+        QCOMPARE(w->rows()[0].MealAmount, QStringLiteral("80%"));
+        QCOMPARE(w->rows()[0].MeasDate, QStringLiteral("2024/03/04"));
+        w->Cmd_Save_Click();
+        QCOMPARE(RecordsDb::row("SELECT MEAS_DAY, MEAL_AMOUNT FROM DATA_HINKAI"), QStringList({"20240304", "80%"}));
     }
 };
 KELVANE_TEST(RecvWindowTests);
