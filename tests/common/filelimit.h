@@ -2,7 +2,12 @@
 // The disk filling up part way through a write: while a FileSizeLimit lives, no file that this
 // process writes can grow past the given size, and a write beyond it fails (the signal the system
 // would send instead is ignored meanwhile). Keep it around the one action under test.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace testkit {
@@ -29,5 +34,26 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// Lays an earlier file at `path`, runs `write` (an export to that path) while the disk fills up
+// after 64 bytes, and tells whether the earlier file is still whole with no other file beside it
+// (no half file, no temporary file left over).
+inline bool earlierFileKeptOnDiskFull(const QString &path, const std::function<void()> &write)
+{
+    const QByteArray earlier = "an earlier export\r\n";
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(earlier) != earlier.size())
+            return false;
+    }
+    {
+        FileSizeLimit diskFull(64);
+        write();
+    }
+    QFile f(path);
+    const QFileInfo info(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == earlier
+           && QDir(info.path()).entryList(QDir::Files) == QStringList{info.fileName()};
+}
 
 } // namespace testkit

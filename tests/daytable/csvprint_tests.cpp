@@ -13,7 +13,6 @@
 #include "reports/printer.h"
 #include "uitexts/uitexts_gen.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,22 +106,9 @@ private slots:
         Frm_SmbgDataDisp &w = open();
         QTemporaryDir dir;
         const QString path = dir.filePath("out.csv");
-        const QByteArray earlier = "an earlier export\r\n";
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(earlier);
-        }
         w.ImDate_SDate->S_Date_Set(QDate(2024, 1, 1));
         FileDialogScript::answer(path);
-        {
-            testkit::FileSizeLimit diskFull(64);
-            w.Cmd_OutputCsv_Click();
-        }
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), earlier);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(path, [&] { w.Cmd_OutputCsv_Click(); }));
         QCOMPARE(MsgBoxScript::shown().size(), 1);
         QVERIFY(MsgBoxScript::shown().last().text != L_F_SMBG_DATA_DISP_D_MESSAGE_05);
         QCOMPARE(MsgBoxScript::shown().last().style, int(vbExclamation));

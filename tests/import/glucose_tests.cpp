@@ -11,7 +11,6 @@
 #include "records/patient.h"
 #include "uitexts/uitexts_gen.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -150,24 +149,12 @@ private slots:
     {
         sampleData();
         QTemporaryDir dir;
-        const QString path = dir.filePath("out.csv");
-        const QByteArray earlier = "an earlier export\r\n";
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(earlier);
-        }
         const QString days = F_CsvMeasText_Get("", ""), readings = F_CsvHinkaiText_Get("", "");
         bool written = true;
-        {
-            testkit::FileSizeLimit diskFull(64);
-            written = F_CsvGluFile_Write(path, days, readings);
-        }
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(dir.filePath("out.csv"), [&] {
+            written = F_CsvGluFile_Write(dir.filePath("out.csv"), days, readings);
+        }));
         QVERIFY(!written);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), earlier);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"});
         QVERIFY(!MsgBoxScript::shown().isEmpty());
         QVERIFY(MsgBoxScript::shown().last().text.startsWith("57:"));
     }

@@ -18,7 +18,6 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -255,23 +254,10 @@ private slots:
         Frm_HinkaiDataDisp &w = open();
         QTemporaryDir dir;
         const QString path = dir.filePath("out.CSV");
-        const QByteArray earlier = "an earlier export\r\n";
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(earlier);
-        }
         FileDialogScript::begin();
         FileDialogScript::answer(path);
-        {
-            testkit::FileSizeLimit diskFull(64);
-            w.Cmd_OutputCsv->click();
-        }
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(path, [&] { w.Cmd_OutputCsv->click(); }));
         FileDialogScript::end();
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), earlier);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.CSV"});
         QVERIFY(criticalShown());
         QVERIFY(!boxShown(L_F_SMBG_DATA_DISP_D_MESSAGE_05));
     }

@@ -21,7 +21,6 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -445,7 +444,9 @@ private slots:
         QVERIFY(!editorOf(3)); // the value is never edited
     }
 
-    // The grid as a CSV file, byte for byte in the code page, a comma quoted.
+    // The grid as a CSV file, byte for byte in the code page, a comma quoted. A file that fails
+    // part way (the disk fills up) leaves the earlier file whole and no temporary file, and is
+    // reported instead of the written message.
     void csvFile()
     {
         rcv(0, "202403050900", "140", QString(), QString(), "Full, rice");
@@ -467,36 +468,14 @@ private slots:
             "2,2024/03/05,23:00,98,,,2024/03/05,寝前,,,,,\r\n"
             "\r\n");
         QCOMPARE(f.readAll(), F_SysEncode(expected));
+        f.close();
         QVERIFY(boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
-    }
 
-    // A file that fails part way (the disk fills up) leaves the earlier file whole and no
-    // temporary file, and is reported instead of the written message.
-    void csvFileFailingPartWay()
-    {
-        rcv(0, "202403050900", "140");
-        rcv(1, "202403052300", "98");
-        DataReceive2 *w = open();
-        QVERIFY(w);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("recv.csv");
-        const QByteArray earlier = "an earlier file\r\n";
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(earlier);
-        }
+        MsgBoxScript::clear();
         FileDialogScript::begin();
         FileDialogScript::answer(path);
-        {
-            testkit::FileSizeLimit diskFull(64);
-            w->Cmd_CsvFileSave_Click();
-        }
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(path, [&] { w->Cmd_CsvFileSave_Click(); }));
         FileDialogScript::end();
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), earlier);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"recv.csv"});
         QVERIFY(criticalShown());
         QVERIFY(!boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
     }
