@@ -2,6 +2,7 @@
 #include "daytable/daytable.h"
 #include "daytable/tooltiptext.h"
 #include "exchange/dialup.h"
+#include "frame/files.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -491,14 +491,13 @@ void Frm_SmbgDataDisp::Cmd_OutputCsv_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString text = F_CsvMeasText_Get(ImDate_SDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd")),
                                            ImDate_EDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd")));
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(F_SysEncode(text + QStringLiteral("\r\n"))) >= 0
-                    && file.commit();
+    QString reason;
+    const int error = F_FileWhole_Write(path, F_SysEncode(text + QStringLiteral("\r\n")), reason);
     QApplication::restoreOverrideCursor();
-    if (ok)
+    if (!error)
         F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_05, vbInformation);
     else
-        F_MsgBox(file.errorString(), vbExclamation);
+        F_MsgBox(reason, vbExclamation);
 }
 
 void Frm_SmbgDataDisp::Cmd_InputCsv_Click()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -225,4 +226,21 @@ int F_Hl7Disk_Check(const QString &folderSetting)
         }
         return 0;
     }
+}
+
+int F_FileWhole_Write(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        reason = f.errorString();
+        return 75;
+    }
+    // The buffered bytes are flushed and checked before the commit: a commit whose own flush fails
+    // would still put the short file in place.
+    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
+        reason = f.errorString();
+        f.cancelWriting();
+        return 57;
+    }
+    return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Files, folders and drives: the default HL7 folder, the folder choice, deleting and numbering
 // files, the removable drive and the write test before writing to one.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -57,3 +58,9 @@ int F_Hl7Disk_Check(const QString &folderSetting);
 // separators, characters that no file system takes, control characters and a leading dot become
 // "_", so that no value can leave its folder or name a special file. The empty text gives "_".
 QString F_SafeFileName(const QString &value);
+
+// Writes a whole file (an export the user asked for) through a temporary file in the same folder
+// that takes the file's place only once every byte is written, so a failure part way leaves an
+// earlier file of that name as it was and no half file. 0 when written; else the classic error
+// number, 75 (the file cannot be made there) or 57 (writing failed), with the system's reason.
+int F_FileWhole_Write(const QString &path, const QByteArray &bytes, QString &reason);

@@ -159,6 +159,10 @@ public:
         setMouseTracking(true);
         setHorizontalScrollMode(ScrollPerPixel);
     }
+
+    // It follows the grid's horizontal position only: the current cell of the shared selection is
+    // usually a data row, which this view hides and must never scroll to.
+    void scrollTo(const QModelIndex &, ScrollHint) override {}
 };
 } // namespace
 
@@ -191,6 +195,11 @@ T_Grid::T_Grid(QWidget *parent) : QTableWidget(parent)
             header->setRowHeight(row, size);
             S_Merge_Apply();
         }
+    });
+    // Rows added after the headers were laid out (a reload) stay out of the header rows' view.
+    connect(model(), &QAbstractItemModel::rowsInserted, header, [this, header](const QModelIndex &, int first, int last) {
+        for (int r = std::max(first, m_fixedRows); r <= last; ++r)
+            header->setRowHidden(r, true);
     });
     connect(this, &QTableWidget::currentCellChanged, this, [this] {
         if (RowColChange)
@@ -486,6 +495,7 @@ void T_Grid::S_Merge_Apply()
     if (header) {
         int height = 0;
         for (int r = 0; r < rows; ++r) {
+            header->setRowHidden(r, false);
             header->setRowHeight(r, rowHeight(r));
             height += rowHeight(r);
         }
@@ -628,7 +638,9 @@ bool T_Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
         BeforeEdit(index.row(), index.column(), cancel);
     if (cancel)
         return false;
-    return QTableWidget::edit(index, AllEditTriggers, event);
+    // The trigger that started the edit goes on to the view: only a key press it knows as such is
+    // handed to the new editor, so the key that opened the cell is its first character.
+    return QTableWidget::edit(index, trigger, event);
 }
 
 void T_Grid::S_EditDone(int row, int col, const QString &text)
@@ -638,6 +650,9 @@ void T_Grid::S_EditDone(int row, int col, const QString &text)
     if (ValidateEdit)
         ValidateEdit(row, col, cancel);
     if (cancel)
+        return;
+    // An edit that leaves the text as it was changes nothing, so it marks nothing for saving.
+    if (m_editText == F_Text_Get(row, col))
         return;
     F_Item_Get(row, col)->setText(m_editText);
     if (AfterEdit)

@@ -117,7 +117,8 @@ public:
     std::function<void(int row, int col, bool &cancel)> StartEdit;     // edit-start check
     std::function<void(int row, int col, bool &cancel)> BeforeEdit;    // sets the drop-down list
     std::function<void(int row, int col, bool &cancel)> ValidateEdit;  // may refuse or replace the text
-    std::function<void(int row, int col)> AfterEdit;                    // the new text is in the cell
+    std::function<void(int row, int col)> AfterEdit;                    // the new text is in the cell; not
+                                                                        // raised when the text stayed the same
     std::function<void()> ChangeEdit;                                   // while a cell is edited
     std::function<void()> Click;
     std::function<void()> DblClick;

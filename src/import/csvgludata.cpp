@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 const QString kCsvFilter = QStringLiteral("CSV Files (*.CSV)");
@@ -76,17 +75,17 @@ QString F_CsvGluFile_Name(const QString &patientId)
 bool F_CsvGluFile_Write(const QString &path, const QString &dayText, const QString &readingText)
 {
     const QString crlf = QStringLiteral("\r\n");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    QString reason;
+    switch (F_FileWhole_Write(path, F_SysEncode(dayText + crlf + readingText + crlf), reason)) {
+    case 0:
+        return true;
+    case 75:
         S_Error_Show(75, QStringLiteral("Path/File access error: ") + path);
         return false;
-    }
-    f.write(F_SysEncode(dayText + crlf + readingText + crlf));
-    if (!f.commit()) {
+    default:
         S_Error_Show(57, QStringLiteral("Device I/O error: ") + path);
         return false;
     }
-    return true;
 }
 
 bool Frm_CsvGluData::F_CsvFile_Save(const QString &dayText, const QString &readingText)

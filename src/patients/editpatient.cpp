@@ -39,6 +39,16 @@ const QColor kSaveBlue = F_VbColor(0xFFC0C0);
 const QColor kSaveRed = F_VbColor(0x8080FF);
 const QString kNoProductCode = QStringLiteral("63xxx");
 
+// The product code that leads a serial ("6342-" of "6342-1234567"); the serial "0" of a patient
+// without a registered meter stands for itself. A serial number alone carries none, so a piece
+// of it is never taken for one.
+QString F_SerialProductCode_Get(const QString &serial)
+{
+    if (serial == G_NO_METER_SERIAL)
+        return serial;
+    return serial.size() > 5 && serial.at(4) == QLatin1Char('-') ? serial.left(5) : QString();
+}
+
 bool unitMgdl() { return G_UNIT_FLG.trimmed().toDouble() != 0; }
 bool japanese() { return G_Language == QLatin1String("Japanese"); }
 
@@ -981,7 +991,7 @@ void Frm_EditPatientInf::S_Fields_Copy()
     G_TZ_TYPE = Chk_TZType->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     G_METER_SERIAL = Txt_Serial->text().trimmed();
     const QString product = Lbl_ProductCode->text().trimmed();
-    G_PRODUCT_CD = product == kNoProductCode ? Txt_Serial->text().left(5) : product;
+    G_PRODUCT_CD = product == kNoProductCode ? F_SerialProductCode_Get(Txt_Serial->text()) : product;
     // A stored value that has no place in its list (the list then shows nothing) passes unchanged.
     if (Cmb_MealAfterTime[0]->currentIndex() >= 0)
         G_MEALTIME_AFTER_1 = QString::number(Cmb_MealAfterTime[0]->currentIndex());
@@ -1209,8 +1219,9 @@ Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, co
     } else if (mode == 2) {
         f.Txt_Serial->setEnabled(false);
         f.Txt_Serial->setText(serial.trimmed());
-        if (!productCode.trimmed().isEmpty())
-            f.Lbl_ProductCode->setText(productCode.trimmed());
+        // What the meter reported, also when it reported none: the placeholder would make the save
+        // take a piece of the serial number for the product code.
+        f.Lbl_ProductCode->setText(productCode.trimmed());
     }
     return f;
 }

@@ -33,7 +33,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -375,7 +374,9 @@ void Frm_HinkaiDataDisp::S_HinkaiGrid01_Init()
     g->setRowCount(0);
     g->verticalHeader()->hide();
     g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    // A key typed into a selected zone cell opens its list and picks the zone it starts.
+    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                       | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     g->setItemDelegateForColumn(2, new ZoneDelegate(this));
     if (G_Language == QLatin1String("Japanese"))
         S_ControlFont_Set(g, QStringLiteral("ＭＳ Ｐゴシック"), 9);
@@ -772,15 +773,13 @@ void Frm_HinkaiDataDisp::Cmd_OutputCsv_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString text = F_CsvHinkaiText_Get(ImDate_SDate->date().toString(QStringLiteral("yyyyMMdd")),
                                              ImDate_EDate->date().toString(QStringLiteral("yyyyMMdd")));
-    QFile f(file);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                    f.write(F_SysEncode(text + QStringLiteral("\r\n"))) >= 0 && f.flush();
+    QString reason;
+    const int error = F_FileWhole_Write(file, F_SysEncode(text + QStringLiteral("\r\n")), reason);
     QApplication::restoreOverrideCursor();
-    if (!ok) {
-        S_Error_Show(75, f.errorString());
+    if (error) {
+        S_Error_Show(error, reason);
         return;
     }
-    f.close();
     F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_05, vbInformation);
 }
 

@@ -1,5 +1,6 @@
 #include "reception/datareceive2.h"
 
+#include "frame/files.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/progress.h"
@@ -8,6 +9,7 @@
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
 #include "platform/codepage.h"
+#include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -20,7 +22,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -541,13 +542,11 @@ void DataReceive2::Cmd_CsvFileSave_Click()
     const QString path = F_FileSave_Dialog(QString(), QString(), QStringLiteral("CSV Files (*.CSV)|*.CSV"));
     if (path.isEmpty())
         return;
-    QFile f(path);
-    const QByteArray bytes = F_SysEncode(text);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        F_MsgBox(QStringLiteral("75:") + f.errorString(), vbOKOnly | vbCritical);
+    QString reason;
+    if (const int error = F_FileWhole_Write(path, F_SysEncode(text), reason)) {
+        S_Error_Show(error, reason);
         return;
     }
-    f.close();
     F_MsgBox(L_F_DATA_RECEIVE_2_MESSAGE_07, vbOKOnly | vbInformation);
 }
 

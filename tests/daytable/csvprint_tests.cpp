@@ -1,6 +1,7 @@
 // The day table's CSV output and input, its print button and its display modes.
 #include "daytable_fixture.h"
 
+#include "common/filelimit.h"
 #include "common/testkit.h"
 #include "daytable/daytable.h"
 #include "daytable/smbgdatadisp.h"
@@ -96,6 +97,21 @@ private slots:
         QVERIFY(line.startsWith(F_SysEncode(DAYLINE)));
         QVERIFY(line.endsWith("\r\n\r\n"));
         QCOMPARE(line.count("\r\n"), 2);
+    }
+
+    // A write that fails part way (the disk fills up) leaves the earlier file whole and no
+    // temporary file, and says so instead of reporting the file written.
+    void csvOutputFailingPartWay()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        w.ImDate_SDate->S_Date_Set(QDate(2024, 1, 1));
+        FileDialogScript::answer(path);
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(path, [&] { w.Cmd_OutputCsv_Click(); }));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QVERIFY(MsgBoxScript::shown().last().text != L_F_SMBG_DATA_DISP_D_MESSAGE_05);
+        QCOMPARE(MsgBoxScript::shown().last().style, int(vbExclamation));
     }
 
     // Cancelling the dialog writes nothing and says nothing.

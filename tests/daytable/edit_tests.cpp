@@ -2,6 +2,8 @@
 // values and times, and a save that fails part-way.
 #include "daytable_fixture.h"
 
+#include "common/keys.h"
+
 #include "daytable/dayedit.h"
 #include "daytable/daytable.h"
 #include "daytable/smbgdatadisp.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +202,74 @@ private slots:
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
         QCOMPARE(MsgBoxScript::shown().last().style, int(vbInformation));
         Q_UNUSED(combos);
+    }
+
+    // Keys typed into a selected cell all arrive in it, the first one too, and are stored.
+    void typedKeysArriveWhole_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("two digits over a value") << 1 << "57" << "GLUCOSE_01";
+        QTest::newRow("one digit into an empty slot") << 5 << "8" << "GLUCOSE_05";
+        QTest::newRow("insulin") << 9 << "R4" << "INSULIN_01";
+        QTest::newRow("weight") << 17 << "62.5" << "WEIGHT";
+    }
+    void typedKeysArriveWhole()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, keys);
+        QFETCH(QString, column);
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        g->setCurrentCell(row(10), col);
+        testkit::typeKeys(g, keys);
+        QCOMPARE(g->F_Text_Get(row(10), col).trimmed(), keys);
+        w.Cmd_Save_Click();
+        QCOMPARE(meas("20240110", column).value(0), keys);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
+    }
+
+    // Edits that leave cells as they were mark nothing: the save writes nothing, keeps the meter
+    // time of a value typed again as it stood, and does not report data saved.
+    void unchangedEditsSaveNothing()
+    {
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        const QString before = dump();
+        g->setCurrentCell(row(10), 1);
+        testkit::typeKeys(g, "110");
+        g->setCurrentCell(row(3), 5); // a day without a row
+        g->S_Edit_Start();
+        QTest::keyClick(testkit::focusOf(g), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!marked(g, row(10)));
+        QVERIFY(!marked(g, row(3)));
+        QCOMPARE(w.G_ReDrawFlg, short(0));
+        w.Cmd_Save_Click();
+        QCOMPARE(dump(), before);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+    }
+
+    // After a save has loaded the rows again, a click on a day leaves the column headings in
+    // place over the table: the header rows never scroll to a data row.
+    void headingsStayAfterSave()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        auto *headings = g->findChild<QTableView *>(QStringLiteral("GridHeaderRows"));
+        QVERIFY(headings && headings->isVisible());
+        type(g, row(10), 1, "200");
+        w.Cmd_Save_Click();
+        const QRect cell = g->visualRect(g->model()->index(row(5), 1));
+        QVERIFY(g->viewport()->rect().contains(cell.center()));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(g->currentRow(), row(5));
+        QCOMPARE(headings->rowAt(1), 0);
+        QCOMPARE(headings->rowAt(headings->height() - 2), 1);
+        QCOMPARE(g->F_Text_Get(headings->rowAt(1), DAYCOL_GLU1), g->F_Text_Get(0, DAYCOL_GLU1));
     }
 
     // Nothing edited: nothing written, no message, the table shown again.

@@ -1,4 +1,5 @@
 #include "common/csvtexts.h"
+#include "common/filelimit.h"
 #include "common/recordsfixture.h"
 #include "import/csvgludata.h"
 #include "import/glucsvimport.h"
@@ -140,6 +141,22 @@ private slots:
         // A second import adds no reading twice and leaves the days as they are.
         QVERIFY(F_InputCsvFile_DataLoad(path, "NEW", 0));
         QCOMPARE(exported("NEW"), first);
+    }
+
+    // A file that fails part way (the disk fills up) leaves the earlier file whole, no temporary
+    // file, and the device error shown.
+    void fileFailingPartWay()
+    {
+        sampleData();
+        QTemporaryDir dir;
+        const QString days = F_CsvMeasText_Get("", ""), readings = F_CsvHinkaiText_Get("", "");
+        bool written = true;
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(dir.filePath("out.csv"), [&] {
+            written = F_CsvGluFile_Write(dir.filePath("out.csv"), days, readings);
+        }));
+        QVERIFY(!written);
+        QVERIFY(!MsgBoxScript::shown().isEmpty());
+        QVERIFY(MsgBoxScript::shown().last().text.startsWith("57:"));
     }
 
     // The counts of mixed files, and a refused file leaves the database as it was.

@@ -181,6 +181,33 @@ private slots:
                  (QStringList{"0", "0"}));
     }
 
+    // The product code stored is what the typed serial or the meter gave, or none: never a piece
+    // of a serial number that came without one.
+    void productCodeOfTheSerial_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("meterCode"); // mode 2: what the meter reported
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("typed with its product code") << 0 << "6342-1234567" << "" << "6342-";
+        QTest::newRow("typed serial number alone") << 0 << "1234567" << "" << "<null>";
+        QTest::newRow("meter with a product code") << 2 << "6326-7654321" << "6326-" << "6326-";
+        QTest::newRow("meter without a product code") << 2 << "7654321" << "" << "<null>";
+    }
+    void productCodeOfTheSerial()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, serial);
+        QFETCH(QString, meterCode);
+        QFETCH(QString, stored);
+        Frm_EditPatientInf &f = mode == 2 ? F_EditPatient_Prepare(2, QString(), serial, meterCode) : fx.editor();
+        f.show();
+        EditorFixture::typeNew(f, "A010", "Ten", serial);
+        QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        QCOMPARE(RecordsDb::row("SELECT METER_SERIAL, PRODUCT_CD FROM INF_PATIENT WHERE PATIENT_ID = 'A010'"),
+                 (QStringList{serial, stored}));
+    }
+
     void failedSerialLookupRefusesTheSave()
     {
         Frm_EditPatientInf &f = fx.editor();

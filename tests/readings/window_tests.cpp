@@ -2,6 +2,9 @@
 // behind, a failed save, the deletion toggle, CSV output.
 #include "readingsfixture.h"
 
+#include "common/filelimit.h"
+#include "common/keys.h"
+
 #include "frame/language.h"
 #include "frame/windowtable.h"
 #include "platform/clock.h"
@@ -242,6 +245,43 @@ private slots:
         QVERIFY(bytes.startsWith(F_SysEncode(F_CsvHinkaiHeader_Get())));
         QVERIFY(bytes.contains(QByteArray("\x90\x48\x8C\xE3", 4))); // 食後 in Shift_JIS
         QVERIFY(boxShown(L_F_SMBG_DATA_DISP_D_MESSAGE_05));
+    }
+
+    // An export that fails part way (the disk fills up) leaves the earlier file of that name whole,
+    // no half file and no temporary file, and says so instead of reporting it written.
+    void csvOutputFailingPartWay()
+    {
+        Frm_HinkaiDataDisp &w = open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.CSV");
+        FileDialogScript::begin();
+        FileDialogScript::answer(path);
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(path, [&] { w.Cmd_OutputCsv->click(); }));
+        FileDialogScript::end();
+        QVERIFY(criticalShown());
+        QVERIFY(!boxShown(L_F_SMBG_DATA_DISP_D_MESSAGE_05));
+    }
+
+    // Keys typed into a selected zone cell open its list and pick the zone they spell; Enter
+    // stores the choice, and the save moves the reading to it.
+    void typedKeysPickTheZone()
+    {
+        L_C_COMMON_TZ_NAME_1 = "Breakfast";
+        L_C_COMMON_TZ_NAME_2 = "Lunch";
+        L_C_COMMON_TZ_NAME_3 = "Supper";
+        Frm_HinkaiDataDisp &w = open();
+        w.show();
+        const int r = rowOf(w, "07:00");
+        w.VsFGrid01->setCurrentCell(r, 2);
+        testkit::typeKeys(w.VsFGrid01, "Su");
+        testkit::S_BuiltinTexts_Restore();
+        QCOMPARE(w.VsFGrid01->item(r, 10)->text(), L_C_COMMON_CHANGE_TIMEZONE_1);
+        QVERIFY(w.m_blnGridChanged);
+        w.Cmd_Save_Normal->click();
+        QVERIFY(boxShown(L_F_HINKAI_DATA_DISP_MESSAGE_03));
+        // Supper before noon belongs to the day before.
+        QCOMPARE(RecordsDb::row("SELECT SAVE_DAY, SAVE_TZ, MARK FROM DATA_HINKAI WHERE MEAS_TIME = '0700'"),
+                 QStringList({"20240430", "5", "6"}));
     }
 };
 

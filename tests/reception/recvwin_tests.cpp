@@ -1,5 +1,7 @@
 // The received-data window: rows of a download, the unit refusal, editing, the save (by the
 // button and unattended) with its failure table, and the CSV file.
+#include "common/filelimit.h"
+#include "common/keys.h"
 #include "common/recordsfixture.h"
 #include "exchange/hl7fixture.h"
 #include "frame/globals.h"
@@ -442,7 +444,9 @@ private slots:
         QVERIFY(!editorOf(3)); // the value is never edited
     }
 
-    // The grid as a CSV file, byte for byte in the code page, a comma quoted.
+    // The grid as a CSV file, byte for byte in the code page, a comma quoted. A file that fails
+    // part way (the disk fills up) leaves the earlier file whole and no temporary file, and is
+    // reported instead of the written message.
     void csvFile()
     {
         rcv(0, "202403050900", "140", QString(), QString(), "Full, rice");
@@ -464,7 +468,34 @@ private slots:
             "2,2024/03/05,23:00,98,,,2024/03/05,寝前,,,,,\r\n"
             "\r\n");
         QCOMPARE(f.readAll(), F_SysEncode(expected));
+        f.close();
         QVERIFY(boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
+
+        MsgBoxScript::clear();
+        FileDialogScript::begin();
+        FileDialogScript::answer(path);
+        QVERIFY(testkit::earlierFileKeptOnDiskFull(path, [&] { w->Cmd_CsvFileSave_Click(); }));
+        FileDialogScript::end();
+        QVERIFY(criticalShown());
+        QVERIFY(!boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
+    }
+
+    // Keys typed into a selected cell all arrive in it, the first one too, and the save stores them.
+    void typedKeysArriveWhole()
+    {
+        rcv(0, "202403050900", "140");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        w->show();
+        QTableWidget *g = w->vfa_Data;
+        g->setCurrentCell(0, 12);
+        testkit::typeKeys(g, "80%");
+        g->setCurrentCell(0, 1);
+        testkit::typeKeys(g, "2024/03/04");
+        QCOMPARE(w->rows()[0].MealAmount, QStringLiteral("80%"));
+        QCOMPARE(w->rows()[0].MeasDate, QStringLiteral("2024/03/04"));
+        w->Cmd_Save_Click();
+        QCOMPARE(RecordsDb::row("SELECT MEAS_DAY, MEAL_AMOUNT FROM DATA_HINKAI"), QStringList({"20240304", "80%"}));
     }
 };
 KELVANE_TEST(RecvWindowTests);
