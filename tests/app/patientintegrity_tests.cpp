@@ -13,6 +13,7 @@
 #include "meterlink/linkrig.h"
 #include "patients/editpatient.h"
 #include "patients/selectpatient1.h"
+#include "patients/patientgrid.h"
 #include "patients/selectpatient2.h"
 #include "platform/clock.h"
 #include "readings/hinkaidatadisp.h"
@@ -35,11 +36,13 @@ namespace {
 const QString kA = QStringLiteral("PA"), kB = QStringLiteral("PB");
 const QString kSerialA = QStringLiteral("1111111"), kSerialB = QStringLiteral("2222222");
 
-// Everything the database holds of one patient, one line per row.
-QString rowsOf(const QString &patient)
+// Everything the database holds of one patient (or only its readings and day rows), one line per row.
+QString rowsOf(const QString &patient, bool dataOnly = false)
 {
     QStringList out;
     for (const char *table : {"INF_PATIENT", "INF_CONFIG", "INF_TIMEZONE", "DATA_MEAS", "DATA_HINKAI"}) {
+        if (dataOnly && !QByteArray(table).startsWith("DATA_"))
+            continue;
         QSqlQuery q(G_Db);
         q.prepare(QStringLiteral("SELECT * FROM %1 WHERE PATIENT_ID = ? ORDER BY 1, 2, 3").arg(QLatin1String(table)));
         q.addBindValue(patient);
@@ -279,6 +282,47 @@ private slots:
         day.Cmd_HinkaiData_Click();
         settle();
         QVERIFY(!FormOf<Frm_HinkaiDataDisp>().m_blnGridChanged);
+    }
+
+    // Choosing B in the patient list while A's day table holds unsaved edits: kept, A stays current
+    // and nothing of B opens; given up, A's day table and its readings table go before B's opens.
+    void listChoiceWaitsForTheDayTable()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        Frm_SelectPatient2 &list = *static_cast<Frm_SelectPatient2 *>(G_MenuWindowHooks().selectPatient2());
+        auto choose = [&list](const QString &id) {
+            for (int r = T_PatientGrid::kFixedRows; r < list.vfa_PatientList2->Rows(); ++r)
+                if (list.vfa_PatientList2->TextMatrix(r, 1) == id) {
+                    list.vfa_PatientList2->S_Row_Select(r);
+                    list.Cmd_Select_Click();
+                    return true;
+                }
+            return false;
+        };
+        QVERIFY(choose(kA));
+        QVERIFY(FormLoaded<Frm_SmbgDataDisp>());
+        Frm_SmbgDataDisp &day = FormOf<Frm_SmbgDataDisp>();
+        day.Cmd_HinkaiData_Click();
+        day.S_CellText_Edited(dayRow(day, "20240501"), DAYCOL_MEMO, "memo of A");
+        const QString a = rowsOf(kA), b = rowsOf(kB, true);
+
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo); // keep the day table's edits
+        QVERIFY(choose(kB));
+        QCOMPARE(G_PATIENT_ID, kA);
+        QCOMPARE(&FormOf<Frm_SmbgDataDisp>(), &day);
+        QCOMPARE(day.Lbl_PatientID->text(), kA);
+        QVERIFY(FormLoaded<Frm_HinkaiDataDisp>());
+
+        MsgBoxScript::answer(vbYes);
+        QVERIFY(choose(kB));
+        settle();
+        QCOMPARE(G_PATIENT_ID, kB);
+        QCOMPARE(FormOf<Frm_SmbgDataDisp>().Lbl_PatientID->text(), kB);
+        QVERIFY(!FormLoaded<Frm_HinkaiDataDisp>());
+        QCOMPARE(rowsOf(kA), a);
+        QCOMPARE(rowsOf(kB, true), b); // opening B's table logs the viewing; its data stays as it was
     }
 
     // A readings save that the day table is not reloaded after: the day table's next save writes
