@@ -122,6 +122,48 @@ private slots:
         G_Language = "Japanese";
     }
 
+    // How a file's bytes are read: the code page when they are valid there, UTF-8 after a
+    // byte-order mark or when only UTF-8 fits, and a flag when neither does.
+    void fileText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("how"); // "", "bom", "utf8", "invalid"
+        const QString jp = QString::fromUtf8("血糖");
+        QTest::newRow("Shift_JIS") << "Japanese" << F_Encode(jp, "Japanese") << jp << "";
+        QTest::newRow("byte-order mark") << "Japanese" << QByteArray("\xEF\xBB\xBF") + jp.toUtf8() << jp << "bom";
+        QTest::newRow("UTF-8 on a Japanese system") << "Japanese" << QString::fromUtf8("すずき\r\n").toUtf8()
+                                                    << QString::fromUtf8("すずき\r\n") << "utf8";
+        QTest::newRow("invalid in both") << "Japanese" << QByteArray("a\x80\xFF") << QString::fromUtf8("a\uFFFD\uFFFD") << "invalid";
+        QTest::newRow("UTF-8 on an English system") << "English" << QString::fromUtf8("Łódź").toUtf8()
+                                                   << QString::fromUtf8("Łódź") << "utf8";
+        QTest::newRow("windows-1252") << "English" << QByteArray("caf\xE9") << QString::fromUtf8("café") << "";
+    }
+    void fileText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, how);
+        G_Language = language;
+        const T_FileText t = F_FileText_Decode(bytes);
+        G_Language = "Japanese";
+        QCOMPARE(t.text, text);
+        QCOMPARE(t.bom, how == "bom");
+        QCOMPARE(t.utf8, how == "utf8");
+        QCOMPARE(t.invalid, how == "invalid");
+    }
+
+    void encodable()
+    {
+        const QString polish = QString::fromUtf8("Łódź");
+        QVERIFY(!F_Encodable(polish, "Japanese"));
+        QVERIFY(!F_Encodable(polish, "English"));
+        QVERIFY(F_Encodable(polish, "Polish"));
+        QVERIFY(F_Encodable(QString::fromUtf8("山田"), "Japanese"));
+    }
+
     void twipsAndColours()
     {
         // 1440 twips an inch at the screen's logical DPI (96 on the offscreen screen).
