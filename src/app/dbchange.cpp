@@ -46,6 +46,10 @@ bool F_DbLocation_Change(const QString &path)
     bool moved = F_SharedDb_Open(&err);
     if (!moved) {
         S_DbError_Show(err);
+    } else if (!F_DbWritable_Check(G_Db, &err)) {
+        // A file that opens but takes no write (read-only file or mount) would fail every save.
+        F_MsgBox(L_F_DB_CHANGE_MESSAGE_06 + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
+        moved = false;
     } else if (!F_DbPointer_Write(path)) {
         // Later starts follow the pointer file: it names the new file only once that file works.
         S_Error_Show(75, QStringLiteral("Path/File access error"));

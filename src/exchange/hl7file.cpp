@@ -171,6 +171,10 @@ bool F_HL7Append_Write(const QString &path, const QString &message)
         fileError_Show(57);
         return false;
     }
+    // Every message is the current patient's: a name the code page cannot carry went into the
+    // file as substitutes, which the receiver would take for the name.
+    if (!F_SysEncodable(G_PATIENT_NM) || !F_SysEncodable(G_NAME_KANA))
+        S_EncodeLoss_Show({G_PATIENT_ID + QLatin1Char(' ') + G_PATIENT_NM});
     return true;
 }
 

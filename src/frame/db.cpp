@@ -59,6 +59,25 @@ bool F_SharedDb_Open(QSqlError *error)
 
 void S_SharedDb_Close() { S_Db_Close(G_DbConnName); }
 
+bool F_DbWritable_Check(const QSqlDatabase &db, QSqlError *error)
+{
+    QSqlDatabase conn = db;
+    if (!conn.transaction()) {
+        if (error)
+            *error = conn.lastError();
+        return false;
+    }
+    // Creating a table changes a page of the file (through its journal); nothing reads the table,
+    // and the rollback takes it away again.
+    QSqlQuery q(conn);
+    const bool ok = q.exec(QStringLiteral("CREATE TABLE KELVANE_WRITE_PROBE (PROBE INTEGER)"));
+    if (!ok && error)
+        *error = q.lastError();
+    q.finish();
+    conn.rollback();
+    return ok;
+}
+
 QVariant F_Bind_Text(const QString &text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
 
 QVariant F_BindOrNull_Text(const QString &text)

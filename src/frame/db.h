@@ -14,6 +14,9 @@ void S_Db_Close(const QString &connName);
 // Opens the shared connection G_Db on G_DbPath.
 bool F_SharedDb_Open(QSqlError *error = nullptr);
 void S_SharedDb_Close();
+// Whether the database file of a connection takes writes: a write in a transaction that is
+// rolled back, so the file is left as it was. A read-only file or mount gives false and `error`.
+bool F_DbWritable_Check(const QSqlDatabase &db, QSqlError *error = nullptr);
 
 // A text to bind as a text value: an empty text stays an empty text (the driver would bind a null
 // QString as Null). F_BindOrNull_Text gives Null for the empty text.

@@ -16,6 +16,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+void S_EncodeLoss_Show(const QStringList &records)
+{
+    if (records.isEmpty())
+        return;
+    F_MsgBox(L_C_MDL_MESSAGE_EXPORT_LOSS_1 + QStringLiteral("\r\n\r\n") + records.join(QStringLiteral("\r\n")),
+             vbOKOnly | vbExclamation);
+}
+
 bool S_SaveDataDir_Make()
 {
     QString path = F_Hl7SavePathDefault_Get();

@@ -4,8 +4,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+
+// After a file was written in the system code page (CSV, HL7): says in one exclamation box which
+// records (each "ID name") had letters that the code page cannot carry and were written as
+// substitutes. Nothing when the list is empty.
+void S_EncodeLoss_Show(const QStringList &records);
 
 // Creates the default HL7 output folder (its parent first) when missing; false when that fails.
 bool S_SaveDataDir_Make();

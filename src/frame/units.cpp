@@ -117,6 +117,15 @@ QString F_Round_Format(const QVariant &value, int n)
     if (s.isEmpty())
         return QString();
     const QString ds = sep();
+    {
+        // A typed number may leave out the integer digit (".5", "-.5") or end in the separator
+        // ("5."); the digit walk below needs a digit on each side of the separator it uses.
+        const int at = s.indexOf(ds);
+        if (at >= 0 && (at == 0 || !s.at(at - 1).isDigit()))
+            s.insert(at, QLatin1Char('0'));
+        if (s.endsWith(ds) && s.indexOf(ds) == s.size() - ds.size())
+            s.chop(ds.size());
+    }
     QString t;
     if (numberOf(s) == 0) {
         t = QStringLiteral("0");

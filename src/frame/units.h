@@ -3,16 +3,15 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <stdexcept>
+#include "platform/errors.h" // RunTimeError
 
 class QCheckBox;
 class QRadioButton;
 
 // A value that should be a number and is not (run-time error 13, type mismatch). The formatter
 // and the unit procedures raise it to their caller, whose handler reports it.
-struct TypeMismatch : std::runtime_error {
-    int number = 13;
-    TypeMismatch() : std::runtime_error("Type mismatch") {}
+struct TypeMismatch : RunTimeError {
+    TypeMismatch() : RunTimeError(13, QStringLiteral("Type mismatch")) {}
 };
 
 // Number <-> text as the run time converts them: at most 15 significant digits, no thousands

@@ -143,6 +143,8 @@ bool Frm_CsvPatient::F_CsvFile_Read(const QString &path)
     Lbl_File->setText(path);
     try {
         CsvRecordReader reader(path);
+        m_fileUtf8 = reader.utf8();
+        m_fileInvalid = reader.invalidBytes();
         QString record;
         while (reader.F_CsvRecord_Get(record)) {
             const QStringList f = F_CsvFields_Get(record);
@@ -153,7 +155,7 @@ bool Frm_CsvPatient::F_CsvFile_Read(const QString &path)
             if (vfa_Data->rowCount() < f.size())
                 vfa_Data->setRowCount(int(f.size()));
             for (int i = 0; i < f.size(); ++i) {
-                auto *it = new QTableWidgetItem(f[i].trimmed());
+                auto *it = new QTableWidgetItem(F_CsvBlanks_Trim(f[i]));
                 it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
                 vfa_Data->setItem(i, c, it);
             }
@@ -235,6 +237,8 @@ void Frm_CsvPatient::Cmd_Save_Click()
         ProgressTask progress(this);
         res = F_CsvPatients_Import(items, records, &progress);
     }
+    res.utf8 = m_fileUtf8;
+    res.invalidBytes = m_fileInvalid;
     int style = 0;
     const QString text = F_CsvPatientSummary_Get(res, &style);
     F_MsgBox(text, style);

@@ -42,4 +42,7 @@ private:
     void S_VfaData_Init();
     void S_PointColumn_Paint();
     QStringList m_items;
+    // How the file last read was decoded, for the closing summary.
+    bool m_fileUtf8 = false;
+    bool m_fileInvalid = false;
 };

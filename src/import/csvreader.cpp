@@ -2,6 +2,7 @@
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "platform/codepage.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QFile>
 
@@ -15,7 +16,10 @@ CsvRecordReader::CsvRecordReader(const QString &path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw CsvFileFailure(57, QStringLiteral("Device I/O error: ") + path);
-    m_text = F_SysDecode(bytes);
+    T_FileText t = F_FileText_Decode(bytes);
+    m_text = std::move(t.text);
+    m_utf8 = t.utf8;
+    m_invalid = t.invalid;
 }
 
 bool CsvRecordReader::F_CsvRecord_Get(QString &record)
@@ -104,4 +108,24 @@ QStringList F_CsvFields_Get(const QString &record, bool *open)
     if (inside && open)
         *open = true;
     return fields;
+}
+
+QString F_CsvBlanks_Trim(const QString &field)
+{
+    qsizetype a = 0, b = field.size();
+    while (a < b && field.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && field.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return field.mid(a, b - a);
+}
+
+QString F_CsvEncodingNote_Get(bool utf8, bool invalidBytes)
+{
+    QString note;
+    if (utf8)
+        note += QStringLiteral("\r\n") + L_C_MDL_MESSAGE_FILE_UTF8_1;
+    if (invalidBytes)
+        note += QStringLiteral("\r\n") + L_C_MDL_MESSAGE_FILE_INVALID_1;
+    return note;
 }

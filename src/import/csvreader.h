@@ -21,16 +21,23 @@ constexpr int kCsvFieldsMax = 101;
 
 class CsvRecordReader {
 public:
-    // Reads the whole file and decodes it in the system code page. Throws CsvFileFailure.
+    // Reads the whole file and decodes it in the system code page (a file with a UTF-8 byte-order
+    // mark, or valid only as UTF-8, as UTF-8; the mark is dropped). Throws CsvFileFailure.
     explicit CsvRecordReader(const QString &path);
     // The next record (its lines joined by CR LF, without a final line end) in `record`; false at
     // the end of the file. A record whose quoted field is still open at the end of the file is not
     // returned: unfinished() then holds its text.
     bool F_CsvRecord_Get(QString &record);
     const QString &unfinished() const { return m_unfinished; }
+    // How the file's bytes were read (platform/codepage.h): as UTF-8 for want of a valid code-page
+    // text, with bytes not valid in the encoding used.
+    bool utf8() const { return m_utf8; }
+    bool invalidBytes() const { return m_invalid; }
 
 private:
     QString m_text;
+    bool m_utf8 = false;
+    bool m_invalid = false;
     qsizetype m_pos = 0;
     QString m_unfinished;
 };
@@ -38,3 +45,10 @@ private:
 // The fields of a record, at most kCsvFieldsMax (more throw CsvFieldLimit). When the record ends
 // inside a quoted field, that field is not in the list and `*open` becomes true.
 QStringList F_CsvFields_Get(const QString &record, bool *open = nullptr);
+
+// A field without the blanks (U+0020 only) at its ends: line breaks and tabs are its text.
+QString F_CsvBlanks_Trim(const QString &field);
+
+// The lines a summary adds about how the file was read (empty when it was read in the code page
+// without fault), each preceded by CR LF.
+QString F_CsvEncodingNote_Get(bool utf8, bool invalidBytes);

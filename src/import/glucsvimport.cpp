@@ -16,6 +16,8 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +40,27 @@ QString glucoseStored(const QString &field)
     if (!F_ValueNumeric(field))
         throw ImportFailure{13, QStringLiteral("Type mismatch: the glucose value \"%1\" is not a number").arg(field)};
     return F_GluStore_Get(field);
+}
+
+// Whether a glucose field holds a value the day table's editor would refuse: a number below 0 or
+// above the unit's range (999 mg/dL, 99.9 mmol/L). Such a record has no row shape; a field that is
+// no number is left to the conversion and the store, which report it.
+bool glucoseOutOfRange(const QString &field)
+{
+    if (field.trimmed().isEmpty() || !F_ValueNumeric(field))
+        return false;
+    const double v = F_Num_Get(field);
+    return v < 0 || v > (mmol() ? 99.9 : 999);
+}
+
+// A reading row's glucose: as the day rows, except the meal-time record that the export writes
+// itself, a stored value of -1 ("-1", in mmol/L "-0.1") with the meal-time mark code "4".
+bool readingOutOfRange(const QString &glucose, const QString &mark)
+{
+    if (!glucoseOutOfRange(glucose))
+        return false;
+    const double stored = F_Num_Get(glucose) * (mmol() ? 10 : 1);
+    return !(mark == QLatin1String("4") && std::fabs(stored + 1) < 1e-9);
 }
 
 // The export ends the last field of a Japanese day row and of a reading row with one blank; it
@@ -119,6 +142,8 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
     bool began = false;
     try {
         CsvRecordReader reader(file);
+        c.utf8 = reader.utf8();
+        c.invalidBytes = reader.invalidBytes();
         S_TransactionBegin_Exec();
         began = true;
         QString record;
@@ -141,6 +166,10 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
                     ++c.leftOut;
                     continue;
                 }
+                if (std::any_of(f.begin() + 1, f.begin() + 9, glucoseOutOfRange)) {
+                    ++c.fieldErrors;
+                    continue;
+                }
                 const QString day = dayRowDate(f[0]);
                 if (day.isEmpty()) {
                     ++c.dateErrors;
@@ -159,6 +188,10 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
                 if (!takeReadings) {
                     ++c.fieldErrors;
                     ++c.leftOut;
+                    continue;
+                }
+                if (readingOutOfRange(f[2], f[3])) {
+                    ++c.fieldErrors;
                     continue;
                 }
                 const QDate d = F_DispDate_Get(f[0]);
@@ -210,9 +243,10 @@ QString F_GluCsvSummary_Get(const T_GluCsvCounts &c, int *style)
     const QString crlf = QStringLiteral("\r\n");
     const QString total = QString::number(c.total());
     auto line = [&](const QString &label, qint64 n) { return label + QString::number(n) + QStringLiteral(" / ") + total; };
+    const QString note = F_CsvEncodingNote_Get(c.utf8, c.invalidBytes);
     if (c.fieldErrors == 0 && c.dateErrors == 0 && c.futureDates == 0 && c.storeErrors == 0 && c.stored) {
-        *style = vbOKOnly | vbInformation;
-        return L_F_CSV_GLU_DATA_MESSAGE_05 + crlf + crlf + line(L_F_CSV_GLU_DATA_MESSAGE_06, c.read);
+        *style = vbOKOnly | (c.invalidBytes ? vbExclamation : vbInformation);
+        return L_F_CSV_GLU_DATA_MESSAGE_05 + crlf + crlf + line(L_F_CSV_GLU_DATA_MESSAGE_06, c.read) + note;
     }
     *style = vbOKOnly | vbExclamation;
     QString text = L_F_CSV_GLU_DATA_MESSAGE_07 + crlf + crlf + line(L_F_CSV_GLU_DATA_MESSAGE_06, c.read) + crlf
@@ -223,7 +257,7 @@ QString F_GluCsvSummary_Get(const T_GluCsvCounts &c, int *style)
         text += crlf + line(L_F_CSV_GLU_DATA_MESSAGE_11, c.storeErrors);
     if (!c.stored)
         text += crlf + crlf + L_F_CSV_GLU_DATA_MESSAGE_12;
-    return text;
+    return text + note;
 }
 
 bool F_InputCsvFile_DataLoad(const QString &file, const QString &id, short flg)

@@ -15,6 +15,8 @@ struct T_GluCsvCounts {
     qint64 storeErrors = 0;  // rows the store refused (it shows why); the import stops there
     bool failed = false;     // a failure ended the import (shown as the error box)
     bool stored = false;     // the rows were committed
+    bool utf8 = false;       // the file was read as UTF-8, not being valid in the code page
+    bool invalidBytes = false; // the file holds bytes not valid in the encoding it was read in
     qint64 total() const { return read + fieldErrors + dateErrors + futureDates + storeErrors; }
     // Whether the file is refused: any record refused for a reason other than its row kind.
     bool refused() const { return failed || storeErrors > 0 || dateErrors > 0 || futureDates > 0 || fieldErrors > leftOut; }

@@ -1,4 +1,5 @@
 #include "import/patientimport.h"
+#include "import/csvreader.h"
 
 #include "frame/units.h"
 #include "patients/patientchecks.h"
@@ -10,6 +11,7 @@
 #include "records/graphs.h"
 #include "records/patient.h"
 #include "records/zones.h"
+#include "settings/glulimit.h"
 #include "settings/master.h"
 #include "frame/slots.h"
 #include "uitexts/uitexts_gen.h"
@@ -69,8 +71,9 @@ void S_PatientData_Init(const Defaults &d)
 }
 
 // A limit in the clinic's stored unit; the clinic default when the text is no number, and in
-// mmol/L for a number of 100 or more.
-short limit(const QString &text, short current, const QString &clinicDefault)
+// mmol/L for a number of 100 or more. A number the limit boxes would refuse (a sign, an exponent,
+// a stored value beyond their range) sets `refused`: the record is not imported.
+short limit(const QString &text, short current, const QString &clinicDefault, bool *refused)
 {
     bool ok = false;
     const double v = F_Num_Get(text, &ok);
@@ -85,8 +88,13 @@ short limit(const QString &text, short current, const QString &clinicDefault)
         stored = v * 10;
     }
     const double r = std::nearbyint(stored); // halves to the even integer
-    if (r < -32768 || r > 32767)
-        throw ValueOverflow();
+    // The text is a number already: a sign or an exponent is all that can make it no plain one.
+    const bool plain = !text.contains(QLatin1Char('e'), Qt::CaseInsensitive) && !text.contains(QLatin1Char('+'))
+                       && !text.contains(QLatin1Char('-'));
+    if (!plain || r < 0 || r > kGluLimitStoredMax) {
+        *refused = true;
+        return current;
+    }
     return short(r);
 }
 
@@ -116,28 +124,37 @@ QString sex(const QString &v)
     return QString();
 }
 
-QString trimBlanks(const QString &s)
+// An ID as the summary lists it: a control or invisible character as its code ("<00>"), so that
+// the user sees why the ID was refused.
+QString idShown(const QString &id)
 {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
+    QString out;
+    for (QChar c : id) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            out += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
 }
 
+// What the limit boxes would refuse in a record's limits.
+struct LimitProblems {
+    bool high = false, low = false;
+};
+
 // Puts the value of one item into its current-patient value.
-void item_Apply(int item, const QString &v)
+void item_Apply(int item, const QString &v, LimitProblems &limits)
 {
     switch (item) {
     case 1: G_PATIENT_ID = v.left(15); break;
     case 2: G_PATIENT_NM = v.left(100); break;
     case 3: G_NAME_KANA = v.left(100); break;
     case 4: G_METER_SERIAL = v.left(10); break;
-    case 5: G_GluHighLimit[0] = limit(v, G_GluHighLimit[0], G_NORMAL_MAX1); break;
-    case 6: G_GluHighLimit[1] = limit(v, G_GluHighLimit[1], G_NORMAL_MAX2); break;
-    case 7: G_GluLowLimit[0] = limit(v, G_GluLowLimit[0], G_NORMAL_MIN1); break;
-    case 8: G_GluLowLimit[1] = limit(v, G_GluLowLimit[1], G_NORMAL_MIN2); break;
+    case 5: G_GluHighLimit[0] = limit(v, G_GluHighLimit[0], G_NORMAL_MAX1, &limits.high); break;
+    case 6: G_GluHighLimit[1] = limit(v, G_GluHighLimit[1], G_NORMAL_MAX2, &limits.high); break;
+    case 7: G_GluLowLimit[0] = limit(v, G_GluLowLimit[0], G_NORMAL_MIN1, &limits.low); break;
+    case 8: G_GluLowLimit[1] = limit(v, G_GluLowLimit[1], G_NORMAL_MIN2, &limits.low); break;
     case 9: case 10: case 11: case 12: case 13:
         if (F_IsTime(v))
             G_ZoneTime[item - 9] = v;
@@ -205,16 +222,32 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
                     progress->S_Step_Set(int(std::min<qint64>(number, INT_MAX)));
                 ++number;
                 S_PatientData_Init(d);
+                LimitProblems limits;
                 for (int r = 0; r < itemOf.size() && r < rec.size(); ++r)
                     if (itemOf[r] > 0)
-                        item_Apply(itemOf[r], trimBlanks(rec[r]));
+                        item_Apply(itemOf[r], F_CsvBlanks_Trim(rec[r]), limits);
                 if (G_PATIENT_ID.isEmpty() || G_PATIENT_NM.isEmpty()) {
                     ++res.passedOver;
                     res.errorList += (G_PATIENT_ID.isEmpty() ? QStringLiteral("(%1)").arg(number) : G_PATIENT_ID) + sep
                                      + L_F_CSV_PATIENT_MESSAGE_13 + crlf;
                     continue;
                 }
-                QString reason;
+                // What the patient editor would refuse, in the order it checks.
+                QString reason = F_PatientIdText_Check(G_PATIENT_ID);
+                if (reason.isEmpty() && limits.low)
+                    reason = L_F_EDIT_PATIENT_INF_MESSAGE_07;
+                else if (reason.isEmpty() && limits.high)
+                    reason = L_F_EDIT_PATIENT_INF_MESSAGE_08;
+                else if (reason.isEmpty()
+                         && (G_GluHighLimit[0] <= G_GluLowLimit[0] || G_GluHighLimit[1] <= G_GluLowLimit[1]))
+                    reason = L_F_EDIT_PATIENT_INF_MESSAGE_09;
+                if (reason.isEmpty())
+                    reason = F_PatientBirthday_Check(QDate::fromString(G_BIRTHDAY, QStringLiteral("yyyyMMdd")));
+                if (!reason.isEmpty()) {
+                    ++res.refused;
+                    res.errorList += idShown(G_PATIENT_ID) + sep + reason + crlf;
+                    continue;
+                }
                 if (!F_PatientID_Check(G_PATIENT_ID))
                     reason = L_F_CSV_PATIENT_MESSAGE_11;
                 else if (!G_METER_SERIAL.isEmpty() && G_METER_SERIAL != G_NO_METER_SERIAL
@@ -254,10 +287,11 @@ QString F_CsvPatientSummary_Get(const T_PatientImportResult &r, int *style)
         *style = vbOKOnly | vbExclamation;
         return L_F_CSV_PATIENT_MESSAGE_14;
     }
+    const QString note = F_CsvEncodingNote_Get(r.utf8, r.invalidBytes);
     if (r.errorList.isEmpty()) {
-        *style = vbOKOnly | vbInformation;
-        return L_F_CSV_PATIENT_MESSAGE_02;
+        *style = vbOKOnly | (r.invalidBytes ? vbExclamation : vbInformation);
+        return L_F_CSV_PATIENT_MESSAGE_02 + note;
     }
     *style = vbOKOnly | vbExclamation;
-    return L_F_CSV_PATIENT_MESSAGE_05 + crlf + crlf + r.errorList;
+    return L_F_CSV_PATIENT_MESSAGE_05 + crlf + crlf + r.errorList + note;
 }

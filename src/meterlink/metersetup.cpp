@@ -62,13 +62,9 @@ void moveRow(QWidget *cap, QWidget *input, int capTop, int inputTop)
 bool is632(const QString &p) { return p.left(3) == QLatin1String("632") || p.left(3) == QLatin1String("633"); }
 bool isTen(const QString &p) { return p.left(4) == QLatin1String("6326") || p.left(4) == QLatin1String("6338"); }
 QString two(const QString &v) { return ("0" + v).right(2); }
-// A number typed with the locale's decimal separator or a point.
-double F_Val(const QString &t)
-{
-    bool ok = false;
-    const double v = QLocale().toDouble(t.trimmed(), &ok);
-    return ok ? v : t.trimmed().toDouble();
-}
+// The hypo value as typed: read by the same rule that writes it into the box (the program's
+// decimal separator G_DecimalSep); a text that is no number reads as 0, which is out of range.
+double F_Val(const QString &t) { return F_Num_Get(t); }
 } // namespace
 
 MeterSetup::MeterSetup()

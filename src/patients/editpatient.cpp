@@ -164,14 +164,13 @@ short clinicLimit(const QString &text)
     return v;
 }
 
-// A limit box's text in the stored unit: the whole number in mg/dL, tenths in mmol/L (half to even).
+// A limit box's text in the stored unit (whole mg/dL, tenths of mmol/L): the value the limit check
+// compared, so that a high limit above its low one stays above it as stored.
 short limitStore(const QString &text)
 {
-    if (unitMgdl())
-        return F_Short_Get(text);
-    const double v = std::nearbyint(F_Num_Get(text) * 10);
-    if (v < -32768 || v > 32767)
-        throw ValueOverflow();
+    const int v = F_GluLimitStored_Get(text);
+    if (v < 0)
+        throw TypeMismatch(); // the check refuses such a text before any save
     return static_cast<short>(v);
 }
 
@@ -941,11 +940,9 @@ bool Frm_EditPatientInf::F_PatientInput_Check()
         focus->setFocus();
         return false;
     };
-    const QString id = Cmb_PatientID->currentText();
-    if (id.trimmed().isEmpty() || id.contains(QLatin1Char('\'')))
-        return refuse(L_F_EDIT_PATIENT_INF_MESSAGE_01, Cmb_PatientID);
-    if (F_ByteLen_Get(id) > 15)
-        return refuse(L_F_EDIT_PATIENT_INF_MESSAGE_02, Cmb_PatientID);
+    const QString idProblem = F_PatientIdText_Check(Cmb_PatientID->currentText());
+    if (!idProblem.isEmpty())
+        return refuse(idProblem, Cmb_PatientID);
     if (int_DataDisp1 != 1) {
         const QString name = Cmb_PatientNM->currentText().trimmed();
         if (name.isEmpty())
@@ -961,7 +958,12 @@ bool Frm_EditPatientInf::F_PatientInput_Check()
         return refuse(QStringLiteral("患者名（カナ）を入力して下さい。"), Txt_NameKana);
     if (Txt_Serial->text().trimmed().isEmpty())
         return refuse(L_F_EDIT_PATIENT_INF_MESSAGE_05, Txt_Serial);
-    return F_GluLimit_Check(*this);
+    if (!F_GluLimit_Check(*this))
+        return false;
+    const QString birthdayProblem = F_PatientBirthday_Check(boxDate(ImDate_Birthday));
+    if (!birthdayProblem.isEmpty())
+        return refuse(birthdayProblem, ImDate_Birthday);
+    return true;
 }
 
 void Frm_EditPatientInf::S_Fields_Copy()

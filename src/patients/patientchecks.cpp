@@ -1,5 +1,8 @@
 #include "patients/patientchecks.h"
 #include "records/dbquery.h"
+#include "frame/units.h"
+#include "platform/clock.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QStringList>
 
@@ -88,4 +91,23 @@ bool F_OrvioLogin_Free(const QString &patientId, const QString &loginId)
         free = !q.next() || F_Text_Get(q.value(0)) == patientId;
     });
     return free;
+}
+
+QString F_PatientIdText_Check(const QString &patientId)
+{
+    if (patientId.trimmed().isEmpty() || patientId.contains(QLatin1Char('\'')))
+        return L_F_EDIT_PATIENT_INF_MESSAGE_01;
+    for (QChar c : patientId)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return L_F_EDIT_PATIENT_INF_MESSAGE_26;
+    if (F_ByteLen_Get(patientId) > 15)
+        return L_F_EDIT_PATIENT_INF_MESSAGE_02;
+    return QString();
+}
+
+QString F_PatientBirthday_Check(const QDate &birthday)
+{
+    if (birthday.isValid() && birthday > F_Today())
+        return L_F_EDIT_PATIENT_INF_MESSAGE_27;
+    return QString();
 }

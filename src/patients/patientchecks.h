@@ -2,6 +2,7 @@
 // The uniqueness checks of patient rows: a patient ID and a meter serial belong to one patient
 // only. The serial "0" stands for a meter whose serial is not known; any number of patients may
 // hold it, so every check here treats it as free.
+#include <QDate>
 #include <QString>
 
 // The placeholder serial of a patient without a registered meter.
@@ -31,3 +32,12 @@ bool F_ShortSerialModel(const QString &serial);
 // otherwise no other patient may hold it (the holder with the smallest ID counts). A database
 // error is shown and gives false.
 bool F_OrvioLogin_Free(const QString &patientId, const QString &loginId);
+
+// The patient editor's rules for the fields a patient is saved with, each as the message that
+// refuses the value (empty when it passes), so that every way in refuses the same values.
+// The ID: not empty after trimming, no single quote (MESSAGE_01), no control or invisible format
+// character such as a NUL or a byte-order mark (MESSAGE_26), at most 15 bytes in the code page
+// (MESSAGE_02).
+QString F_PatientIdText_Check(const QString &patientId);
+// The birthday (an invalid date is no birthday and passes): not after today (MESSAGE_27).
+QString F_PatientBirthday_Check(const QDate &birthday);

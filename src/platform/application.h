@@ -1,7 +1,9 @@
 #pragma once
 // The program's application object. Ending the program (S_Program_End) raises ProgramEnd; inside
 // the event loop that must never pass through Qt, so the application catches it where Qt hands
-// each event over and leaves the loop with the exit code.
+// each event over and leaves the loop with the exit code. Any other failure that a handler lets
+// through is shown in the error box (number and description), written to the error log, and the
+// program goes on: no input ends it.
 #include <QApplication>
 #include <functional>
 

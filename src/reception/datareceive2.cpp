@@ -548,6 +548,8 @@ void DataReceive2::Cmd_CsvFileSave_Click()
         return;
     }
     F_MsgBox(L_F_DATA_RECEIVE_2_MESSAGE_07, vbOKOnly | vbInformation);
+    if (!F_SysEncodable(Lbl_PNM->text()))
+        S_EncodeLoss_Show({Lbl_PID->text() + QLatin1Char(' ') + Lbl_PNM->text()});
 }
 
 void DataReceive2::Cmd_Close_Click() { close(); }

@@ -10,11 +10,12 @@
 #include <QVariantList>
 #include <functional>
 #include <stdexcept>
+#include "platform/errors.h" // RunTimeError
 
 // A database statement that failed; carries the driver's error for the error box.
-struct DbFailure : std::runtime_error {
+struct DbFailure : RunTimeError {
     QSqlError error;
-    explicit DbFailure(const QSqlError &e) : std::runtime_error(e.text().toStdString()), error(e) {}
+    explicit DbFailure(const QSqlError &e) : RunTimeError(F_DbErrorNumber(e), F_DbErrorText(e)), error(e) {}
 };
 
 // Prepares `sql` on G_Db, binds `values` in order and executes it forward-only (the rows are read
@@ -48,17 +49,15 @@ template <class Work> void S_Transaction_Run(Work &&work)
 }
 
 // A number outside the range of its integer type (run-time error 6, overflow).
-struct ValueOverflow : std::runtime_error {
-    int number = 6;
-    ValueOverflow() : std::runtime_error("Overflow") {}
+struct ValueOverflow : RunTimeError {
+    ValueOverflow() : RunTimeError(6, QStringLiteral("Overflow")) {}
 };
 
 // A text longer than its column allows (the engine's error 3163).
-struct FieldTooLong : std::runtime_error {
-    int number = 3163;
+struct FieldTooLong : RunTimeError {
     explicit FieldTooLong(const QString &column)
-        : std::runtime_error(("The field is too small to accept the amount of data you attempted to add. ("
-                              + column + ")").toStdString()) {}
+        : RunTimeError(3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add. (")
+                                 + column + QStringLiteral(")")) {}
 };
 // Throws FieldTooLong when `value` has more than `width` characters.
 void S_Width_Check(const QString &column, const QString &value, int width);

@@ -113,12 +113,8 @@ QString limitShown(const QString &stored)
     }
 }
 
-QString limitStored(const QString &shown)
-{
-    if (G_UNIT_FLG != QLatin1String("0"))
-        return F_Round_Format(shown, 0).trimmed();
-    return F_Round_Format(F_Num_Get(shown) * 10, 0).trimmed();
-}
+// The boxes have passed F_GluLimit_Check: the value it compared is the value stored.
+QString limitStored(const QString &shown) { return QString::number(F_GluLimitStored_Get(shown)); }
 
 bool endsInSeparator(const QString &path)
 {

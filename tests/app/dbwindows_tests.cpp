@@ -361,6 +361,39 @@ private slots:
             QCOMPARE(QFile(path).size(), qint64(content.size()));
     }
 
+    // A database file that opens but takes no write (here the file's header marks it read-only
+    // for the engine, which holds for every user, root included) is refused before the pointer
+    // file names it: the program stays on its old file.
+    void relocateUnwritableFile()
+    {
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        {
+            QFile f(moved);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(18));
+            QVERIFY(f.write("\x03", 1) == 1); // file format write version 3: read-only to the engine
+        }
+        const QByteArray pointer = home->read("Resource/Pradix.knr");
+        G_CLINIC_NAME = "Before";
+        Frm_DBChange &w = FormOf<Frm_DBChange>();
+        w.show();
+        w.Txt_DbNameTo->setText(moved);
+        w.Cmd_Save->click();
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_DB_CHANGE_MESSAGE_06 + "\r\n" + moved);
+        QCOMPARE(MsgBoxScript::shown().last().style, int(vbOKOnly | vbExclamation));
+        QVERIFY(w.isVisible());
+        QCOMPARE(G_DbPath, live);
+        QCOMPARE(G_Db.databaseName(), live);
+        QVERIFY(QSqlQuery(G_Db).exec("SELECT COUNT(*) FROM INF_MASTER"));
+        QCOMPARE(G_CLINIC_NAME, QString("Before"));
+        QCOMPARE(home->read("Resource/Pradix.knr"), pointer);
+        // The probe left nothing behind in the refused file.
+        QVERIFY(!QFile::exists(moved + "-journal"));
+    }
+
     // A pointer file that cannot be written leaves the program on its old file.
     void relocatePointerUnwritable()
     {

@@ -147,6 +147,19 @@ private slots:
         QVERIFY(Hl7Fixture::files(fx.outDir).contains(QStringLiteral("20240105123456-") + F_SafeFileName(G_PATIENT_ID) + ".txt"));
     }
 
+    // A name that the code page cannot carry is written as substitutes; the user is told whose.
+    void nameOutsideTheCodePage()
+    {
+        G_PATIENT_NM = QString::fromUtf8("Łukasz Nowak");
+        QVERIFY(run());
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("48 ") + L_C_MDL_MESSAGE_EXPORT_LOSS_1 + "\r\n\r\n"
+                                         + G_PATIENT_ID + QString::fromUtf8(" Łukasz Nowak")});
+        MsgBoxScript::clear();
+        G_PATIENT_NM = QString::fromUtf8("山田 太郎");
+        QVERIFY(run());
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+    }
+
     // Two runs in the same second: one file, two messages, each followed by an empty line.
     void twoRunsAppend_data()
     {

@@ -52,6 +52,13 @@ private slots:
         QTest::newRow("-9.96") << QVariant(-9.96) << 1 << "  -10.0";
         QTest::newRow("text 16.85") << QVariant(QString("16.85")) << 1 << " 16.9";
         QTest::newRow("168 / 10") << QVariant(168 / 10.0) << 1 << " 16.8";
+        // Typed texts without an integer digit or with nothing after the separator.
+        QTest::newRow("text .5, 0") << QVariant(QString(".5")) << 0 << "  1";
+        QTest::newRow("text -.5, 0") << QVariant(QString("-.5")) << 0 << "  -1";
+        QTest::newRow("text .96, 1") << QVariant(QString(".96")) << 1 << "  1.0";
+        QTest::newRow("text .4, 0") << QVariant(QString(".4")) << 0 << "  0";
+        QTest::newRow("text 5., 0") << QVariant(QString("5.")) << 0 << "  5";
+        QTest::newRow("text 12., 1") << QVariant(QString("12.")) << 1 << " 12.0";
     }
     void roundFormat()
     {

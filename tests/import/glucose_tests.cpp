@@ -183,6 +183,16 @@ private slots:
                                << 0 << QList<qint64>{1, 0, 2, 2} << false;
         QTest::newRow("English day row on a Japanese system")
             << QStringList(27, "1").join(",") << 0 << QList<qint64>{0, 1, 0, 0} << false;
+        // The day table's editor takes 0 to 999 mg/dL only; a reading of -1 would pass as a meal
+        // time, which only the meal-time record itself (mark code 4) is.
+        QTest::newRow("glucose below 0 or above the range")
+            << dayLine("2024/05/01") + "\r\n" + dayLine("2024/05/02", "-1") + "\r\n" + readingLine("2024/05/01", "07:30", "-1")
+                   + "\r\n" + dayLine("2024/05/03", "1000") + "\r\n" + readingLine("2024/05/01", "08:30", "-2").replace(",0,", ",4,")
+                   + "\r\n"
+            << 0 << QList<qint64>{1, 4, 0, 0} << false;
+        QTest::newRow("meal-time record")
+            << readingLine("2024/05/01", "07:30", "-1").replace(",0,", ",4,") + "\r\n" << 0 << QList<qint64>{1, 0, 0, 0}
+            << true;
         QTest::newRow("quote left open at the end") << dayLine("2024/05/01") + "\r\n2024/05/02,\"x" << 0
                                                     << QList<qint64>{1, 1, 0, 0} << false;
     }
@@ -202,6 +212,34 @@ private slots:
         else
             QCOMPARE(dataDump() != before, c.read > 0);
         QVERIFY(MsgBoxScript::shown().isEmpty());
+    }
+
+    // A byte-order mark is dropped and the file read as UTF-8; bytes valid in no encoding are
+    // said in the summary.
+    void fileEncodings()
+    {
+        const QString path = db.dir->filePath("in.csv");
+        auto put = [&](const QByteArray &bytes) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes);
+        };
+        put("\xEF\xBB\xBF" + dayLine("2024/05/01").toUtf8() + "\r\n");
+        T_GluCsvCounts c = F_GluCsv_Import(path, "P1", 0);
+        QCOMPARE(c.read, qint64(1));
+        QVERIFY(c.stored);
+        int style = 0;
+        QCOMPARE(F_GluCsvSummary_Get(c, &style), L_F_CSV_GLU_DATA_MESSAGE_05 + "\r\n\r\n" + L_F_CSV_GLU_DATA_MESSAGE_06 + "1 / 1");
+        QStringList f(33);
+        f[0] = "2024/05/02";
+        f[1] = "120";
+        f[30] = "memo";
+        put(f.join(",").toLatin1().replace("memo", "me\x80\xFF") + "\r\n");
+        c = F_GluCsv_Import(path, "P1", 0);
+        QCOMPARE(c.read, qint64(1));
+        QVERIFY(c.invalidBytes);
+        QVERIFY(F_GluCsvSummary_Get(c, &style).endsWith("\r\n" + L_C_MDL_MESSAGE_FILE_INVALID_1));
+        QCOMPARE(style, vbOKOnly | vbExclamation);
     }
 
     void summaries()

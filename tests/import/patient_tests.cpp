@@ -1,6 +1,7 @@
 #include "common/recordsfixture.h"
 #include "import/csvpatient.h"
 #include "import/patientimport.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
@@ -173,6 +174,82 @@ private slots:
         int style = 0;
         QCOMPARE(F_CsvPatientSummary_Get(r, &style), L_F_CSV_PATIENT_MESSAGE_05 + "\r\n\r\n" + r.errorList);
         QCOMPARE(style, vbOKOnly | vbExclamation);
+    }
+
+    // A record the patient editor would refuse is refused and listed with the editor's reason; the
+    // other records of the file are written.
+    void editorRefusals()
+    {
+        Clock_Set(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        G_UNIT_FLG = "1";
+        const QString nul = QString("N") + QChar(0) + "X";
+        const QString wide = QString(8, QChar(0x60A3)) + QString(8, QChar(0x8005)); // 16 double-byte letters
+        const T_PatientImportResult r = F_CsvPatients_Import(
+            {items[1], items[2], items[5], items[6], items[7], items[8], items[17]},
+            {{"R1", "a", "100", "200", "120", "70", ""},          // high 1 below low 1
+             {"R2", "b", "1e9", "", "", "", ""},                  // exponent
+             {"R3", "c", "", "", "-5", "", ""},                   // sign
+             {"R4", "d", "", "", "", "", "2024/06/02"},           // birthday after today
+             {nul, "e", "", "", "", "", ""},                      // NUL inside the ID
+             {"R'6", "f", "", "", "", "", ""},                    // quote
+             {wide, "g", "", "", "", "", ""},                     // 30 bytes after the cut to 15
+             {"R8", "h", "180", "", "0", "", "2024/06/01"}});     // fine
+        Clock_Reset();
+        QCOMPARE(r.written, qint64(1));
+        QCOMPARE(r.refused, qint64(7));
+        const QString crlf = "\r\n";
+        QCOMPARE(r.errorList, "R1 : " + L_F_EDIT_PATIENT_INF_MESSAGE_09 + crlf + "R2 : " + L_F_EDIT_PATIENT_INF_MESSAGE_08
+                                  + crlf + "R3 : " + L_F_EDIT_PATIENT_INF_MESSAGE_07 + crlf + "R4 : "
+                                  + L_F_EDIT_PATIENT_INF_MESSAGE_27 + crlf + "N<00>X : " + L_F_EDIT_PATIENT_INF_MESSAGE_26
+                                  + crlf + "R'6 : " + L_F_EDIT_PATIENT_INF_MESSAGE_01 + crlf + wide.left(15) + " : "
+                                  + L_F_EDIT_PATIENT_INF_MESSAGE_02 + crlf);
+        QCOMPARE(value("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID <> 'OLD'"), QString("1"));
+        QCOMPARE(value("SELECT NORMAL_MIN1 FROM INF_CONFIG WHERE PATIENT_ID = 'R8'"), QString("0"));
+        QCOMPARE(patientCol("R8", "BIRTHDAY"), QString("20240601"));
+    }
+
+    // How the file's bytes are read: a byte-order mark is dropped (the file is UTF-8), a file valid
+    // only as UTF-8 is read as UTF-8, bytes valid in neither are said in the summary; fields lose
+    // their blanks only, never their line breaks or tabs.
+    void fileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + QString("P1, 山田 ,x").toUtf8() << "P1" << "山田" << "";
+        QTest::newRow("UTF-8, not Shift_JIS") << QString("P2,すずき\r\n").toUtf8() << "P2" << "すずき"
+                                             << "\r\n" + L_C_MDL_MESSAGE_FILE_UTF8_1;
+        QTest::newRow("invalid bytes") << QByteArray("P3,a\x80\xFF\r\n") << "P3" << "a\uFFFD\uFFFD"
+                                       << "\r\n" + L_C_MDL_MESSAGE_FILE_INVALID_1;
+        QTest::newRow("line break and tab kept") << F_SysEncode("P4 ,\tお名前\t,\"\nAddr \"") << "P4" << "\tお名前\t" << "";
+    }
+    void fileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, note);
+        const QString path = db.dir->filePath("patients.csv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        auto &w = FormOf<Frm_CsvPatient>();
+        QVERIFY(w.F_CsvFile_Read(path));
+        QCOMPARE(w.vfa_Data->item(0, 1)->text(), id);
+        QCOMPARE(w.vfa_Data->item(1, 1)->text(), name);
+        w.vfa_Data->setItem(0, 0, new QTableWidgetItem(items[1]));
+        w.vfa_Data->setItem(1, 0, new QTableWidgetItem(items[2]));
+        if (w.vfa_Data->rowCount() > 2)
+            w.vfa_Data->setItem(2, 0, new QTableWidgetItem(items[19]));
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_CSV_PATIENT_MESSAGE_02 + note);
+        QCOMPARE(MsgBoxScript::shown().last().icon(), int(note.contains(L_C_MDL_MESSAGE_FILE_INVALID_1) ? vbExclamation : vbInformation));
+        QCOMPARE(patientCol(id, "PATIENT_NM"), name);
+        if (QTest::currentDataTag() == QString("line break and tab kept"))
+            QCOMPARE(patientCol(id, "ADDRESS"), QString("\r\nAddr"));
     }
 
     // A write that fails leaves no patient of the file.

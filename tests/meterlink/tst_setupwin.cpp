@@ -1,11 +1,13 @@
 // The meter set-up and memory-clear windows driving the link over a pseudo-terminal.
 #include "linkrig.h"
 
+#include "frame/locale_format.h"
 #include "frame/windowtable.h"
 #include "meterlink/dataclear.h"
 #include "meterlink/metersetup.h"
 #include "platform/screen.h"
 #include "records/patient.h"
+#include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
 using namespace metersim;
@@ -202,6 +204,31 @@ private slots:
         w.Cmd_Write->click(); // again before the meter came
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_METER_SETUP_MESSAGE_04);
         QCOMPARE(int(G_MeterRequest), 1);
+    }
+
+    // In mmol/L the hypo value is shown with the program's decimal separator and read back by the
+    // same rule, whatever Qt's default locale says.
+    void hypoValueWithCommaSeparator()
+    {
+        SetupRig rig;
+        G_UNIT_FLG = QStringLiteral("0");
+        const QString sep = G_DecimalSep;
+        const QLocale locale;
+        G_DecimalSep = QStringLiteral(",");
+        QLocale::setDefault(QLocale::c());
+        MeterSetup &w = FormOf<MeterSetup>();
+        const bool read = rig.read(w, F_Meter("QM-6326", "6326-"));
+        MsgBoxScript::clear();
+        w.Txt_HypoValue->setText(QStringLiteral("3,9"));
+        w.Cmd_Write->click();
+        G_DecimalSep = sep;
+        QLocale::setDefault(locale);
+        G_UNIT_FLG = QStringLiteral("1");
+        QVERIFY(read);
+        for (const auto &box : MsgBoxScript::shown())
+            QVERIFY2(!box.text.contains(L_C_COMMON_Hypo_Range_2), qPrintable(box.text));
+        QCOMPARE(int(G_MeterRequest), 1);
+        QCOMPARE(int(G_MeterHypoValue), 70); // 3.9 mmol/L x 18, rounded down
     }
 
     // A meter that falls silent in the middle of a write: the link resets within the time-out and

@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 #include "patients/patientchecks.h"
+#include "platform/clock.h"
 #include "uitexts/uitexts_gen.h"
 
 // The uniqueness questions that the writers of patient rows ask, and the field checks of the
@@ -82,6 +83,7 @@ private slots:
         row("quote in id", "A'01", "Name", "0", L_F_EDIT_PATIENT_INF_MESSAGE_01);
         row("15 bytes", "ABCDEFGHIJKLMNO", "Name", "0", "");
         row("16 bytes", "患者患者患者患者", "Name", "0", L_F_EDIT_PATIENT_INF_MESSAGE_02);
+        row("control character in id", QString("A") + QChar(1) + "B", "Name", "0", L_F_EDIT_PATIENT_INF_MESSAGE_26);
         row("empty name", "A010", "", "0", L_F_EDIT_PATIENT_INF_MESSAGE_03);
         row("name of 40 bytes", "A010", QString(20, QChar(0x60a3)), "0", "");
         row("name of 42 bytes", "A010", QString(21, QChar(0x60a3)), "0", L_F_EDIT_PATIENT_INF_MESSAGE_04, vbOKOnly);
@@ -103,6 +105,9 @@ private slots:
         QTest::newRow("limits equal") << 0 << "Japanese" << "A010" << "Name" << "カナ" << "0"
                                       << QStringList{"180", "70", "80", "80"} << "11:00" << ""
                                       << L_F_EDIT_PATIENT_INF_MESSAGE_09 << ex;
+        QTest::newRow("limit with an exponent") << 0 << "Japanese" << "A010" << "Name" << "カナ" << "0"
+                                                << QStringList{"1e9", "70", "200", "80"} << "11:00" << ""
+                                                << L_F_EDIT_PATIENT_INF_MESSAGE_08 << ex;
         QTest::newRow("zones out of order") << 0 << "Japanese" << "A010" << "Name" << "カナ" << "0" << ok << "06:00"
                                             << "" << L_F_HINKAI_DATA_DISP_MESSAGE_04 << ex;
         QTest::newRow("login of another") << 0 << "Japanese" << "A010" << "Name" << "カナ" << "0" << ok << "11:00"
@@ -160,6 +165,20 @@ private slots:
         QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM INF_PATIENT").value(0), before);
         QCOMPARE(RecordsDb::count("INF_CONFIG"), 0);
         QCOMPARE(f.m_intEditFlg, short(-1));
+    }
+
+    void futureBirthdayRefused()
+    {
+        Clock_Set(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        Frm_EditPatientInf &f = fx.editor();
+        EditorFixture::typeNew(f, "A010", "Ten", "0");
+        f.Txt_NameKana->setText("カナ");
+        f.ImDate_Birthday->setText("2024/06/02");
+        MsgBoxScript::clear();
+        QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        Clock_Reset();
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_27});
+        QCOMPARE(RecordsDb::count("INF_PATIENT WHERE PATIENT_ID = 'A010'"), 0);
     }
 
     void noMeterIsStoredWithProductCodeZero()

@@ -5,15 +5,20 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/application.h"
+#include "platform/apppath.h"
+#include "platform/errors.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -66,6 +71,27 @@ testkit::HelperRegistrar endBeforeLoop("endBeforeLoop", [](T_Application &app, c
     return app.F_Program_Run([] { S_Program_End(3); });
 });
 
+// Two click handlers fail (a run-time error with its number, then a plain C++ failure); the
+// program goes on and leaves with 0 by itself afterwards.
+testkit::HelperRegistrar failFromClick("failFromClick", [](T_Application &app, const QStringList &args) {
+    qputenv("KELVANE_HOME", args.value(0).toLocal8Bit()); // the error log goes to the test's folder
+    F_AppPath_Reset();
+    return app.F_Program_Run([] {
+        auto *b = new QPushButton(QStringLiteral("Fail"));
+        auto clicks = std::make_shared<int>(0);
+        QObject::connect(b, &QPushButton::clicked, [clicks] {
+            if (++*clicks == 1)
+                throw RunTimeError(6, QStringLiteral("Overflow"));
+            throw std::logic_error("broken");
+        });
+        b->show();
+        QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+        QTimer::singleShot(10, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+        QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
+        watchdog();
+    });
+});
+
 } // namespace
 
 class PlatformTest : public QObject {
@@ -94,6 +120,48 @@ private slots:
         G_Language = language;
         QCOMPARE(F_SysEncode(text), bytes);
         G_Language = "Japanese";
+    }
+
+    // How a file's bytes are read: the code page when they are valid there, UTF-8 after a
+    // byte-order mark or when only UTF-8 fits, and a flag when neither does.
+    void fileText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("how"); // "", "bom", "utf8", "invalid"
+        const QString jp = QString::fromUtf8("血糖");
+        QTest::newRow("Shift_JIS") << "Japanese" << F_Encode(jp, "Japanese") << jp << "";
+        QTest::newRow("byte-order mark") << "Japanese" << QByteArray("\xEF\xBB\xBF") + jp.toUtf8() << jp << "bom";
+        QTest::newRow("UTF-8 on a Japanese system") << "Japanese" << QString::fromUtf8("すずき\r\n").toUtf8()
+                                                    << QString::fromUtf8("すずき\r\n") << "utf8";
+        QTest::newRow("invalid in both") << "Japanese" << QByteArray("a\x80\xFF") << QString::fromUtf8("a\uFFFD\uFFFD") << "invalid";
+        QTest::newRow("UTF-8 on an English system") << "English" << QString::fromUtf8("Łódź").toUtf8()
+                                                   << QString::fromUtf8("Łódź") << "utf8";
+        QTest::newRow("windows-1252") << "English" << QByteArray("caf\xE9") << QString::fromUtf8("café") << "";
+    }
+    void fileText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, how);
+        G_Language = language;
+        const T_FileText t = F_FileText_Decode(bytes);
+        G_Language = "Japanese";
+        QCOMPARE(t.text, text);
+        QCOMPARE(t.bom, how == "bom");
+        QCOMPARE(t.utf8, how == "utf8");
+        QCOMPARE(t.invalid, how == "invalid");
+    }
+
+    void encodable()
+    {
+        const QString polish = QString::fromUtf8("Łódź");
+        QVERIFY(!F_Encodable(polish, "Japanese"));
+        QVERIFY(!F_Encodable(polish, "English"));
+        QVERIFY(F_Encodable(polish, "Polish"));
+        QVERIFY(F_Encodable(QString::fromUtf8("山田"), "Japanese"));
     }
 
     void twipsAndColours()
@@ -147,6 +215,30 @@ private slots:
         QCOMPARE(p->exitCode(), code);
         QVERIFY2(!err.contains("exception", Qt::CaseInsensitive), qPrintable(err));
         QVERIFY2(!err.contains("continued"), qPrintable(err));
+    }
+
+    // A failure that a handler lets through shows the error box and the error-log record, and the
+    // program keeps running.
+    void handlerFailureKeepsRunning()
+    {
+        testkit::TempHome home(false);
+        const QString boxes = home.file("boxes.log");
+        qputenv("KELVANE_MSGBOX_LOG", boxes.toLocal8Bit());
+        std::unique_ptr<QProcess> p(testkit::helperStart("failFromClick", {home.path()}));
+        qunsetenv("KELVANE_MSGBOX_LOG");
+        QVERIFY(p->waitForFinished(20000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        const QStringList shown = QString::fromUtf8(home.read("boxes.log")).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0], QString("[%1] Tamrex Kelvane for Brelmonta V Series | 6:Overflow").arg(int(vbOKOnly | vbCritical)));
+        QVERIFY2(shown[1].endsWith("| 5:broken"), qPrintable(shown[1]));
+        const QStringList logs = QDir(home.file("ErrorLogBox")).entryList({"Erlog*.log"}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const QString log = F_SysDecode(home.read("ErrorLogBox/" + logs[0]));
+        QCOMPARE(log.count("\r\r\n"), 2);
+        QVERIFY2(log.contains("ERROR FORM =     QPushButton  ERROR POINT =      0  ERROR № =      6  ERROR COMENT = Overflow"), qPrintable(log));
+        QVERIFY2(log.contains("ERROR № =      5"), qPrintable(log));
     }
 };
 

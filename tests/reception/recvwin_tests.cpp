@@ -470,6 +470,15 @@ private slots:
         QCOMPARE(f.readAll(), F_SysEncode(expected));
         f.close();
         QVERIFY(boxShown(L_F_DATA_RECEIVE_2_MESSAGE_07));
+        QVERIFY(!boxShown(L_C_MDL_MESSAGE_EXPORT_LOSS_1 + "\r\n\r\nP1 Hanako 様"));
+
+        // A name the code page cannot carry is written as substitutes: the user is told whose.
+        w->Lbl_PNM->setText(QString::fromUtf8("Łucja 様"));
+        FileDialogScript::begin();
+        FileDialogScript::answer(dir.filePath("recv2.csv"));
+        w->Cmd_CsvFileSave_Click();
+        FileDialogScript::end();
+        QVERIFY(boxShown(L_C_MDL_MESSAGE_EXPORT_LOSS_1 + "\r\n\r\nP1 " + QString::fromUtf8("Łucja 様")));
 
         MsgBoxScript::clear();
         FileDialogScript::begin();
