@@ -479,6 +479,7 @@ private slots:
         w->Cmd_CsvFileSave_Click();
         FileDialogScript::end();
         QVERIFY(boxShown(L_C_MDL_MESSAGE_EXPORT_LOSS_1 + "\r\n\r\nP1 " + QString::fromUtf8("Łucja 様")));
+        QVERIFY(QFile::remove(dir.filePath("recv2.csv")));
 
         MsgBoxScript::clear();
         FileDialogScript::begin();
