@@ -17,6 +17,11 @@ extern const QString G_PRODUCT_TITLE;
 // Shows a message box and returns the answer. Every box of the program goes through here.
 int F_MsgBox(const QString &text, int style = vbOKOnly, const QString &title = G_PRODUCT_TITLE);
 
+class QMessageBox;
+// The box F_MsgBox shows (the caller owns it). It always fits the screen: a text taller than the
+// screen allows stands in a scroll area (object name "msgbox_scroll") so the buttons stay in reach.
+QMessageBox *F_MsgBox_Make(const QString &text, int style, const QString &title);
+
 struct ShownBox {
     QString text;
     QString title;
