@@ -402,6 +402,7 @@ void T_MeterLink::S_FrameEnd()
             Comm->InBufferClear();
             S_Idle_Caption();
             S_Status(QString());
+            S_Report(L_F_COMM_FORM_REPEAT_IGNORED);
             m_dblReTime = F_TimeOfDay();
             Comm->RThreshold = 1;
             return;
