@@ -105,6 +105,11 @@ void Frm_DBChange::Cmd_Save_Click()
         F_MsgBox(named + L_F_DB_CHANGE_MESSAGE_04, vbOKOnly | vbExclamation);
         return;
     }
+    // Said in the user's words, not as the engine's error of the file's header.
+    if (!F_DbFile_IsDatabase(path)) {
+        F_MsgBox(L_F_DB_CHANGE_NOT_DATABASE + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
+        return;
+    }
     if (!F_DbLocation_Change(path))
         return;
     Lbl_DbNameFrom->setText(G_DbPath);

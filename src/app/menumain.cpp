@@ -230,7 +230,8 @@ void Frm_MenuMain::Menu_UnLock()
     Frame_DispLock->hide();
     for (QPushButton *b : {Cmd_DataDisp_Local, Cmd_DataReceive_Local, Cmd_MenuMainte, Cmd_Lock, Cmd_Exit})
         b->show();
-    Cmd_DataDisp_Orvio->setVisible(G_Language == QLatin1String("Japanese"));
+    // The web service's data view has no window to open: hidden rather than a blank button.
+    Cmd_DataDisp_Orvio->hide();
     Cmd_UnLock->hide();
     Pic_Message->hide();
     Txt_MenuList[2]->setVisible(polish);

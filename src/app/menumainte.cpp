@@ -158,6 +158,12 @@ void Frm_MenuMainte::Form_Load()
 
     S_TitleVersion_Set();
 
+    // The web-service receptions have no window to open: hidden rather than blank buttons that do
+    // nothing. The previous database's import works once its window is in the table.
+    Cmd_DataReceive_Orvio->hide();
+    Cmd_DataReceive_All->hide();
+    Cmd_OldDataConv->setEnabled(bool(G_MenuWindowHooks().oldDataConv));
+
     if (G_Language == QLatin1String("Japanese")) {
         S_TitleJapanese_Move();
         return;

@@ -1,5 +1,6 @@
 #include "frame/db.h"
 #include "frame/globals.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -37,6 +38,16 @@ bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, Q
     if (db)
         *db = d;
     return true;
+}
+
+bool F_DbFile_IsDatabase(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    if (f.size() == 0)
+        return true;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 void S_Db_Close(const QString &connName)

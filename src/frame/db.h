@@ -9,6 +9,9 @@
 // and keeps the rollback journal, which works on network shares. On failure the connection is
 // removed again and `error` tells why.
 bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, QSqlError *error = nullptr);
+// Whether an existing file is an SQLite database file (its header says so; an empty file is one
+// that SQLite would make a database of). False for a text file, a picture, a Jet file.
+bool F_DbFile_IsDatabase(const QString &path);
 // Closes and removes a connection.
 void S_Db_Close(const QString &connName);
 // Opens the shared connection G_Db on G_DbPath.

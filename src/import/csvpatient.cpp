@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
+#include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "uitexts/uitexts_gen.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -57,6 +60,28 @@ struct WaitCursor {
 const QColor kFixedBack(0xE0, 0xE0, 0xE0);
 
 } // namespace
+
+bool F_NotTextFile_Check(const QByteArray &bytes, const QString &language)
+{
+    if (bytes.contains('\0'))
+        return true;
+    auto valid = [&](const QByteArray &codec, qsizetype *bad) {
+        QStringDecoder dec(codec.constData());
+        const QString text = dec.decode(bytes);
+        *bad = text.count(QChar::ReplacementCharacter);
+        return dec.isValid() && !dec.hasError();
+    };
+    qsizetype badUtf8 = 0, badPage = 0;
+    if (valid("UTF-8", &badUtf8) || valid(F_CodePageName(language), &badPage))
+        return false;
+    // Control bytes other than tab, line ends, form feed and the old end-of-file mark.
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A)
+            return true;
+    }
+    return qMin(badUtf8, badPage) * 20 > bytes.size();
+}
 
 Frm_CsvPatient::Frm_CsvPatient()
 {
@@ -138,6 +163,14 @@ void Frm_CsvPatient::S_PointColumn_Paint()
 
 bool Frm_CsvPatient::F_CsvFile_Read(const QString &path)
 {
+    {
+        // A file that is no text would fill the grid with garbage: refuse it before reading.
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && F_NotTextFile_Check(f.read(4 << 20), G_Language)) {
+            F_MsgBox(L_F_CSV_PATIENT_NOT_TEXT_FILE + QStringLiteral("\r\n\r\n") + path, vbOKOnly | vbExclamation);
+            return false;
+        }
+    }
     WaitCursor wait;
     S_VfaData_Init();
     Lbl_File->setText(path);

@@ -5,9 +5,16 @@
 #include <QStringList>
 #include <QWidget>
 
+class QByteArray;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+
+// Whether the bytes of a file are no text at all (a program, a picture, a database): they hold a NUL
+// byte, or they are valid neither in the code page of `language` nor in UTF-8 and look binary
+// (control bytes, or many bytes that decode to nothing). A few stray bytes in a text file still
+// count as text.
+bool F_NotTextFile_Check(const QByteArray &bytes, const QString &language);
 
 class Frm_CsvPatient : public QWidget {
     Q_OBJECT

@@ -68,6 +68,11 @@ CommForm::CommForm()
     Label2->setStyleSheet(QStringLiteral("color:%1;background:black;").arg(colourCss(0xFFFF)));
     Label3->setStyleSheet(QStringLiteral("color:%1;background:black;").arg(colourCss(0xFFFF00)));
     Label4 = makeLabel(this, 1140, 1275, 1500, 225);
+    Lbl_Report = makeLabel(this, 120, 1860, 4695, 600);
+    Lbl_Report->setWordWrap(true);
+    Lbl_Report->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Lbl_Report->setStyleSheet(QStringLiteral("color:%1;").arg(colourCss(0xC0)));
+    Lbl_Report->hide();
     Bar2 = new QFrame(this);
     Bar2->setFrameShape(QFrame::Box);
     Bar = new QFrame(this);
@@ -167,6 +172,23 @@ void CommForm::S_Notice_Show(bool noData)
 void CommForm::S_Notice_Close() { DataReceive_Msgbox::CloseIfOpen(); }
 
 void CommForm::S_TimedMessage_Show(const QString &text) { Frm_TimerMsg::ShowModal(text); }
+
+void CommForm::S_Report_Show(const QString &text)
+{
+    Lbl_Report->setText(text);
+    Lbl_Report->setVisible(!text.isEmpty());
+    setFixedSize(F_Twips(4935), F_Twips(text.isEmpty() ? 1860 : 2520));
+}
+
+void S_CommReport_Show(const QString &text)
+{
+    if (!FormLoaded<CommForm>())
+        return;
+    CommForm &c = FormOf<CommForm>();
+    c.S_Report_Show(text);
+    if (!text.isEmpty())
+        c.showNormal();
+}
 
 void CommForm::S_Minimize() { setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized); }
 

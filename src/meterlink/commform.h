@@ -22,15 +22,8 @@ void S_CommForm_Minimize();
 void S_CommPort_Set(bool open);
 
 // A serial device as the cable detection sees it.
-struct SerialPortEntry {
-    QString location;
-    bool hasIds = false;
-    quint16 vendorId = 0, productId = 0;
-};
 // The detection over a given list: the port number of the cable's device, when `probe` opens it.
 int F_UsbCommPort_Find(const QList<SerialPortEntry> &ports, const std::function<bool(const QString &)> &probe);
-constexpr quint16 kMeterCableVendorId = 0x0d5a;
-constexpr quint16 kMeterCableProductId = 0x0011;
 
 class CommForm : public QWidget, public T_MeterLinkView {
     Q_OBJECT
@@ -46,6 +39,7 @@ public:
     QLabel *Label5;
     QLabel *Label3;  // number of readings
     QLabel *Label4;  // "COM = n"
+    QLabel *Lbl_Report; // what the last exchange left undone; the window grows by its row while it stands
     QFrame *Bar2;    // full length of the progress bar
     QFrame *Bar;     // the progress
 
@@ -101,6 +95,7 @@ public:
     void S_Notice_Show(bool noData) override;
     void S_Notice_Close() override;
     void S_TimedMessage_Show(const QString &text) override;
+    void S_Report_Show(const QString &text) override;
 
     // Last sound asked for (tests); the sound itself is played when the machine can.
     QString m_lastSound;

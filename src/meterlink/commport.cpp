@@ -1,42 +1,221 @@
 #include "meterlink/commport.h"
 
-#include <QCollator>
+#include "platform/inisettings.h"
+#include "uitexts/uitexts_gen.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::function<QList<SerialPortEntry>()> g_portSource;
+
+QList<SerialPortEntry> systemPorts()
+{
+    QList<SerialPortEntry> list;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        SerialPortEntry e;
+        e.location = info.systemLocation();
+        e.hasIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
+        e.vendorId = info.vendorIdentifier();
+        e.productId = info.productIdentifier();
+        e.description = info.description();
+        e.manufacturer = info.manufacturer();
+        list << e;
+    }
+    return list;
+}
+
+const QString kMapGroup = QStringLiteral("SerialPorts");
+
+// Paths in order with their numbers compared as numbers: ttyS2 before ttyS10. (QCollator's
+// numeric mode does nothing without ICU's collation for the C locale.)
+bool pathLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && a[ie].isDigit())
+                ++ie;
+            while (je < b.size() && b[je].isDigit())
+                ++je;
+            const qulonglong x = a.mid(i, ie - i).toULongLong(), y = b.mid(j, je - j).toULongLong();
+            if (x != y)
+                return x < y;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j])
+                return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+QString mapKey(int n) { return QStringLiteral("COM%1").arg(n); }
+} // namespace
+
+void S_SerialPortSource_Set(std::function<QList<SerialPortEntry>()> source) { g_portSource = std::move(source); }
+
+QList<SerialPortEntry> F_SerialPorts_Get()
+{
+    QList<SerialPortEntry> list = g_portSource ? g_portSource() : systemPorts();
+    std::stable_sort(list.begin(), list.end(), [](const SerialPortEntry &a, const SerialPortEntry &b) {
+        return pathLess(a.location, b.location);
+    });
+    QList<SerialPortEntry> unique;
+    for (const SerialPortEntry &e : list)
+        if (unique.isEmpty() || unique.last().location != e.location)
+            unique << e;
+    return unique;
+}
 
 QStringList F_SerialDevices_List()
 {
     QStringList list;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        list << info.systemLocation();
-    QCollator coll(QLocale::c());
-    coll.setNumericMode(true);
-    std::sort(list.begin(), list.end(), [&](const QString &a, const QString &b) { return coll.compare(a, b) < 0; });
-    list.removeDuplicates();
+    for (const SerialPortEntry &e : F_SerialPorts_Get())
+        list << e.location;
     return list;
+}
+
+QMap<int, QString> F_CommMap_Get()
+{
+    QMap<int, QString> map;
+    QStringList taken;
+    for (int n = 1; n <= 16; ++n) {
+        const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("KELVANE_COM%1").arg(n)));
+        if (!env.isEmpty()) {
+            map.insert(n, env);
+            taken << env;
+        }
+    }
+    const QMap<QString, QString> stored = F_IniGroup_Get(kMapGroup);
+    for (int n = 1; n <= 16; ++n) {
+        const QString dev = stored.value(mapKey(n)).trimmed();
+        if (dev.isEmpty() || taken.contains(dev))
+            continue;
+        taken << dev;
+        if (!map.contains(n))
+            map.insert(n, dev);
+    }
+    int next = 1;
+    for (const QString &dev : F_SerialDevices_List()) {
+        if (taken.contains(dev))
+            continue;
+        while (next <= 16 && map.contains(next))
+            ++next;
+        if (next > 16)
+            break;
+        map.insert(next, dev);
+    }
+    return map;
 }
 
 QString F_CommDevice_Get(int n)
 {
-    if (n < 1)
-        return QString();
-    const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("KELVANE_COM%1").arg(n)));
-    if (!env.isEmpty())
-        return env;
-    const QStringList list = F_SerialDevices_List();
-    return n <= list.size() ? list.at(n - 1) : QString();
+    if (n < 1 || n > 16) {
+        // beyond the window's numbers only the variable names a device
+        return n < 1 ? QString() : qEnvironmentVariable(qPrintable(QStringLiteral("KELVANE_COM%1").arg(n)));
+    }
+    return F_CommMap_Get().value(n);
 }
 
 int F_CommNumber_Get(const QString &location)
 {
     if (location.isEmpty())
         return 0;
-    for (int n = 1; n <= 16; ++n)
-        if (F_CommDevice_Get(n) == location)
-            return n;
+    const QMap<int, QString> map = F_CommMap_Get();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        if (it.value() == location)
+            return it.key();
     return 0;
+}
+
+bool F_CommMapping_Store(int n, const QString &location)
+{
+    if (n < 1 || n > 16)
+        return false;
+    const QMap<QString, QString> stored = F_IniGroup_Get(kMapGroup);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (it.key() != mapKey(n) && !location.isEmpty() && it.value().trimmed() == location)
+            S_IniValue_Set(kMapGroup + QLatin1Char('/') + it.key(), QString());
+    S_IniValue_Set(kMapGroup + QLatin1Char('/') + mapKey(n), location);
+    return F_IniGroup_Get(kMapGroup).value(mapKey(n)) == location;
+}
+
+T_PortUser T_PortUser::current()
+{
+    T_PortUser u;
+    u.uid = uint(::geteuid());
+    u.gid = uint(::getegid());
+    const int n = ::getgroups(0, nullptr);
+    if (n > 0) {
+        std::vector<gid_t> g(size_t(n), 0);
+        const int got = ::getgroups(n, g.data());
+        for (int i = 0; i < got; ++i)
+            u.groups << uint(g[size_t(i)]);
+    }
+    return u;
+}
+
+T_PortFailure F_PortFailure_Get(const QString &device, QSerialPort::SerialPortError error, const QString &errorText,
+                                const T_PortUser &user)
+{
+    T_PortFailure f;
+    f.device = device;
+    struct stat st {};
+    if (device.isEmpty() || ::stat(QFile::encodeName(device).constData(), &st) != 0
+        || error == QSerialPort::DeviceNotFoundError) {
+        f.kind = PortProblem::NotPresent;
+        return f;
+    }
+    // The mode bits as the kernel applies them (the superuser passes).
+    bool allowed = true;
+    if (user.uid != 0) {
+        const mode_t m = st.st_mode;
+        if (st.st_uid == user.uid)
+            allowed = (m & S_IRUSR) && (m & S_IWUSR);
+        else if (st.st_gid == user.gid || user.groups.contains(uint(st.st_gid)))
+            allowed = (m & S_IRGRP) && (m & S_IWGRP);
+        else
+            allowed = (m & S_IROTH) && (m & S_IWOTH);
+    }
+    if (!allowed) {
+        f.kind = PortProblem::NoPermission;
+        const struct group *gr = ::getgrgid(st.st_gid);
+        f.group = gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid);
+        return f;
+    }
+    // Allowed, yet refused: another program holds the device (its lock or exclusive open).
+    if (error == QSerialPort::PermissionError || error == QSerialPort::OpenError) {
+        f.kind = PortProblem::InUse;
+        return f;
+    }
+    f.kind = PortProblem::Other;
+    f.detail = errorText;
+    return f;
+}
+
+QString F_PortFailure_Text(const T_PortFailure &failure)
+{
+    const QString dev = failure.device.isEmpty() ? QString() : QStringLiteral(" (") + failure.device + QLatin1Char(')');
+    switch (failure.kind) {
+    case PortProblem::None: return QString();
+    case PortProblem::NotPresent: return L_F_COMM_SETUP_PORT_NOT_PRESENT + dev;
+    case PortProblem::InUse: return L_F_COMM_SETUP_PORT_IN_USE + dev;
+    case PortProblem::NoPermission:
+        return L_F_COMM_SETUP_PORT_NO_PERMISSION_1 + failure.group + L_F_COMM_SETUP_PORT_NO_PERMISSION_2 + dev;
+    case PortProblem::Other: return L_F_COMM_SETUP_PORT_OTHER + failure.detail + dev;
+    }
+    return QString();
 }
 
 int CommControl::s_reopenMs = 3000;
@@ -56,8 +235,10 @@ CommControl::~CommControl() { Close(); }
 
 bool CommControl::Open(QString *error)
 {
+    m_failure = T_PortFailure();
     const QString dev = F_CommDevice_Get(CommPort);
     if (dev.isEmpty()) {
+        m_failure.kind = PortProblem::NotPresent;
         if (error)
             *error = QStringLiteral("no such port");
         return false;
@@ -69,6 +250,7 @@ bool CommControl::Open(QString *error)
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
+        m_failure = F_PortFailure_Get(dev, m_port.error(), m_port.errorString());
         if (error)
             *error = m_port.errorString();
         return false;

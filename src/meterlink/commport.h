@@ -9,14 +9,65 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QList>
+#include <QMap>
+#include <functional>
 
-// The device path of COMn: KELVANE_COM<n> when set, else the n-th serial device that the system
-// lists, in the order of their names (numbers compared as numbers). Empty when there is none.
+// A serial device of the system, as the port window lists it.
+struct SerialPortEntry {
+    QString location;     // device path, /dev/ttyUSB0
+    bool hasIds = false;  // USB vendor and product identifiers known
+    quint16 vendorId = 0, productId = 0;
+    QString description;  // the adapter's own name, "USB-Serial Controller"
+    QString manufacturer;
+};
+constexpr quint16 kMeterCableVendorId = 0x0d5a;
+constexpr quint16 kMeterCableProductId = 0x0011;
+inline bool F_MeterCable_Is(const SerialPortEntry &e)
+{
+    return e.hasIds && e.vendorId == kMeterCableVendorId && e.productId == kMeterCableProductId;
+}
+
+// The system's serial devices (USB serial adapters, ACM devices, built-in ports) in their stable
+// order: by path, numbers compared as numbers.
+QList<SerialPortEntry> F_SerialPorts_Get();
+QStringList F_SerialDevices_List();
+// Where the device list comes from: QSerialPortInfo unless a test sets a list of its own (an
+// empty function puts QSerialPortInfo back).
+void S_SerialPortSource_Set(std::function<QList<SerialPortEntry>()> source);
+
+// COM1..COM16 and their devices: KELVANE_COM<n> when set (tests, special set-ups), then the
+// mappings stored in Resource/Kelvane.ini ([SerialPorts] COM<n>=<device path>), then every other
+// present device in path order on the lowest free numbers.
+QMap<int, QString> F_CommMap_Get();
+// The device path of COMn in that map. Empty when there is none.
 QString F_CommDevice_Get(int n);
 // The port number whose device is `location`, 0 when none of COM1..COM16 maps to it.
 int F_CommNumber_Get(const QString &location);
-// The system's serial devices in their stable order.
-QStringList F_SerialDevices_List();
+// Stores COMn -> location in the program folder's settings (no other number keeps that device).
+// An empty location removes COMn's mapping. False when the settings file cannot be written.
+bool F_CommMapping_Store(int n, const QString &location);
+
+// Why a device could not be opened.
+enum class PortProblem { None, NotPresent, NoPermission, InUse, Other };
+struct T_PortFailure {
+    PortProblem kind = PortProblem::None;
+    QString device;  // the path tried
+    QString group;   // NoPermission: the group that owns the device
+    QString detail;  // Other: the system's words
+};
+// Who opens the device: the process's user and groups; tests give another.
+struct T_PortUser {
+    uint uid = 0, gid = 0;
+    QList<uint> groups;
+    static T_PortUser current();
+};
+// Tells why opening `device` failed with `error`: gone, no permission for `user` (then the
+// owning group), held by another program, or something else.
+T_PortFailure F_PortFailure_Get(const QString &device, QSerialPort::SerialPortError error,
+                                const QString &errorText, const T_PortUser &user = T_PortUser::current());
+// The failure in the interface's words, one or two sentences.
+QString F_PortFailure_Text(const T_PortFailure &failure);
 
 class CommControl : public QObject {
     Q_OBJECT
@@ -32,6 +83,8 @@ public:
     bool PortOpen() const { return m_port.isOpen(); }
     // Opens COM<CommPort> at 19200 baud, 8 data bits, no parity, 1 stop bit.
     bool Open(QString *error = nullptr);
+    // Why the last Open failed.
+    const T_PortFailure &LastFailure() const { return m_failure; }
     void Close();
 
     QByteArray Input();
@@ -59,6 +112,7 @@ private:
     void pump();
 
     QSerialPort m_port;
+    T_PortFailure m_failure;
     QTimer m_reopen;
     QByteArray m_in;
     qint64 m_handlerNs = 0;

@@ -410,6 +410,7 @@ void T_MeterLink::S_FrameEnd()
         if (m_strFrame.startsWith(QLatin1Char('H')) && G_MeterSerialField == m_gcSerialNum && F_RepeatGuard()) {
             // the same meter's header again within 30 seconds: dropped without an answer
             S_Header_Drop();
+            S_Report(L_F_COMM_FORM_REPEAT_IGNORED);
             m_dblReTime = F_TimeOfDay();
             return;
         }

@@ -16,8 +16,17 @@ T_MeterLink::T_MeterLink(T_MeterLinkView *view, QObject *parent) : QObject(paren
     // A meter that hangs up in the middle of an exchange leaves the link idle; an idle link keeps
     // its windows (a set-up window waiting for the meter stays open).
     connect(Comm, &CommControl::PortLost, this, [this] {
-        if (m_intLinkMode != 0)
-            S_Comm_ZeroReturn();
+        if (m_intLinkMode == 0)
+            return;
+        const bool downloading = G_MeterExchangeState == 2;
+        S_Comm_ZeroReturn();
+        if (downloading) {
+            // The count and the bar showed readings that are gone with the reset: say so there.
+            S_Count(QStringLiteral("0"));
+            S_BarWidth_Set(0);
+            S_Report(L_F_COMM_FORM_DOWNLOAD_BROKEN);
+            S_Window_Restore();
+        }
     });
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(false);
@@ -199,6 +208,7 @@ void T_MeterLink::S_LinkStart()
     }
     ProResetB();
     m_blnOverflowShown = false;
+    S_Report(QString());
     S_Window_Show();
     S_Status(QStringLiteral("Connection"));
     switch (G_MeterRequest) {
@@ -284,8 +294,10 @@ bool T_MeterLink::PF_Port_Open(int n)
     Comm->CommPort = n;
     QString err;
     if (!Comm->Open(&err)) {
+        // Why, in words: gone, no permission (and the group to join), or held by another program.
+        const QString why = F_PortFailure_Text(Comm->LastFailure());
         F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_29 + "COM" + QString::number(n) + " " + L_C_MDL_MESSAGE_MESSAGE_07
-                     + "\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_08,
+                     + "\r\n\r\n" + (why.isEmpty() ? QString() : why + "\r\n\r\n") + L_C_MDL_MESSAGE_MESSAGE_08,
                  vbExclamation);
         G_CommPort = 0;
         G_CommPortOpen = 0;

@@ -32,6 +32,9 @@ public:
     virtual void S_Notice_Close() = 0;
     // A message that stands for a while; no step runs meanwhile.
     virtual void S_TimedMessage_Show(const QString &text) = 0;
+    // What the last exchange left undone, in words (a download broken off, a repeat ignored);
+    // empty clears it. It stands until the next exchange starts.
+    virtual void S_Report_Show(const QString &text) { Q_UNUSED(text); }
 };
 
 class T_MeterLink : public QObject {
@@ -93,6 +96,7 @@ private:
 
     // what the view shows
     void S_Status(const QString &t) { if (m_view) m_view->S_Status_Show(t); }
+    void S_Report(const QString &t) { if (m_view) m_view->S_Report_Show(t); }
     void S_Serial(const QString &t) { if (m_view) m_view->S_Serial_Show(t); }
     void S_Count(const QString &t) { if (m_view) m_view->S_Count_Show(t); }
     void S_Caption(const QString &t) { if (m_view) m_view->S_Caption_Show(t); }

@@ -38,6 +38,9 @@ QList<MeterHandOff> &G_MeterHandOffs();
 // The received readings from index 0 up to the first empty value (at most 999).
 MeterHandOff F_MeterHandOff_Take();
 
+// A line in the communication window about the last download (readings it did not store); it
+// stands until the next exchange starts. The window, when loaded, is shown with it.
+void S_CommReport_Show(const QString &text);
 // Closes the reception notice when it stands (its Endcode set to -1 first, so that it may unload).
 void S_ReceptionNotice_Close();
 // Empties the received-record arrays, indices 0 to 998 (texts to empty, numbers to 0).

@@ -3,12 +3,11 @@
 #include "meterlink/commform.h"
 
 #include <QSerialPort>
-#include <QSerialPortInfo>
 
 int F_UsbCommPort_Find(const QList<SerialPortEntry> &ports, const std::function<bool(const QString &)> &probe)
 {
     for (const SerialPortEntry &p : ports) {
-        if (!p.hasIds || p.vendorId != kMeterCableVendorId || p.productId != kMeterCableProductId)
+        if (!F_MeterCable_Is(p))
             continue;
         const int n = F_CommNumber_Get(p.location);
         if (n == 0)
@@ -20,16 +19,7 @@ int F_UsbCommPort_Find(const QList<SerialPortEntry> &ports, const std::function<
 
 int F_UsbCommPort_Get()
 {
-    QList<SerialPortEntry> ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        SerialPortEntry e;
-        e.location = info.systemLocation();
-        e.hasIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
-        e.vendorId = info.vendorIdentifier();
-        e.productId = info.productIdentifier();
-        ports << e;
-    }
-    return F_UsbCommPort_Find(ports, [](const QString &location) {
+    return F_UsbCommPort_Find(F_SerialPorts_Get(), [](const QString &location) {
         QSerialPort probe;
         probe.setPortName(location);
         if (!probe.open(QIODevice::ReadWrite))

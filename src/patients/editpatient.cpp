@@ -5,6 +5,7 @@
 #include "frame/language.h"
 #include "frame/locale_format.h"
 #include "frame/slots.h"
+#include "frame/textlimit.h"
 #include "frame/units.h"
 #include "frame/windowtable.h"
 #include "patients/patientchecks.h"
@@ -284,6 +285,18 @@ Frm_EditPatientInf::Frm_EditPatientInf()
     Txt_LastMeterDateTime->setAlignment(Qt::AlignCenter);
     Txt_LastMeterDateTime->setEnabled(false);
     Frame1->hide();
+
+    // Every free-text box stops at its column's width while typing.
+    const std::tuple<QWidget *, const char *, const char *, int> stored[] = {
+        {Cmb_PatientID, "INF_PATIENT", "PATIENT_ID", 15},     {Cmb_PatientNM, "INF_PATIENT", "PATIENT_NM", 40},
+        {Txt_NameKana, "INF_PATIENT", "NAME_KANA", 50},       {Txt_Serial, "INF_PATIENT", "METER_SERIAL", 12},
+        {Txt_EMail, "INF_PATIENT", "MAIL_ADDR", 50},          {Txt_PostNo, "INF_PATIENT", "POSTNO", 8},
+        {Txt_Address, "INF_PATIENT", "ADDRESS", 120},         {Txt_TelNo, "INF_PATIENT", "TELNO", 13},
+        {Txt_RenrakuName, "INF_PATIENT", "RENRAKU_NAME", 50}, {Txt_RenrakuTel, "INF_PATIENT", "RENRAKU_TEL", 13},
+        {Txt_RenrakuKankei, "INF_PATIENT", "RENRAKU_KANKEI", 50}, {Txt_OrvioLoginID, "INF_ORVIO", "ORVIO_ID", 7},
+    };
+    for (const auto &[box, table, column, width] : stored)
+        S_TextBox_Limit(box, QLatin1String(table), QLatin1String(column), width);
 
     // Time zones.
     Frame_TimeZone = frame(this, 6960, 60, 4860, 7920);

@@ -15,3 +15,13 @@ void S_IniValue_Set(const QString &key, const QString &value)
     QSettings s(iniPath(), QSettings::IniFormat);
     s.setValue(key, value);
 }
+
+QMap<QString, QString> F_IniGroup_Get(const QString &group)
+{
+    QSettings s(iniPath(), QSettings::IniFormat);
+    s.beginGroup(group);
+    QMap<QString, QString> out;
+    for (const QString &k : s.childKeys())
+        out.insert(k, s.value(k).toString());
+    return out;
+}

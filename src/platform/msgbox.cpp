@@ -4,10 +4,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
+
+#include <memory>
 
 const QString G_PRODUCT_TITLE = QStringLiteral("Tamrex Kelvane for Brelmonta V Series");
 
@@ -67,6 +75,55 @@ static int g_depth = 0;
 
 int F_MsgBox_Depth() { return g_depth; }
 
+QMessageBox *F_MsgBox_Make(const QString &text, int style, const QString &title)
+{
+    auto *mb = new QMessageBox;
+    mb->setWindowTitle(title);
+    mb->setText(text);
+    switch (style & 0x70) {
+    case vbCritical: mb->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: mb->setIcon(QMessageBox::Question); break;
+    case vbExclamation: mb->setIcon(QMessageBox::Warning); break;
+    case vbInformation: mb->setIcon(QMessageBox::Information); break;
+    default: mb->setIcon(QMessageBox::NoIcon); break;
+    }
+    const auto buttons = buttonsOf(style);
+    QMessageBox::StandardButtons set;
+    for (const auto &b : buttons)
+        set |= b.second;
+    mb->setStandardButtons(set);
+    const int defIndex = (style & vbDefaultButton2) && buttons.size() > 1 ? 1 : 0;
+    mb->setDefaultButton(buttons[defIndex].second);
+
+    // A long list (an import's refused records) would push the buttons off the screen: the text
+    // then scrolls inside a part of the screen's height, leaving room for title, icon and buttons.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    auto *label = mb->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(mb->layout());
+    if (!screen || !label || !grid)
+        return mb;
+    const QRect avail = screen->availableGeometry();
+    const int maxTextHeight = qMax(80, avail.height() * 3 / 5);
+    const int maxTextWidth = qMax(200, avail.width() * 3 / 5);
+    label->setWordWrap(true);
+    const int textWidth = qMin(label->sizeHint().width(), maxTextWidth);
+    if (label->heightForWidth(textWidth) <= maxTextHeight)
+        return mb;
+    const int index = grid->indexOf(label);
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto *area = new QScrollArea(mb);
+    area->setObjectName(QStringLiteral("msgbox_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    area->setFixedSize(textWidth + area->verticalScrollBar()->sizeHint().width() + 4, maxTextHeight);
+    grid->addWidget(area, row, column, rowSpan, columnSpan);
+    return mb;
+}
+
 int F_MsgBox(const QString &text, int style, const QString &title)
 {
     struct Depth {
@@ -91,24 +148,9 @@ int F_MsgBox(const QString &text, int style, const QString &title)
         }
         return firstButton(style);
     }
-    QMessageBox mb;
-    mb.setWindowTitle(title);
-    mb.setText(text);
-    switch (style & 0x70) {
-    case vbCritical: mb.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: mb.setIcon(QMessageBox::Question); break;
-    case vbExclamation: mb.setIcon(QMessageBox::Warning); break;
-    case vbInformation: mb.setIcon(QMessageBox::Information); break;
-    default: mb.setIcon(QMessageBox::NoIcon); break;
-    }
+    std::unique_ptr<QMessageBox> mb(F_MsgBox_Make(text, style, title));
     const auto buttons = buttonsOf(style);
-    QMessageBox::StandardButtons set;
-    for (const auto &b : buttons)
-        set |= b.second;
-    mb.setStandardButtons(set);
-    const int defIndex = (style & vbDefaultButton2) && buttons.size() > 1 ? 1 : 0;
-    mb.setDefaultButton(buttons[defIndex].second);
-    const int r = mb.exec();
+    const int r = mb->exec();
     for (const auto &b : buttons)
         if (b.second == r)
             return b.first;

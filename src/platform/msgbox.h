@@ -19,6 +19,11 @@ int F_MsgBox(const QString &text, int style = vbOKOnly, const QString &title = G
 // How many boxes stand at this moment (a box opened while another stands counts twice).
 int F_MsgBox_Depth();
 
+class QMessageBox;
+// The box F_MsgBox shows (the caller owns it). It always fits the screen: a text taller than the
+// screen allows stands in a scroll area (object name "msgbox_scroll") so the buttons stay in reach.
+QMessageBox *F_MsgBox_Make(const QString &text, int style, const QString &title);
+
 struct ShownBox {
     QString text;
     QString title;

@@ -163,7 +163,8 @@ Frm_HinkaiDataDisp::Frm_HinkaiDataDisp()
     VsFGrid01 = new QTableWidget(this);
     VsFGrid01->setGeometry(F_TwipsRect(0, 855, 10110, 7485));
     VsFGrid02 = new QTableWidget(this);
-    VsFGrid02->setGeometry(F_TwipsRect(0, 8370, 4410, 1995));
+    // 1975 high, not the design's 1995, which would reach past the window's bottom edge
+    VsFGrid02->setGeometry(F_TwipsRect(0, 8370, 4410, 1975));
 
     Cmd_Print = button(this, 10125, 45, 1800, 375, kButton);
     Cmd_Close = button(this, 11940, 45, 1800, 375, kButton);
@@ -406,6 +407,11 @@ void Frm_HinkaiDataDisp::S_HinkaiGrid02_Init()
     g->setRowCount(6);
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The summary always shows all its rows: a scroll bar would cover the last one.
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // rows keep their design height whatever the language's font asks of the hidden header
+    g->verticalHeader()->setMinimumSectionSize(1);
     g->setHorizontalHeaderLabels({QStringLiteral(" "), L_F_SMBG_DATA_DISP_D_COL2_01_1});
     g->setColumnWidth(0, F_Twips(1110));
     g->horizontalHeader()->setStretchLastSection(true);

@@ -492,6 +492,14 @@ void DataReceive2::Cmd_Save_Click()
     vfa_Data->setCurrentCell(-1, -1);
     const bool unattended = F_RecvUnattended();
     const bool anyTicked = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const T_RecvRow &r) { return r.Save; });
+    if (unattended) {
+        // Readings older than the last reception stay unticked; with nobody at the review, the
+        // communication window says how many were left out.
+        const auto older = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const T_RecvRow &r) { return !r.Save; });
+        if (older > 0)
+            S_CommReport_Show(L_F_COMM_FORM_SKIPPED_OLDER_1 + QLatin1Char(' ') + QString::number(older)
+                              + QLatin1Char(' ') + L_F_COMM_FORM_SKIPPED_OLDER_2);
+    }
     if (!anyTicked) {
         m_intSaveFlg = -1;
         S_SaveColor_Set(kSavedColor);

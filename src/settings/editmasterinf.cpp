@@ -3,6 +3,7 @@
 #include "frame/files.h"
 #include "frame/globals.h"
 #include "frame/language.h"
+#include "frame/textlimit.h"
 #include "frame/units.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -133,10 +134,10 @@ Frm_EditMasterInf::Frm_EditMasterInf()
     Frame1 = frameNew(this, 120, 45, 8175, 1155);
     Lbl_ClinicName = F_Label_New(Frame1, 120, 285, 1800, 255);
     Txt_ClinicName = lineNew(Frame1, 2040, 225, 5955, 330);
-    Txt_ClinicName->setMaxLength(50);
+    S_TextBox_Limit(Txt_ClinicName, QStringLiteral("INF_MASTER"), QStringLiteral("CLINIC_NAME"), 50);
     Lbl_MailAddr = F_Label_New(Frame1, 120, 705, 1800, 255);
     Txt_EMail = lineNew(Frame1, 2040, 645, 5955, 330);
-    Txt_EMail->setMaxLength(50);
+    S_TextBox_Limit(Txt_EMail, QStringLiteral("INF_MASTER"), QStringLiteral("MAIL_ADDR"), 50);
 
     // The option rows, the copy count last.
     Frame4 = frameNew(this, 120, 1200, 8175, 4215);
@@ -214,6 +215,7 @@ Frm_EditMasterInf::Frm_EditMasterInf()
     Frame_FolderHL7 = frameNew(this, 120, 8190, 14475, 705);
     Lbl_HL7Path = F_Label_New(Frame_FolderHL7, 120, 255, 2600, 255);
     Txt_HL7Path = lineNew(Frame_FolderHL7, 2745, 195, 9435, 330);
+    S_TextBox_Limit(Txt_HL7Path, QStringLiteral("INF_MASTER"), QStringLiteral("HL7_SAVE_PATH"), 255);
     Cmd_SelectFolder = F_Button_New(Frame_FolderHL7, 12330, 165, 2000, 375);
 
     Cmd_Save = F_Button_New(this, 10965, 9000, 1800, 375);

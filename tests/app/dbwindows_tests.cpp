@@ -322,8 +322,12 @@ private slots:
         QTest::newRow("bare name") << "Pradix.mdb" << QByteArray() << QStringList{named + L_F_DB_CHANGE_MESSAGE_03};
         QTest::newRow("missing") << "SHARE/PRADIX.MDB" << QByteArray() << QStringList{named + L_F_DB_CHANGE_MESSAGE_04};
         QTest::newRow("a folder") << "SHARE/dir/Pradix.mdb" << QByteArray() << QStringList{named + L_F_DB_CHANGE_MESSAGE_04};
-        QTest::newRow("not a database") << "SHARE/Pradix.mdb" << QByteArray("plain text, no database").repeated(200)
-                                        << QStringList{"<critical>", L_F_MENU_MAIN_D_MESSAGE_07};
+        // Said in the interface's words, without the engine's technical error box.
+        const QString notDb = L_F_DB_CHANGE_NOT_DATABASE + "\r\nSHARE/Pradix.mdb";
+        QTest::newRow("text file") << "SHARE/Pradix.mdb" << QByteArray("plain text, no database").repeated(200)
+                                   << QStringList{notDb};
+        QTest::newRow("Jet file") << "SHARE/Pradix.mdb" << QByteArray("\0\1\0\0Standard Jet DB\0", 20).repeated(100)
+                                  << QStringList{notDb};
     }
     void relocateRefused()
     {
@@ -333,6 +337,8 @@ private slots:
         QTemporaryDir share;
         QVERIFY(QDir().mkpath(share.filePath("dir/Pradix.mdb")));
         path.replace("SHARE", share.path());
+        for (QString &b : boxes)
+            b.replace("SHARE", share.path());
         if (!content.isEmpty()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

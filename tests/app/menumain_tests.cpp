@@ -42,8 +42,9 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
         const QStringList unlockedCommon{"DataDisp", "Receive", "Mainte", "Lock", "Exit"};
-        QTest::newRow("Japanese unlocked") << "Japanese" << false << (unlockedCommon + QStringList{"Orvio", "List2"})
-                                           << QStringList{"UnLock", "Panel", "PicMessage", "TxtList2", "TxtMainte"};
+        // The web service's button has no window to open: hidden in every layout.
+        QTest::newRow("Japanese unlocked") << "Japanese" << false << (unlockedCommon + QStringList{"List2"})
+                                           << QStringList{"Orvio", "UnLock", "Panel", "PicMessage", "TxtList2", "TxtMainte"};
         QTest::newRow("Japanese locked") << "Japanese" << true << QStringList{"UnLock", "Panel", "Notes"}
                                          << (unlockedCommon + QStringList{"Orvio", "PicMessage", "TxtList2", "TxtMainte"});
         QTest::newRow("English unlocked") << "English" << false << (unlockedCommon + QStringList{"List2"})
@@ -189,7 +190,8 @@ private slots:
             QVERIFY(m.isEnabled());
             QVERIFY(MsgBoxScript::shown().isEmpty());
             QVERIFY(!m.Frame_DispLock->isVisibleTo(&m));
-            QVERIFY(m.Cmd_DataDisp_Orvio->isVisibleTo(&m));
+            QVERIFY(m.Cmd_DataDisp_Local->isVisibleTo(&m));
+            QVERIFY(!m.Cmd_DataDisp_Orvio->isVisibleTo(&m));
         } else {
             QVERIFY(FormLoaded<Frm_Password>());
             QVERIFY(!m.isEnabled());

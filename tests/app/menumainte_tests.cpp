@@ -63,9 +63,13 @@ private slots:
         QCOMPARE(w.Lbl_Bar1[4]->y(), F_Twips(printerTop - 45));
         QCOMPARE(w.Lbl_Bar1[4]->width(), F_Twips(4530));
         for (QWidget *x : {static_cast<QWidget *>(w.Lbl_MenuList[1]), static_cast<QWidget *>(w.Lbl_Bar1[1]),
-                           static_cast<QWidget *>(w.Cmd_DataReceive_Orvio), static_cast<QWidget *>(w.Cmd_DataReceive_All),
                            static_cast<QWidget *>(w.Cmd_OldDataConv)})
             QCOMPARE(x->isVisible(), importRow);
+        // The web-service receptions have no window: never a blank button; the previous
+        // database's import is usable only once its window is in the table (none here).
+        QVERIFY(!w.Cmd_DataReceive_Orvio->isVisible());
+        QVERIFY(!w.Cmd_DataReceive_All->isVisible());
+        QVERIFY(!w.Cmd_OldDataConv->isEnabled());
         QVERIFY(!w.Label1->isVisible());
         QCOMPARE(w.Lbl_Title_01->text().endsWith("  (mmol/L)"), !importRow);
         QCOMPARE(w.Lbl_Title_03->text(), QString(" ") + L_F_MENU_MAINTE_D_Lbl_Title_03);

@@ -114,6 +114,9 @@ private slots:
         QCOMPARE(G_MeterHandOffs().size(), handOffs);
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
         QCOMPARE(int(G_MeterExchangeState), 0);
+        // the window says that the repeat was not answered
+        QCOMPARE(rig.form->Lbl_Report->text(), handOffs == 1 ? L_F_COMM_FORM_REPEAT_IGNORED : QString());
+        QCOMPARE(rig.form->Lbl_Report->isVisibleTo(rig.form), handOffs == 1);
         Clock_Reset();
     }
 

@@ -83,6 +83,8 @@ private slots:
         QCOMPARE(rig.pcSent(), QByteArray(1, 0x06));
         QCOMPARE(int(G_MeterExchangeState), 2);
         G_RcvValue[0] = QStringLiteral("half");
+        rig.form->Label3->setText(QStringLiteral("78"));
+        rig.form->S_BarWidth_Set(2400);
         rig.pty.hangUp();
         // the freed pseudo-terminal's number is soon taken by others: the device's name now leads
         // nowhere, as a pulled USB cable's does
@@ -92,6 +94,12 @@ private slots:
         QCOMPARE(int(G_MeterExchangeState), 0);
         QVERIFY(G_RcvValue[0].isEmpty());
         QVERIFY(!rig.form->Timer1->isActive());
+        // the window no longer shows readings as received: it says that the download broke off
+        QCOMPARE(rig.form->Label3->text(), QStringLiteral("0"));
+        QCOMPARE(rig.form->BarWidth(), 0.0);
+        QCOMPARE(rig.form->Lbl_Report->text(), L_F_COMM_FORM_DOWNLOAD_BROKEN);
+        QVERIFY(rig.form->Lbl_Report->isVisibleTo(rig.form));
+        QVERIFY(!(rig.form->windowState() & Qt::WindowMinimized));
 
         // while the device is away the program waits without spinning
         const double cpu0 = F_CpuSeconds();
@@ -112,6 +120,7 @@ private slots:
         QCOMPARE(int(rig.outcome), int(Outcome::Done));
         QCOMPARE(G_MeterHandOffs().size(), 1);
         QCOMPARE(G_MeterHandOffs().first().value.size(), 3);
+        QCOMPARE(rig.form->Lbl_Report->text(), QString());
     }
 };
 KELVANE_TEST(MeterLinkInterruptionTest);

@@ -155,6 +155,36 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // Automatic saving keeps only readings newer than the patient's last reception; the
+    // communication window says how many it left out.
+    void olderReadingsReported_data()
+    {
+        QTest::addColumn<QString>("lastDay");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("all older") << "20991231" << 0;
+        QTest::newRow("none older") << "" << 4;
+    }
+    void olderReadingsReported()
+    {
+        QFETCH(QString, lastDay);
+        QFETCH(int, stored);
+        Rig rig;
+        QVERIFY(rig.open());
+        if (!lastDay.isEmpty())
+            QVERIFY(RecordsDb::exec("UPDATE INF_PATIENT SET LAST_METER_DATE = ?, LAST_METER_TIME = '2359' "
+                                    "WHERE PATIENT_ID = 'P1'", {lastDay}));
+        G_AUTO_SAVE = "1";
+        QVERIFY(rig.download("QM-6342", "1234567", readings("QM-6342", 4)));
+        QTRY_COMPARE(RecordsDb::count("DATA_HINKAI"), stored);
+        const QString report = rig.link.form->Lbl_Report->text();
+        if (stored == 0) {
+            QCOMPARE(report, L_F_COMM_FORM_SKIPPED_OLDER_1 + " 4 " + L_F_COMM_FORM_SKIPPED_OLDER_2);
+            QVERIFY(rig.link.form->Lbl_Report->isVisibleTo(rig.link.form));
+        } else {
+            QCOMPARE(report, QString());
+        }
+    }
+
     // A QM-5214 set to mmol/L into a mg/dL clinic: refused, nothing stored.
     void unitRefusal()
     {

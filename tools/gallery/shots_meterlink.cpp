@@ -11,8 +11,28 @@
 #include "platform/forms.h"
 #include "uitexts/uitexts_gen.h"
 
+// Three devices present: a built-in port, a modem and the meter's cable (on COM3, chosen).
 KELVANE_GALLERY_SHOT(commSetup, {"CommSetup",
                                  [] {
+                                     S_SerialPortSource_Set([] {
+                                         auto dev = [](const char *path, const char *about, const char *maker,
+                                                       bool cable) {
+                                             SerialPortEntry e;
+                                             e.location = QString::fromLatin1(path);
+                                             e.description = QString::fromLatin1(about);
+                                             e.manufacturer = QString::fromLatin1(maker);
+                                             e.hasIds = cable;
+                                             e.vendorId = cable ? kMeterCableVendorId : 0;
+                                             e.productId = cable ? kMeterCableProductId : 0;
+                                             return e;
+                                         };
+                                         return QList<SerialPortEntry>{
+                                             dev("/dev/ttyS0", "", "", false),
+                                             dev("/dev/ttyACM0", "USB Modem", "Example Corp.", false),
+                                             dev("/dev/ttyUSB0", "USB-Serial Controller", "Prolific", true)};
+                                     });
+                                     for (int n = 1; n <= 16; ++n)
+                                         qunsetenv(qPrintable(QStringLiteral("KELVANE_COM%1").arg(n)));
                                      G_CommPortOpen = 3; // COM3 chosen
                                      CommSetup &w = FormOf<CommSetup>();
                                      w.show();
@@ -20,6 +40,7 @@ KELVANE_GALLERY_SHOT(commSetup, {"CommSetup",
                                  },
                                  [] {
                                      FormUnload<CommSetup>();
+                                     S_SerialPortSource_Set({});
                                      G_CommPortOpen = 0;
                                  }});
 
@@ -41,6 +62,23 @@ KELVANE_GALLERY_SHOT(commForm, {"CommForm",
                                     return static_cast<QWidget *>(&c);
                                 },
                                 [] { FormUnload<CommForm>(); }});
+
+// After a download that a hang-up broke off: the report row under the bar.
+KELVANE_GALLERY_SHOT(commFormReport, {"CommFormReport",
+                                      [] {
+                                          G_CommPort = 0; // no port is opened
+                                          CommForm &c = FormOf<CommForm>();
+                                          c.Timer3->stop();
+                                          c.Label2->setText(QStringLiteral("57310012345"));
+                                          c.Label3->setText(QStringLiteral("0"));
+                                          c.Label4->setText(QStringLiteral("COM = 3"));
+                                          c.S_BarWidth_Set(0);
+                                          c.S_Report_Show(L_F_COMM_FORM_DOWNLOAD_BROKEN);
+                                          c.setWindowState(Qt::WindowNoState);
+                                          c.show();
+                                          return static_cast<QWidget *>(&c);
+                                      },
+                                      [] { FormUnload<CommForm>(); }});
 
 namespace {
 // The set-up window after a settings read of a meter with the given product code.
