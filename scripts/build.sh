@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (program folder laid out next to the program).
+# Configures and builds into ./build: everything, or only the targets named
+# (scripts/build.sh kelvane builds the program and its program folder alone). The program folder
+# next to the program gets only the shipped files it lacks; nothing there is ever replaced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
-cmake --build build -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build build -j"$(nproc)" --target "$@"
+else
+  cmake --build build -j"$(nproc)"
+fi

@@ -119,8 +119,11 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
     // 15. A clinic name must be registered before real work; start-up goes on either way.
     F_BasicInf_Check();
 
-    // 16. Japanese: no unit in the title.
+    // 16. Japanese: no unit in the title. It works in mg/dL without asking; at its first start the
+    //     mmol/L sample patients go as a chosen unit would remove them.
     if (G_Language == QLatin1String("Japanese")) {
+        if (!QFileInfo::exists(F_UnitMarker_Path()))
+            F_UnitFixed_Apply();
         window.S_TitleJapanese_Move();
         return;
     }

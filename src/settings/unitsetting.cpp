@@ -4,6 +4,7 @@
 #include "frame/language.h"
 #include "patients/patientdelete.h"
 #include "platform/apppath.h"
+#include "platform/errors.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
@@ -17,8 +18,27 @@
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString F_UnitMarker_Path() { return F_AppPath() + QStringLiteral("/Resource/Version110"); }
+
+namespace {
+// The sample patients of the other unit go (their stored values would read as this unit's), then
+// the marker is written. A failed deletion has shown its box and changes nothing.
+void samplesOfOtherUnitDelete(bool mgdl)
+{
+    const QStringList others = mgdl ? QStringList{QStringLiteral("999999999999908"), QStringLiteral("999999999999998")}
+                                    : QStringList{QStringLiteral("999999999999909"), QStringLiteral("999999999999999")};
+    for (const QString &id : others)
+        F_Patient_Delete(id);
+    QSaveFile marker(F_UnitMarker_Path());
+    if (marker.open(QIODevice::WriteOnly)) {
+        marker.write("Version110\r\n");
+        marker.commit();
+    }
+}
+} // namespace
 
 bool F_UnitChoice_Save(const QString &unitFlag)
 {
@@ -29,16 +49,22 @@ bool F_UnitChoice_Save(const QString &unitFlag)
     G_NORMAL_MIN1 = G_NORMAL_MIN2 = mgdl ? QStringLiteral("70") : QStringLiteral("38");
     if (!S_Master_Save())
         return false;
-    // The sample patients of the other unit go; a failure has shown its box and changes nothing.
-    const QStringList others = mgdl ? QStringList{QStringLiteral("999999999999908"), QStringLiteral("999999999999998")}
-                                    : QStringList{QStringLiteral("999999999999909"), QStringLiteral("999999999999999")};
-    for (const QString &id : others)
-        F_Patient_Delete(id);
-    QSaveFile marker(F_UnitMarker_Path());
-    if (marker.open(QIODevice::WriteOnly)) {
-        marker.write("Version110\r\n");
-        marker.commit();
+    samplesOfOtherUnitDelete(mgdl);
+    return true;
+}
+
+bool F_UnitFixed_Apply()
+{
+    // The load's unit rule has made the unit mg/dL already. Storing it keeps a later start in
+    // another language from reading the remaining mg/dL samples as tenths of mmol/L; the other
+    // settings and the limits stay as the clinic left them.
+    G_UNIT_FLG = QStringLiteral("1");
+    QSqlQuery q(G_Db);
+    if (!q.exec(QStringLiteral("UPDATE INF_MASTER SET UNIT_FLG = '1'"))) {
+        S_DbError_Show(q.lastError());
+        return false;
     }
+    samplesOfOtherUnitDelete(true);
     return true;
 }
 

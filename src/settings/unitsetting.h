@@ -48,3 +48,9 @@ void S_UnitSetting_Show();
 // deletes the sample patients of the other unit and writes the marker file. False when the
 // settings could not be saved (the error has been shown); nothing else is done then.
 bool F_UnitChoice_Save(const QString &unitFlag);
+
+// The first start of a language that works in mg/dL without asking (Japanese): stores the unit
+// (and no other setting), deletes the mmol/L sample patients, whose tenths would otherwise
+// show as mg/dL, and writes the marker. False when the settings could not be saved (the error
+// has been shown); nothing else is done then, and the next start tries again.
+bool F_UnitFixed_Apply();

@@ -480,14 +480,17 @@ private slots:
         QCOMPARE(G_CommPortOpen, 1);
     }
 
-    // Only languages other than Japanese ask for the unit at the first start and show it in the title.
+    // Only languages other than Japanese ask for the unit at the first start and show it in the
+    // title. Japanese works in mg/dL: its first start removes the mmol/L samples without asking,
+    // so that their tenths never show as mg/dL values.
     void startupUnitByLanguage_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("markerBefore");
         QTest::addColumn<QString>("unitFlag"); // INF_MASTER.UNIT_FLG
         QTest::addColumn<QString>("titleTail");
-        QTest::newRow("Japanese") << "Japanese" << false << "0" << "";
+        QTest::newRow("Japanese, first start") << "Japanese" << false << "0" << "";
+        QTest::newRow("Japanese, later start") << "Japanese" << true << "1" << "";
         QTest::newRow("English, first start") << "English" << false << "0" << "  (mmol/L)";
         QTest::newRow("English, mg/dL") << "English" << true << "1" << "  (mg/dL)";
     }
@@ -522,7 +525,14 @@ private slots:
         QCOMPARE(G_Language, language);
         QCOMPARE(menu.Lbl_Title_01->text(), title + titleTail);
         if (language == "Japanese") {
-            QVERIFY(!home.exists("Resource/Version110"));
+            QCOMPARE(home.read("Resource/Version110"), QByteArray("Version110\r\n"));
+            QSqlQuery q(G_Db);
+            QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999908', '999999999999998')") && q.next());
+            QCOMPARE(q.value(0).toInt(), markerBefore ? 2 : 0);
+            QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999909', '999999999999999')") && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            QVERIFY(q.exec("SELECT UNIT_FLG FROM INF_MASTER") && q.next());
+            QCOMPARE(q.value(0).toString(), QString("1"));
         } else {
             QCOMPARE(home.read("Resource/Version110"), QByteArray("Version110\r\n"));
             if (!markerBefore) {
@@ -573,8 +583,8 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
-        // The unit was chosen at an earlier start (the unit window has tests of its own); Japanese
-        // never writes the marker.
+        // The unit was chosen at an earlier start (the unit window has tests of its own); a
+        // Japanese first start writes the marker itself.
         if (language != "Japanese")
             home.write("Resource/Version110", "Version110\r\n");
         QVERIFY(prepDb(home, "UPDATE INF_MASTER SET START_LOCK = ?, UNIT_FLG = '0'", {startLock}));
@@ -587,7 +597,7 @@ private slots:
         QCOMPARE(fake.calls, calls);
         QVERIFY(!FormLoaded<Frm_MenuMain>());
         QVERIFY(G_Db.isOpen());
-        QCOMPARE(home.exists("Resource/Version110"), language != "Japanese");
+        QVERIFY(home.exists("Resource/Version110"));
     }
 
     // A failed schema upgrade shows its error, then the upgrade message, and ends before G_Db opens:

@@ -116,6 +116,34 @@ private slots:
         QVERIFY(!QFile::exists(F_UnitMarker_Path()));
     }
 
+    // A first start that works in mg/dL without asking: the mmol/L samples go, the unit is
+    // stored, the clinic's limits stay and the marker is written; a failed store changes nothing.
+    void fixedUnit_data()
+    {
+        QTest::addColumn<bool>("storeFails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("store fails") << true;
+    }
+    void fixedUnit()
+    {
+        QFETCH(bool, storeFails);
+        QVERIFY(fx.exec("UPDATE INF_MASTER SET NORMAL_MAX1 = '250', NORMAL_MIN1 = '80'"));
+        if (storeFails)
+            QVERIFY(fx.exec("CREATE TRIGGER no_unit BEFORE UPDATE ON INF_MASTER BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        QCOMPARE(F_UnitFixed_Apply(), !storeFails);
+        QCOMPARE(fx.row("SELECT NORMAL_MAX1, NORMAL_MIN1 FROM INF_MASTER"), (QStringList{"250", "80"}));
+        if (storeFails) {
+            QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbCritical));
+            QCOMPARE(fx.patients().size(), 4);
+            QVERIFY(!QFile::exists(F_UnitMarker_Path()));
+            return;
+        }
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(fx.row("SELECT UNIT_FLG FROM INF_MASTER"), QStringList{"1"});
+        QCOMPARE(fx.patients(), (QStringList{"999999999999909", "999999999999999"}));
+        QCOMPARE(fx.home->read("Resource/Version110"), QByteArray("Version110\r\n"));
+    }
+
     // Enter on a unit only moves to Save.
     void enterOnOption()
     {

@@ -1,5 +1,6 @@
-// Lays out the base database that ships with the program: kelvane_mkdb <path of Pradix.mdb>.
-// An existing file at the path is replaced only once the new one is complete.
+// Builds the base database of the shipped program folder: kelvane_mkdb <path of Pradix.mdb>.
+// It replaces the file at the path (once the new one is complete), so it is never pointed at a
+// program folder in use: the layout step copies the result only where no database is.
 #include "frame/basedb.h"
 
 #include <QCoreApplication>
