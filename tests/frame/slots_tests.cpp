@@ -152,9 +152,10 @@ private slots:
         };
         for (const auto &[text, hhmm] : cases)
             QTest::newRow(text) << QString::fromLatin1(text) << hhmm;
-        // Outside ASCII the pattern decides: other blanks around it, other digits refused as values.
-        QTest::newRow("ideographic blank") << QStringLiteral("\u300012:30\u3000") << 1230;
-        QTest::newRow("no-break blank") << QStringLiteral("12:30\u00a0") << 1230;
+        // Outside ASCII the pattern decides: its blanks and digits are ASCII ones.
+        QTest::newRow("ideographic blank") << QStringLiteral("\u300012:30\u3000") << -1;
+        QTest::newRow("no-break blank") << QStringLiteral("12:30\u00a0") << -1;
+        QTest::newRow("full-width digits") << QStringLiteral("１２:３０") << -1;
     }
     void timeText()
     {
