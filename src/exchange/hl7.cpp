@@ -12,6 +12,7 @@
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 std::array<QString, 8> m_strTzName;
@@ -59,6 +60,14 @@ QString wideForFile(const QString &text)
 
 QString slotCode(int slot) { return QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0')); }
 
+// The day rows that a T_Hl7SlotRows read: per stored day, GLUCOSE_01 to _08 then GLUTIME_01 to _08.
+struct SlotRows {
+    bool on = false;
+    QString patientId;
+    QHash<QString, QVariantList> days;
+};
+SlotRows g_slotRows;
+
 } // namespace
 
 QString F_HL7Version_Get()
@@ -88,21 +97,29 @@ QString F_HL7Escape_Get(const QString &value)
 
 QString F_HL7MarkCode_Get(const QString &mark)
 {
-    const std::pair<QStringList, const char *> table[] = {
-        {{QString(), QStringLiteral("0")}, "0"},
-        {{L_C_COMMON_Control_1, QStringLiteral("1")}, "1"},
-        {{L_C_COMMON_Delete_1, QStringLiteral("Delete"), QStringLiteral("2")}, "2"},
-        {{L_C_COMMON_Temperature_1, QStringLiteral("3")}, "3"},
-        {{L_C_COMMON_MEAL_TIME_1, QStringLiteral("MealTime"), QStringLiteral("4")}, "4"},
-        {{QStringLiteral("採用(ソフト)"), QStringLiteral("5")}, "5"},
-        {{L_C_COMMON_CHANGE_TIMEZONE_1, QStringLiteral("6")}, "6"},
-        {{QStringLiteral("不採用(ソフト)"), QStringLiteral("8")}, "8"},
-        {{L_C_COMMON_Delete_2, QStringLiteral("9")}, "9"},
+    // Each code with its label and the other texts that name it; no list is built, as every
+    // reading of a filtered output passes here.
+    static const QString none, adopted = QStringLiteral("採用(ソフト)"), rejected = QStringLiteral("不採用(ソフト)");
+    struct Row {
+        const QString *label;
+        const char *alias; // or nullptr
+        const char *code;
     };
-    for (const auto &[words, code] : table)
-        for (const QString &w : words)
-            if (mark == w) // exact and case-sensitive; the empty text only matches itself
-                return QString::fromLatin1(code);
+    const Row table[] = {
+        {&none, nullptr, "0"},
+        {&L_C_COMMON_Control_1, nullptr, "1"},
+        {&L_C_COMMON_Delete_1, "Delete", "2"},
+        {&L_C_COMMON_Temperature_1, nullptr, "3"},
+        {&L_C_COMMON_MEAL_TIME_1, "MealTime", "4"},
+        {&adopted, nullptr, "5"},
+        {&L_C_COMMON_CHANGE_TIMEZONE_1, nullptr, "6"},
+        {&rejected, nullptr, "8"},
+        {&L_C_COMMON_Delete_2, nullptr, "9"},
+    };
+    // exact and case-sensitive; the empty text only matches itself
+    for (const Row &r : table)
+        if (mark == *r.label || (r.alias && mark == QLatin1String(r.alias)) || mark == QLatin1String(r.code))
+            return QString::fromLatin1(r.code);
     return mark + QLatin1Char('!');
 }
 
@@ -256,13 +273,23 @@ void S_HL7SlotReading_Add(const QString &patientId, const QString &measDate, con
         if (slot == 0) // a zone outside 1 to 5 has no day-table slot
             return;
         const QString s = slotCode(slot);
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT GLUCOSE_%1, GLUTIME_%1 FROM DATA_MEAS "
-                                                  "WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(s),
-                                   {patientId, saveDay});
-        if (!q.next())
-            return;
-        const QVariant slotValue = q.value(0);
-        const QString slotTime = F_Text_Get(q.value(1));
+        QVariant slotValue;
+        QString slotTime;
+        if (g_slotRows.on && g_slotRows.patientId == patientId) {
+            const auto it = g_slotRows.days.constFind(saveDay);
+            if (it == g_slotRows.days.cend())
+                return;
+            slotValue = it->at(slot - 1);
+            slotTime = F_Text_Get(it->at(slot + 7));
+        } else {
+            QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT GLUCOSE_%1, GLUTIME_%1 FROM DATA_MEAS "
+                                                      "WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(s),
+                                       {patientId, saveDay});
+            if (!q.next())
+                return;
+            slotValue = q.value(0);
+            slotTime = F_Text_Get(q.value(1));
+        }
         if (slotValue.isNull() || slotTime.isEmpty())
             return;
         if (code != QLatin1String("0") && code != QLatin1String("5") && code != QLatin1String("6"))
@@ -294,3 +321,46 @@ void S_HL7SlotReading_Add(const QString &patientId, const QString &measDate, con
             m_strBody += F_HL7MealComment_Get(patientId, obs);
     });
 }
+
+T_Hl7SlotRows::T_Hl7SlotRows(const QString &patientId, const QStringList &storageDays)
+{
+    QString first, last;
+    for (const QString &d : storageDays) {
+        try {
+            const QString day = F_Hl7Day_Get(d);
+            if (first.isEmpty() || day < first)
+                first = day;
+            if (last.isEmpty() || day > last)
+                last = day;
+        } catch (const TypeMismatch &) {
+            // the reading reports it when it is matched
+        }
+    }
+    if (first.isEmpty())
+        return;
+    try {
+        QHash<QString, QVariantList> days;
+        QSqlQuery q = F_Query_Exec(
+            QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, GLUCOSE_06, "
+                           "GLUCOSE_07, GLUCOSE_08, GLUTIME_01, GLUTIME_02, GLUTIME_03, GLUTIME_04, GLUTIME_05, "
+                           "GLUTIME_06, GLUTIME_07, GLUTIME_08 FROM DATA_MEAS "
+                           "WHERE PATIENT_ID = ? AND MEAS_DAY >= ? AND MEAS_DAY <= ?"),
+            {patientId, first, last});
+        while (q.next()) {
+            const QString day = q.value(0).toString();
+            if (days.contains(day))
+                continue; // the first row of a day, as the query per reading takes it
+            QVariantList row;
+            for (int c = 1; c <= 16; ++c)
+                row << q.value(c);
+            days.insert(day, row);
+        }
+        g_slotRows.days = std::move(days);
+        g_slotRows.patientId = patientId;
+        g_slotRows.on = true;
+    } catch (const DbFailure &) {
+        // each reading runs its own query and reports the failure
+    }
+}
+
+T_Hl7SlotRows::~T_Hl7SlotRows() { g_slotRows = SlotRows(); }

@@ -82,6 +82,17 @@ void S_HL7SlotReading_Add(const QString &patientId, const QString &measDate, con
                           const QString &zone, const QString &afterMeal, const QString &value,
                           const QString &mark, const QString &storageDay);
 
+// While one lives, S_HL7SlotReading_Add finds the day rows of `patientId` on the given storage
+// days (any text F_Hl7Day_Get reads) in memory, read with one query, instead of one query per
+// reading. A failed read leaves the per-reading queries in place.
+class T_Hl7SlotRows {
+public:
+    T_Hl7SlotRows(const QString &patientId, const QStringList &storageDays);
+    ~T_Hl7SlotRows();
+    T_Hl7SlotRows(const T_Hl7SlotRows &) = delete;
+    T_Hl7SlotRows &operator=(const T_Hl7SlotRows &) = delete;
+};
+
 // ---- output runs ----
 // The reception run over the received rows (at most the first 999), `receptionPid` being the
 // patient ID the reception shows. False after an error (shown), or when the file was not written.

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/strconv.h"
+#include "records/dbquery.h"
 #include "records/patient.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
@@ -73,13 +74,29 @@ void fileError_Show(int number) { S_Error_Show(number, F_ErrorText_Get(number));
 QString F_Hl7Day_Get(const QString &dateText)
 {
     const QString t = dateText.trimmed();
+    // A text of ASCII characters is cut into its digit runs by hand: every reading of an output
+    // passes here, and the expressions cost more than the rest of its group.
+    bool ascii = true, allDigits = true;
+    QStringList runs;
+    bool inRun = false;
+    for (qsizetype i = 0; i < t.size() && ascii; ++i) {
+        const char16_t c = t.at(i).unicode();
+        ascii = c < 0x80;
+        const bool digit = c >= '0' && c <= '9';
+        allDigits = allDigits && digit;
+        if (digit && !inRun)
+            runs << QString();
+        if (digit)
+            runs.last() += QChar(c);
+        inRun = digit;
+    }
     static const QRegularExpression digits8(QStringLiteral("^\\d{8}$"));
     QDate d;
-    if (digits8.match(t).hasMatch()) {
+    if (ascii ? allDigits && t.size() == 8 : digits8.match(t).hasMatch()) {
         d = QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
     } else {
         static const QRegularExpression nonDigits(QStringLiteral("\\D+"));
-        const QStringList p = t.split(nonDigits, Qt::SkipEmptyParts);
+        const QStringList p = ascii ? runs : t.split(nonDigits, Qt::SkipEmptyParts);
         if (p.size() == 3) {
             if (p[0].size() == 4) {
                 d = QDate(p[0].toInt(), p[1].toInt(), p[2].toInt());
@@ -94,7 +111,7 @@ QString F_Hl7Day_Get(const QString &dateText)
     }
     if (!d.isValid())
         throw TypeMismatch();
-    return d.toString(QStringLiteral("yyyyMMdd"));
+    return F_StoredDay_Text(d);
 }
 
 QString F_Hl7Hhnn_Get(const QString &time)

@@ -64,6 +64,12 @@ bool F_HL7_ReceiveData_Output(const QString &receptionPid, const QList<T_Hl7Row>
     QString ts, message;
     const bool built = F_HL7Message_Build(false, ts, message, [&] {
         const int n = qMin(int(rows.size()), kMaxRows);
+        QStringList days;
+        if (filtered())
+            for (int i = 0; i < n; ++i)
+                if (rows.at(i).Ticked && !rows.at(i).Value.trimmed().isEmpty())
+                    days << rows.at(i).StorageDay;
+        const T_Hl7SlotRows slotRows(receptionPid, days);
         for (int i = 0; i < n; ++i) {
             const T_Hl7Row &r = rows.at(i);
             if (!r.Ticked || r.Value.trimmed().isEmpty())

@@ -35,6 +35,9 @@ bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, Q
         QSqlDatabase::removeDatabase(connName);
         return false;
     }
+    // A page cache of 32 MiB: with the default 2 MiB every patient-list rebuild over a long history
+    // reads each patient's index and day pages from the file again. Memory only; the file is the same.
+    q.exec(QStringLiteral("PRAGMA cache_size = -32768"));
     if (db)
         *db = d;
     return true;

@@ -133,7 +133,8 @@ QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Ch
 
 QString F_Date_Format(const QDate &date, const QString &code)
 {
-    return F_Date_Format(QDateTime(date, QTime(0, 0)), code, F_UserLocale());
+    // UTC: the date's own fields, without a look-up of the local time zone for each call.
+    return F_Date_Format(QDateTime(date, QTime(0, 0), Qt::UTC), code, F_UserLocale());
 }
 
 QString F_Date_Format(const QDateTime &dateTime, const QString &code)

@@ -77,7 +77,10 @@ void ProgressTask::S_Max_Set(int steps)
 void ProgressTask::S_Step_Set(int n)
 {
     m_value = qBound(0, n, m_max);
-    S_Bar_Apply();
+    // The bar repaints itself, at once, whenever a step changes what it shows; forcing a paint
+    // for every step of a thousand-row task costs more than the task's own work.
+    if (FormLoaded<Frm_ProgressBar>())
+        FormOf<Frm_ProgressBar>().ProgressBar1->setValue(m_value);
 }
 
 void ProgressTask::Unload() { FormUnload<Frm_ProgressBar>(); }

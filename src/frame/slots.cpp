@@ -18,8 +18,65 @@ namespace {
 
 constexpr int kWrap = 2400;
 
+bool asciiSpace(char16_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool asciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
+
+// The time pattern below for a text of ASCII characters only, without the expression engine: the
+// zone search runs it six times for every stored reading. -1: not ASCII, left to the expression.
+int asciiTimeParse(const QString &text, int *hhmm)
+{
+    const qsizetype size = text.size();
+    const QChar *c = text.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (c[i].unicode() >= 0x80)
+            return -1;
+    qsizetype i = 0;
+    const auto skipSpaces = [&] {
+        while (i < size && asciiSpace(c[i].unicode()))
+            ++i;
+    };
+    // `least` to `most` digits as a number; -1 when fewer are there.
+    const auto number = [&](int least, int most) {
+        int v = 0, n = 0;
+        while (n < most && i < size && asciiDigit(c[i].unicode())) {
+            v = v * 10 + (c[i++].unicode() - '0');
+            ++n;
+        }
+        return n >= least ? v : -1;
+    };
+    const auto colon = [&] {
+        if (i >= size || c[i] != QLatin1Char(':'))
+            return false;
+        ++i;
+        return true;
+    };
+    skipSpaces();
+    const int h = number(1, 2);
+    if (h < 0 || !colon())
+        return 0;
+    const int n = number(2, 2);
+    if (n < 0)
+        return 0;
+    int sec = 0;
+    if (i < size && c[i] == QLatin1Char(':')) {
+        ++i;
+        sec = number(2, 2);
+        if (sec < 0)
+            return 0;
+    }
+    skipSpaces();
+    if (i != size || h > 23 || n > 59 || sec > 59)
+        return 0;
+    if (hhmm)
+        *hhmm = h * 100 + n;
+    return 1;
+}
+
 bool timeParse(const QString &text, int *hhmm)
 {
+    const int fast = asciiTimeParse(text, hhmm);
+    if (fast >= 0)
+        return fast == 1;
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())

@@ -28,7 +28,15 @@ namespace {
 struct Defaults {
     QString startTz, rangeTz;
     QString graphSmbg, graphHinkai, sjBefore, sjAfter, sjSyokuji;
+    // The clinic's limits as numbers, read when the first record needs them.
+    std::array<short, 2> high{}, low{};
 };
+
+void limits_Read(Defaults &d)
+{
+    d.high = {F_Short_Get(G_NORMAL_MAX1), F_Short_Get(G_NORMAL_MAX2)};
+    d.low = {F_Short_Get(G_NORMAL_MIN1), F_Short_Get(G_NORMAL_MIN2)};
+}
 
 Defaults defaults_Read()
 {
@@ -53,8 +61,8 @@ void S_PatientData_Init(const Defaults &d)
     G_NORMAL_MAX = G_NORMAL_MIN = -1;
     G_START_TZ = d.startTz;
     G_RANGE_TZ = d.rangeTz;
-    G_GluHighLimit = {F_Short_Get(G_NORMAL_MAX1), F_Short_Get(G_NORMAL_MAX2)};
-    G_GluLowLimit = {F_Short_Get(G_NORMAL_MIN1), F_Short_Get(G_NORMAL_MIN2)};
+    G_GluHighLimit = d.high;
+    G_GluLowLimit = d.low;
     G_ZoneTime = {QStringLiteral("06:00"), QStringLiteral("11:00"), QStringLiteral("16:00"), QStringLiteral("22:00"),
                   QStringLiteral("01:00")};
     G_ZoneAfterTime = {QStringLiteral("08:00"), QStringLiteral("13:00"), QStringLiteral("18:00")};
@@ -194,7 +202,7 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
 {
     T_PatientImportResult res;
     const QString current = G_PATIENT_ID;
-    const Defaults d = defaults_Read();
+    Defaults d = defaults_Read();
     const QStringList list = F_CsvPatientItems_Get();
     QList<int> itemOf;
     for (const QString &t : items)
@@ -216,6 +224,8 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
             progress->S_Max_Set(int(std::min<qsizetype>(records.size(), INT_MAX)));
         }
         S_Transaction_Run([&] {
+            if (!records.isEmpty())
+                limits_Read(d);
             qint64 number = 0;
             for (const QStringList &rec : records) {
                 if (progress)

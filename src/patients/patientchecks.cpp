@@ -28,8 +28,8 @@ bool F_PatientID_Check(const QString &patientId)
 {
     bool free = false;
     F_Reported_Run([&] {
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {patientId});
-        free = !q.next();
+        free = F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {patientId})
+                   .isEmpty();
     });
     return free;
 }

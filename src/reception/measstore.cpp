@@ -94,6 +94,23 @@ QString slotColumn(const char *prefix, short slot)
     return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
 }
 
+// The day-table columns of slots 1 to 8, named once: every stored reading needs two of them.
+const QString &slotColumn(int which, short slot)
+{
+    static const auto names = [] {
+        std::array<std::array<QString, 9>, 4> n;
+        const char *prefixes[4] = {"GLUCOSE_", "GLUTIME_", "INSULIN_", ""};
+        for (int p = 0; p < 3; ++p)
+            for (short s = 1; s <= 8; ++s)
+                n[p][s] = slotColumn(prefixes[p], s);
+        return n;
+    }();
+    return names[which][slot];
+}
+const QString &glucoseColumn(short slot) { return slotColumn(0, slot); }
+const QString &gluTimeColumn(short slot) { return slotColumn(1, slot); }
+
+
 // Meal amount columns of the after-meal slots 2, 4 and 6.
 QString mealColumn(short slot)
 {
@@ -131,28 +148,32 @@ QDate F_UserZoneDay_Get(const QDate &measDate, short zone, int hhmm)
 
 QString F_MarkCode_Get(const QString &mark, bool slotStore)
 {
+    // Each code with its label and the other texts that name it (no list is built: every stored
+    // reading passes here).
+    static const QString adopted = QStringLiteral("採用(ソフト)"), rejected = QStringLiteral("不採用(ソフト)");
     struct Row {
-        QStringList texts;
+        const QString *label;
+        const char *alias; // or nullptr
         const char *code;
         bool slotOnly;
     };
+    static const QString none;
     const Row rows[] = {
-        {{QString(), QStringLiteral("0")}, "0", false},
-        {{L_C_COMMON_Control_1, QStringLiteral("1")}, "1", false},
-        {{L_C_COMMON_Delete_1, QStringLiteral("Delete"), QStringLiteral("2")}, "2", false},
-        {{L_C_COMMON_Temperature_1, QStringLiteral("3")}, "3", false},
-        {{L_C_COMMON_MEAL_TIME_1, QStringLiteral("MealTime"), QStringLiteral("4")}, "4", false},
-        {{QStringLiteral("採用(ソフト)"), QStringLiteral("5")}, "5", true},
-        {{L_C_COMMON_CHANGE_TIMEZONE_1, QStringLiteral("6")}, "6", false},
-        {{QStringLiteral("不採用(ソフト)"), QStringLiteral("8")}, "8", true},
-        {{L_C_COMMON_Delete_2, QStringLiteral("9")}, "9", false},
+        {&none, nullptr, "0", false},
+        {&L_C_COMMON_Control_1, nullptr, "1", false},
+        {&L_C_COMMON_Delete_1, "Delete", "2", false},
+        {&L_C_COMMON_Temperature_1, nullptr, "3", false},
+        {&L_C_COMMON_MEAL_TIME_1, "MealTime", "4", false},
+        {&adopted, nullptr, "5", true},
+        {&L_C_COMMON_CHANGE_TIMEZONE_1, nullptr, "6", false},
+        {&rejected, nullptr, "8", true},
+        {&L_C_COMMON_Delete_2, nullptr, "9", false},
     };
     for (const Row &r : rows) {
         if (r.slotOnly && !slotStore)
             continue;
-        for (const QString &t : r.texts)
-            if (t == mark)
-                return QString::fromLatin1(r.code);
+        if (*r.label == mark || (r.alias && mark == QLatin1String(r.alias)) || mark == QLatin1String(r.code))
+            return QString::fromLatin1(r.code);
     }
     return QStringLiteral("!") + mark;
 }
@@ -176,13 +197,12 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
             S_Width_Check(meal, mealAmount, 10);
         widths_Check({{"PATIENT_ID", patientId, 15}});
 
-        const QString gluCol = slotColumn("GLUCOSE_", slot);
-        const QString timeCol = slotColumn("GLUTIME_", slot);
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol),
-                                   {patientId, day});
-        const bool exists = q.next();
-        const int current = (exists && !q.value(0).isNull()) ? q.value(0).toInt() : 999;
-        q.finish();
+        const QString &gluCol = glucoseColumn(slot);
+        const QString &timeCol = gluTimeColumn(slot);
+        const QList<QVariantList> found = F_StatementRows_Get(
+            QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol), {patientId, day});
+        const bool exists = !found.isEmpty();
+        const int current = (exists && !found[0][0].isNull()) ? found[0][0].toInt() : 999;
         if (G_SMBG_UP_TYPE == QLatin1String("1") && value >= current)
             return;
 
@@ -193,7 +213,7 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
                 sql += QStringLiteral(", %1 = ?").arg(meal);
                 values << mealAmount;
             }
-            F_Query_Exec(sql + QStringLiteral(" WHERE PATIENT_ID = ? AND MEAS_DAY = ?"), values << patientId << day);
+            S_Statement_Exec(sql + QStringLiteral(" WHERE PATIENT_ID = ? AND MEAS_DAY = ?"), values << patientId << day);
         } else {
             QString cols = QStringLiteral("PATIENT_ID, MEAS_DAY, %1, %2").arg(gluCol, timeCol);
             QString marks = QStringLiteral("?, ?, ?, ?");
@@ -203,7 +223,7 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
                 marks += QStringLiteral(", ?");
                 values << mealAmount;
             }
-            F_Query_Exec(QStringLiteral("INSERT INTO DATA_MEAS (%1) VALUES (%2)").arg(cols, marks), values);
+            S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (%1) VALUES (%2)").arg(cols, marks), values);
         }
     });
 }
@@ -225,7 +245,8 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
             refuse(QStringLiteral("the measurement day"), measDay, QStringLiteral("a date"));
         const int hhmm = timeHhmm(time);
         QString storage = F_Date_Format(measDate, QStringLiteral("yyyy/mm/dd"));
-        const short computed = F_TimeZone_Get(time, measDate.toString(QStringLiteral("yyyyMMdd")), storage);
+        const QString day = F_StoredDay_Text(measDate);
+        const short computed = F_TimeZone_Get(time, day, storage);
         QDate saveDate = F_DateText_Get(storage);
         if (!saveDate.isValid())
             saveDate = measDate;
@@ -236,7 +257,6 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
                 saveDate = F_UserZoneDay_Get(measDate, z, hhmm);
         }
         const short slot = F_ZoneSlot_Get(z, afterMeal);
-        const QString day = measDate.toString(QStringLiteral("yyyyMMdd"));
         const QString timeText = hhmmText(hhmm);
         const QString code = !storedMark ? F_MarkCode_Get(mark, false)
                              : mark.startsWith(QLatin1Char('!')) ? mark
@@ -246,30 +266,29 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
                       {"MEAL_AMOUNT", mealAmount, 15}, {"AFTER_EXERCISE", afterExercise, 2}});
 
         // The same value in the same minute is the same reading; another value takes the next number.
-        QSqlQuery q = F_Query_Exec(
+        const QList<QVariantList> stored = F_StatementRows_Get(
             QStringLiteral("SELECT SEQ, GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ?"),
             {patientId, day, timeText});
         std::optional<int> last;
-        while (q.next()) {
-            if (!q.value(1).isNull() && q.value(1).toInt() == value)
+        for (const QVariantList &r : stored) {
+            if (!r[1].isNull() && r[1].toInt() == value)
                 return;
             bool ok = false;
-            const int seq = q.value(0).toString().trimmed().toInt(&ok);
+            const int seq = r[0].toString().trimmed().toInt(&ok);
             if (ok && (!last || seq > *last))
                 last = seq;
         }
-        q.finish();
         const int seq = last ? *last + 1 : 0;
         if (seq > kSeqLast)
             throw StoreRefusal{6, QStringLiteral("Overflow: %1 readings of patient %2 at %3 %4 are stored already; "
                                                  "the reading %5 was not stored")
                                       .arg(kSeqLast + 1)
                                       .arg(patientId, F_DispDate_Text(measDate), time, glucose)};
-        F_Query_Exec(QStringLiteral("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, SAVE_DAY, "
+        S_Statement_Exec(QStringLiteral("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, SAVE_DAY, "
                                     "SAVE_TZ, HYPO_FLG, BEFORE_MEAL, MEAL_ELAPSED_TIME, MEAL_AMOUNT, AFTER_EXERCISE, "
                                     "MEAL, MARK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {patientId, day, timeText, QString::number(seq), int(value),
-                      saveDate.toString(QStringLiteral("yyyyMMdd")), QString::number(slot), F_Bind_Text(hypo),
+                      F_StoredDay_Text(saveDate), QString::number(slot), F_Bind_Text(hypo),
                       F_Bind_Text(beforeMeal), F_Bind_Text(elapsed), F_Bind_Text(mealAmount),
                       F_Bind_Text(afterExercise), F_Bind_Text(afterMeal), code});
     });
@@ -283,8 +302,8 @@ bool S_DayRow_Save(const T_DayRow &row)
         std::array<std::optional<short>, 8> glucose;
         for (int i = 0; i < 8; ++i) {
             if (!blank(row.Glucose[i]))
-                glucose[i] = wholeNumber(slotColumn("GLUCOSE_", short(i + 1)), row.Glucose[i]);
-            S_Width_Check(slotColumn("GLUTIME_", short(i + 1)), row.GluTime[i], 4);
+                glucose[i] = wholeNumber(glucoseColumn(short(i + 1)), row.Glucose[i]);
+            S_Width_Check(gluTimeColumn(short(i + 1)), row.GluTime[i], 4);
         }
         QString weightText = row.Weight;
         if (G_DecimalSep != QLatin1String("."))
@@ -300,9 +319,9 @@ bool S_DayRow_Save(const T_DayRow &row)
         };
         QList<TextCol> texts;
         for (int i = 0; i < 8; ++i)
-            texts.append({slotColumn("GLUTIME_", short(i + 1)), &row.GluTime[i], 4});
+            texts.append({gluTimeColumn(short(i + 1)), &row.GluTime[i], 4});
         for (int i = 0; i < 4; ++i)
-            texts.append({slotColumn("INSULIN_", short(i + 1)), &row.Insulin[i], 10});
+            texts.append({slotColumn(2, short(i + 1)), &row.Insulin[i], 10});
         texts.append({QStringLiteral("MEAL_01_1"), &row.Meal01_1, 10});
         texts.append({QStringLiteral("MEAL_01_2"), &row.Meal01_2, 10});
         texts.append({QStringLiteral("MEAL_02_1"), &row.Meal02_1, 10});
@@ -319,16 +338,16 @@ bool S_DayRow_Save(const T_DayRow &row)
 
         const QVariant nullInt(QMetaType(QMetaType::Int));
         const QVariant nullReal(QMetaType(QMetaType::Double));
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
-                                   {row.PatientId, row.MeasDay});
-        const bool exists = q.next();
-        q.finish();
+        const bool exists = !F_StatementRows_Get(
+                                 QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                                 {row.PatientId, row.MeasDay})
+                                 .isEmpty();
 
         QStringList cols;
         QVariantList values;
         for (int i = 0; i < 8; ++i)
             if (!exists || glucose[i]) {
-                cols << slotColumn("GLUCOSE_", short(i + 1));
+                cols << glucoseColumn(short(i + 1));
                 values << (glucose[i] ? QVariant(int(*glucose[i])) : nullInt);
             }
         if (!exists || weight) {
@@ -344,14 +363,14 @@ bool S_DayRow_Save(const T_DayRow &row)
         if (exists) {
             if (cols.isEmpty())
                 return;
-            F_Query_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
+            S_Statement_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
                              .arg(cols.join(QStringLiteral(" = ?, "))),
                          values << row.PatientId << row.MeasDay);
         } else {
             QStringList marks;
             for (int i = 0; i < cols.size() + 2; ++i)
                 marks << QStringLiteral("?");
-            F_Query_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
+            S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
                              .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                          QVariantList{row.PatientId, row.MeasDay} + values);
         }

@@ -131,13 +131,12 @@ void S_ConfigRow_Write()
     QVariantList values;
     for (const QString &t : texts)
         values << F_Bind_Text(t);
-    QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_CONFIG WHERE PATIENT_ID = ?"),
-                                  {G_PATIENT_ID});
-    const bool exists = look.next();
-    look.finish();
+    const bool exists =
+        !F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_CONFIG WHERE PATIENT_ID = ?"), {G_PATIENT_ID})
+             .isEmpty();
     if (!exists) {
         values.prepend(F_Bind_Text(G_PATIENT_ID));
-        F_Query_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?%2)")
+        S_Statement_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?%2)")
                          .arg(names.join(QLatin1String(", ")), QString(QStringLiteral(", ?")).repeated(16)),
                      values);
     } else {
@@ -145,7 +144,7 @@ void S_ConfigRow_Write()
         for (const QString &n : names)
             sets << n + QLatin1String(" = ?");
         values << G_PATIENT_ID;
-        F_Query_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", "))),
+        S_Statement_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", "))),
                      values);
     }
 }
@@ -167,7 +166,7 @@ void S_ConfigGraphType_Save(T_GraphTypeColumn which)
             F_Query_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 = ? WHERE PATIENT_ID = ?").arg(column),
                          {F_Bind_Text(value), G_PATIENT_ID});
         else
-            F_Query_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?, ?)").arg(column),
+            S_Statement_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?, ?)").arg(column),
                          {F_Bind_Text(G_PATIENT_ID), F_Bind_Text(value)});
     });
 }

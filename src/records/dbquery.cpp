@@ -4,7 +4,9 @@
 #include "frame/units.h"
 #include "platform/errors.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -19,7 +21,98 @@ bool exec(const QString &sql)
     QSqlQuery q(G_Db);
     return q.exec(sql);
 }
+
+// The statements prepared inside the open transaction of this helper. They are finalised before
+// it ends, so none outlives the connection or holds the file.
+QHash<QString, QSqlQuery> g_statements;
+
+// ":k0", ":k1", ...: the names the reused statements bind by.
+const QString &bindName(int i)
+{
+    static QStringList names;
+    while (names.size() <= i)
+        names << QStringLiteral(":k%1").arg(names.size());
+    return names[i];
+}
+
+// `sql` with each "?" outside quotes named ":k0", ":k1", ... in order. Qt makes up a name for every
+// value bound by position, on every execution; a statement that many rows run binds by name.
+QString named(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 64);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += bindName(n++);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The statement of `sql` with `values` bound and executed; its rows are still to be read.
+QSqlQuery &statement_Exec(const QString &sql, const QVariantList &values, QSqlQuery &single)
+{
+    QSqlQuery *q = &single;
+    bool prepared = false;
+    if (g_transactionDepth > 0) {
+        auto it = g_statements.find(sql);
+        prepared = it != g_statements.end();
+        if (!prepared)
+            it = g_statements.insert(sql, QSqlQuery(G_Db));
+        q = &it.value();
+    }
+    if (!prepared) {
+        q->setForwardOnly(true);
+        if (!q->prepare(named(sql))) {
+            const QSqlError e = q->lastError();
+            g_statements.remove(sql);
+            throw DbFailure(e);
+        }
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(bindName(i), values[i]);
+    if (!q->exec()) {
+        const QSqlError e = q->lastError();
+        q->finish();
+        throw DbFailure(e);
+    }
+    return *q;
+}
+
+void statements_Clear() { g_statements.clear(); }
 } // namespace
+
+void S_Statement_Exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery single(G_Db);
+    statement_Exec(sql, values, single).finish();
+}
+
+QList<QVariantList> F_StatementRows_Get(const QString &sql, const QVariantList &values, int rowLimit)
+{
+    QSqlQuery single(G_Db);
+    QSqlQuery &q = statement_Exec(sql, values, single);
+    QList<QVariantList> rows;
+    const int columns = q.record().count();
+    while (rows.size() != rowLimit && q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        rows << row;
+    }
+    q.finish();
+    return rows;
+}
 
 QSqlQuery F_Query_Exec(const QString &sql, const QVariantList &values)
 {
@@ -52,7 +145,8 @@ void S_TransactionBegin_Exec()
 
 void S_TransactionCommit_Exec()
 {
-    --g_transactionDepth;
+    if (--g_transactionDepth == 0)
+        statements_Clear();
     if (g_savepoint) {
         QSqlQuery q(G_Db);
         if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint)) {
@@ -72,7 +166,8 @@ void S_TransactionCommit_Exec()
 
 void S_TransactionRollback_Exec()
 {
-    --g_transactionDepth;
+    if (--g_transactionDepth == 0)
+        statements_Clear();
     if (g_savepoint) {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
         exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
@@ -122,6 +217,18 @@ QDate F_StoredDay_Get(const QString &text)
     if (!digits.match(text).hasMatch())
         return QDate();
     return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+}
+
+QString F_StoredDay_Text(const QDate &date)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return date.toString(QStringLiteral("yyyyMMdd"));
+    const char16_t text[8] = {char16_t('0' + y / 1000 % 10), char16_t('0' + y / 100 % 10), char16_t('0' + y / 10 % 10),
+                              char16_t('0' + y % 10),        char16_t('0' + m / 10),       char16_t('0' + m % 10),
+                              char16_t('0' + d / 10),        char16_t('0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 8);
 }
 
 QDate F_DateText_Get(const QString &text)

@@ -22,6 +22,13 @@ struct DbFailure : RunTimeError {
 // as the caller walks them). Throws DbFailure on any error.
 QSqlQuery F_Query_Exec(const QString &sql, const QVariantList &values = {});
 
+// Statements that many rows repeat: inside a transaction of this helper each SQL text is prepared
+// once and reused until the transaction ends; outside one it is prepared for the call. Both are
+// done with the statement when they return (the rows are read, up to `rowLimit` when it is not
+// -1), so no result stays open on a reused statement. Throw DbFailure.
+void S_Statement_Exec(const QString &sql, const QVariantList &values = {});
+QList<QVariantList> F_StatementRows_Get(const QString &sql, const QVariantList &values = {}, int rowLimit = -1);
+
 // Runs `work` inside one transaction of G_Db: commit when it returns, roll back when it throws
 // (the exception goes on to the caller). Inside an outer transaction of this helper it simply runs.
 template <class Work> void S_Transaction_Run(Work &&work);
@@ -77,6 +84,9 @@ short F_Short_Get(const QVariant &value);
 
 // A stored day "yyyymmdd" as a date; an invalid date when it forms none.
 QDate F_StoredDay_Get(const QString &text);
+// A date as the stored day "yyyymmdd", as QDate::toString writes it (the years 1 to 9999 without
+// the calendar's formatter: the stores and the patient list write it for every row).
+QString F_StoredDay_Text(const QDate &date);
 // A date text as G_DateMaskYmd forms it ("yyyy/mm/dd" with the locale's date separator) as a date;
 // an invalid date when it is none.
 QDate F_DateText_Get(const QString &text);

@@ -29,8 +29,8 @@ void S_GraphJBRow_Write()
 {
     S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
     S_Transaction_Run([] {
-        F_Query_Exec(QStringLiteral("DELETE FROM INF_GRAPH_JB WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
-        F_Query_Exec(QStringLiteral("INSERT INTO INF_GRAPH_JB (PATIENT_ID, RANGE01_S, RANGE01_E, RANGE02_S, "
+        S_Statement_Exec(QStringLiteral("DELETE FROM INF_GRAPH_JB WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        S_Statement_Exec(QStringLiteral("INSERT INTO INF_GRAPH_JB (PATIENT_ID, RANGE01_S, RANGE01_E, RANGE02_S, "
                                     "RANGE02_E, RANGE03_S, RANGE03_E, RANGE04_S, RANGE04_E, RANGE05_S, RANGE05_E) "
                                     "VALUES (?, ?, 70, 71, 200, 201, 300, 301, 400, 401, ?)"),
                      {F_Bind_Text(G_PATIENT_ID), int(G_GraphJbRange[0]), int(G_GraphJbRange[1])});

@@ -5,13 +5,13 @@ QString F_LastMeasDayQuery_Get(const QString &patientId)
 {
     // Newest row first; the walk stops at the first day that counts, so only the rows after the
     // last value or memo are read.
-    QSqlQuery q = F_Query_Exec(
+    const QList<QVariantList> rows = F_StatementRows_Get(
         QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND (GLUCOSE_01 IS NOT NULL OR "
                        "GLUCOSE_02 IS NOT NULL OR GLUCOSE_03 IS NOT NULL OR GLUCOSE_04 IS NOT NULL OR "
                        "GLUCOSE_05 IS NOT NULL OR GLUCOSE_06 IS NOT NULL OR GLUCOSE_07 IS NOT NULL OR "
                        "GLUCOSE_08 IS NOT NULL OR MEMO_01 IS NOT NULL) ORDER BY PATIENT_ID DESC, MEAS_DAY DESC"),
-        {patientId});
-    return q.next() ? F_Text_Get(q.value(0)) : QString();
+        {patientId}, 1);
+    return rows.isEmpty() ? QString() : F_Text_Get(rows[0][0]);
 }
 
 QString F_LastMeasDay_Get(const QString &patientId)

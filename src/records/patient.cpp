@@ -104,10 +104,9 @@ void patientRow_Write()
         else
             values << F_BindOrNull_Text(*c.global);
     }
-    QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"),
-                                  {G_PATIENT_ID});
-    const bool exists = look.next();
-    look.finish();
+    const bool exists =
+        !F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {G_PATIENT_ID})
+             .isEmpty();
     QString sql;
     if (!exists) {
         sql = QStringLiteral("INSERT INTO INF_PATIENT (%1) VALUES (%2)")
@@ -119,15 +118,15 @@ void patientRow_Write()
         sql = QStringLiteral("UPDATE INF_PATIENT SET %1 WHERE PATIENT_ID = ?").arg(sets.join(QLatin1String(", ")));
         values << G_PATIENT_ID;
     }
-    F_Query_Exec(sql, values);
+    S_Statement_Exec(sql, values);
 }
 
 void orvioRow_Write()
 {
     S_Width_Check(QStringLiteral("ORVIO_ID"), G_ORVIO_ID, 7);
     S_Transaction_Run([] {
-        F_Query_Exec(QStringLiteral("DELETE FROM INF_ORVIO WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
-        F_Query_Exec(QStringLiteral("INSERT INTO INF_ORVIO (PATIENT_ID, ORVIO_ID) VALUES (?, ?)"),
+        S_Statement_Exec(QStringLiteral("DELETE FROM INF_ORVIO WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        S_Statement_Exec(QStringLiteral("INSERT INTO INF_ORVIO (PATIENT_ID, ORVIO_ID) VALUES (?, ?)"),
                      {G_PATIENT_ID, F_Bind_Text(G_ORVIO_ID)});
     });
 }

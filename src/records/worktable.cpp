@@ -10,6 +10,7 @@
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QHash>
 #include <QVector>
 #include <cmath>
 
@@ -74,6 +75,25 @@ QRegularExpression prefixPattern(const QString &prefix)
 short limitOr(const QVariant &rowValue, const QString &clinic)
 {
     return F_Text_Get(rowValue).isEmpty() ? F_Short_Get(clinic) : F_Short_Get(rowValue);
+}
+
+// Whether a stored day reads as a date through the display mask, remembered per day text: the
+// list asks it for every day row of every patient, and the same days recur from patient to patient.
+bool storedDayReadable(const QString &measDay)
+{
+    static QHash<QString, bool> known;
+    static QString mask, sep;
+    if (mask != G_DateMaskYmd || sep != G_DateSep || known.size() > 100000) {
+        known.clear();
+        mask = G_DateMaskYmd;
+        sep = G_DateSep;
+    }
+    const auto it = known.constFind(measDay);
+    if (it != known.cend())
+        return *it;
+    const bool readable = F_DateText_Get(F_StoredDay_Mask(measDay)).isValid();
+    known.insert(measDay, readable);
+    return readable;
 }
 
 struct UnloadGuard {
@@ -242,9 +262,9 @@ void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastM
     const QDate d = F_DateText_Get(lastMeasDay);
     if (!d.isValid())
         return;
-    const QString upper = d.toString(QStringLiteral("yyyyMMdd"));
-    const QString lower = d.addDays(-periodDays).toString(QStringLiteral("yyyyMMdd"));
-    const QString week = d.addDays(-7).toString(QStringLiteral("yyyyMMdd"));
+    const QString upper = F_StoredDay_Text(d);
+    const QString lower = F_StoredDay_Text(d.addDays(-periodDays));
+    const QString week = F_StoredDay_Text(d.addDays(-7));
 
     long positive = 0;
     short highest = -1, lowest = -1;
@@ -252,15 +272,15 @@ void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastM
     short lowCount = 0, highCount = 0;
     short slotLow[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
-    QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, "
-                                              "GLUCOSE_05, GLUCOSE_06, GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS "
-                                              "WHERE PATIENT_ID = ? AND MEAS_DAY > ? AND MEAS_DAY <= ?"),
-                               {patientId, lower, upper});
-    while (q.next()) {
-        const QString measDay = F_Text_Get(q.value(0));
-        const bool inWeek = F_DateText_Get(F_StoredDay_Mask(measDay)).isValid() && measDay > week;
+    const QList<QVariantList> period = F_StatementRows_Get(
+        QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, GLUCOSE_06, "
+                       "GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY > ? AND MEAS_DAY <= ?"),
+        {patientId, lower, upper});
+    for (const QVariantList &row : period) {
+        const QString measDay = F_Text_Get(row[0]);
+        const bool inWeek = measDay > week && storedDayReadable(measDay);
         for (int k = 0; k < 8; ++k) {
-            const QVariant cell = q.value(k + 1);
+            const QVariant &cell = row[k + 1];
             if (!F_ValueNumeric(cell))
                 continue;
             const short v = F_Short_Get(cell);
@@ -282,7 +302,6 @@ void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastM
                 ++highCount;
         }
     }
-    q.finish();
     if (positive == 0)
         return;
 
@@ -300,7 +319,7 @@ void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastM
 
     // The shortest text of the single-precision mean, always with "." as decimal point.
     const QString ave = QString::number(double(mean), 'g', 7);
-    F_Query_Exec(QStringLiteral("UPDATE %1 SET KEIKOKU_MOJI = ?, ABNOMAL_CNT_L = ?, ABNOMAL_CNT_H = ?, GLUCOSE_HI = ?, "
+    S_Statement_Exec(QStringLiteral("UPDATE %1 SET KEIKOKU_MOJI = ?, ABNOMAL_CNT_L = ?, ABNOMAL_CNT_H = ?, GLUCOSE_HI = ?, "
                                 "GLUCOSE_LOW = ?, GLUCOSE_AVE = ? WHERE PATIENT_ID = ?")
                      .arg(target),
                  {F_Bind_Text(marks), int(lowCount), int(highCount), int(highest), int(lowest), ave, patientId});

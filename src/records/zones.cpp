@@ -36,8 +36,8 @@ void S_TimeZoneRow_Write()
         values << QStringLiteral("%1").arg(F_TimeHhmm_Get(G_ZoneTime[i]), 4, 10, QLatin1Char('0'));
     S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
     S_Transaction_Run([&] {
-        F_Query_Exec(QStringLiteral("DELETE FROM INF_TIMEZONE WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
-        F_Query_Exec(QStringLiteral("INSERT INTO INF_TIMEZONE (PATIENT_ID, ZONE_01, ZONE_02, ZONE_03, ZONE_04, "
+        S_Statement_Exec(QStringLiteral("DELETE FROM INF_TIMEZONE WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        S_Statement_Exec(QStringLiteral("INSERT INTO INF_TIMEZONE (PATIENT_ID, ZONE_01, ZONE_02, ZONE_03, ZONE_04, "
                                     "ZONE_05) VALUES (?, ?, ?, ?, ?, ?)"),
                      values);
     });

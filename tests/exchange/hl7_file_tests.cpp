@@ -2,6 +2,8 @@
 #include "hl7fixture.h"
 #include "exchange/zentiqhl7.h"
 #include "frame/files.h"
+#include "frame/units.h"
+#include "uitexts/uitexts_gen.h"
 #include "settings/master.h"
 
 #include <csignal>
@@ -40,6 +42,42 @@ private slots:
         const QString fault = fx.allFilesFault();
         fx.cleanup();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The day of a date text: ASCII texts are cut by hand, others by the expressions; both alike.
+    void hl7Day_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("day"); // empty: refused
+        QTest::newRow("stored") << "20240105" << "yyyy/mm/dd" << "20240105";
+        QTest::newRow("stored, blanks") << " 20240105 " << "yyyy/mm/dd" << "20240105";
+        QTest::newRow("display") << "2024/01/05" << "yyyy/mm/dd" << "20240105";
+        QTest::newRow("short parts") << "2024-1-5" << "yyyy/mm/dd" << "20240105";
+        QTest::newRow("day first") << "05.01.2024" << "dd.mm.yyyy" << "20240105";
+        QTest::newRow("month first") << "01/05/2024" << "mm/dd/yyyy" << "20240105";
+        QTest::newRow("separator runs") << "2024 // 01 // 05" << "yyyy/mm/dd" << "20240105";
+        QTest::newRow("nine digits") << "202401051" << "yyyy/mm/dd" << "";
+        QTest::newRow("two parts") << "2024/0105" << "yyyy/mm/dd" << "";
+        QTest::newRow("no date") << "2024/02/30" << "yyyy/mm/dd" << "";
+        QTest::newRow("empty") << "" << "yyyy/mm/dd" << "";
+        QTest::newRow("kanji separators") << QStringLiteral("2024年1月5日") << "yyyy/mm/dd" << "20240105";
+        QTest::newRow("full-width digits") << QStringLiteral("２０２４/０１/０５") << "yyyy/mm/dd" << "";
+    }
+    void hl7Day()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, order);
+        QFETCH(QString, day);
+        const QString keep = L_S_DATE_FORMAT_IMPUTMAN_01;
+        L_S_DATE_FORMAT_IMPUTMAN_01 = order;
+        QString got;
+        try {
+            got = F_Hl7Day_Get(text);
+        } catch (const TypeMismatch &) {
+        }
+        L_S_DATE_FORMAT_IMPUTMAN_01 = keep;
+        QCOMPARE(got, day);
     }
 
     void fileName_data()

@@ -138,6 +138,36 @@ private slots:
         S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
     }
 
+    // ASCII times are read without the expression engine; each case gives what the pattern gives.
+    void timeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("hhmm"); // -1: no time
+        const QList<std::pair<const char *, int>> cases{
+            {"07:30", 730},   {"7:30", 730},     {" 7:05 ", 705},  {"\t23:59\r\n", 2359}, {"00:00:59", 0},
+            {"12:34:56", 1234}, {"24:00", -1},   {"12:60", -1},    {"12:34:60", -1},       {"12:3", -1},
+            {"123:45", -1},   {"12:345", -1},    {"12:34:5", -1},  {"12:34:", -1},         {"12:34:567", -1},
+            {":30", -1},      {"12", -1},        {"", -1},         {"   ", -1},             {"1230", -1},
+            {"12 :30", -1},   {"12: 30", -1},    {"a12:30", -1},   {"12:30x", -1},         {"01:02 03", -1},
+        };
+        for (const auto &[text, hhmm] : cases)
+            QTest::newRow(text) << QString::fromLatin1(text) << hhmm;
+        // Outside ASCII the pattern decides: its blanks and digits are ASCII ones.
+        QTest::newRow("ideographic blank") << QStringLiteral("\u300012:30\u3000") << -1;
+        QTest::newRow("no-break blank") << QStringLiteral("12:30\u00a0") << -1;
+        QTest::newRow("full-width digits") << QStringLiteral("１２:３０") << -1;
+    }
+    void timeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, hhmm);
+        QCOMPARE(F_IsTime(text), hhmm >= 0);
+        if (hhmm >= 0)
+            QCOMPARE(F_TimeHhmm_Get(text), hhmm);
+        else
+            QVERIFY_THROWS_EXCEPTION(TypeMismatch, F_TimeHhmm_Get(text));
+    }
+
     void unreadableInputRaises()
     {
         setZones(kDefaults);

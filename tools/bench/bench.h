@@ -25,6 +25,8 @@ struct Registrar {
 
 // Prints "<case>  <what>  <milliseconds> ms".
 void report(const QString &what, double milliseconds);
+// Prints "<case>  <what>  <percent> %": a figure against its reference of the same run.
+void ratio(const QString &what, double figure, double reference);
 // A fresh scratch folder for the running case (removed when the case ends).
 QString scratchDir();
 
@@ -41,6 +43,7 @@ bool historyDb(const QString &name, bool history);
     static bool bench_##id()
 
 #include <QDate>
+#include <QVariantList>
 
 namespace Bench {
 // The last day of the generated histories.
@@ -50,4 +53,14 @@ inline const QDate kLastDay(2024, 3, 31);
 bool dayTableDb(const QString &name, int patients, int days);
 // A Japanese clinic in mg/dL with a four-week warning period and no list filter.
 void clinicSettings();
+
+// The reference of a store: the same rows written into G_Db as bare inserts, one prepared
+// statement per table reused for every row, in one transaction. Each table gets `rows(table)`
+// rows whose values `value(table, row)` gives. Milliseconds, or -1 when a statement failed.
+struct BareTable {
+    QString sql;   // INSERT with "?" for each value
+    int rows;
+    std::function<QVariantList(int row)> values;
+};
+double bareInsertMs(const std::vector<BareTable> &tables);
 } // namespace Bench

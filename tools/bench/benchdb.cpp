@@ -46,6 +46,27 @@ bool dayTableDb(const QString &name, int patients, int days)
     return ok && G_Db.commit();
 }
 
+double bareInsertMs(const std::vector<BareTable> &tables)
+{
+    QElapsedTimer t;
+    t.start();
+    bool ok = G_Db.transaction();
+    for (const BareTable &b : tables) {
+        QSqlQuery q(G_Db);
+        ok = ok && q.prepare(b.sql);
+        for (int r = 0; ok && r < b.rows; ++r) {
+            const QVariantList values = b.values(r);
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            ok = q.exec();
+        }
+    }
+    ok = ok && G_Db.commit();
+    if (!ok)
+        G_Db.rollback();
+    return ok ? t.nsecsElapsed() / 1e6 : -1;
+}
+
 void clinicSettings()
 {
     G_Language = QStringLiteral("Japanese");

@@ -11,6 +11,8 @@
 #include "settings/master.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -110,12 +112,26 @@ KELVANE_BENCH(hl7_output, "HL7 files of a 999-reading reception (both modes) and
     if (!hl7Db(366))
         return false;
     const QList<T_Hl7Row> rows = receptionRows(999);
+    // Each mode runs three times (the fastest counts), alternating, so that neither gets the
+    // warm file alone; the unfiltered run is the filtered run's reference.
+    double filteredMs = -1, allMs = -1;
+    bool ok = true;
+    for (int run = 0; run < 3; ++run) {
+        for (const bool filter : {true, false}) {
+            G_HL7_FILLTER = filter ? QStringLiteral("0") : QStringLiteral("1");
+            QElapsedTimer t;
+            t.start();
+            ok = ok && F_HL7_ReceiveData_Output(G_PATIENT_ID, rows);
+            const double ms = t.nsecsElapsed() / 1e6;
+            double &best = filter ? filteredMs : allMs;
+            best = best < 0 ? ms : std::min(best, ms);
+        }
+    }
+    Bench::report(QStringLiteral("reception, 999 readings, day-table filter"), filteredMs);
+    Bench::report(QStringLiteral("reception, 999 readings, all readings"), allMs);
+    Bench::ratio(QStringLiteral("filter against all readings (target at most 200)"), filteredMs, allMs);
+    ok = ok && filteredMs <= 2 * allMs;
     G_HL7_FILLTER = QStringLiteral("0");
-    bool ok = timed(QStringLiteral("reception, 999 readings, day-table filter"),
-                    [&] { return F_HL7_ReceiveData_Output(G_PATIENT_ID, rows); });
-    G_HL7_FILLTER = QStringLiteral("1");
-    ok = ok && timed(QStringLiteral("reception, 999 readings, all readings"),
-                     [&] { return F_HL7_ReceiveData_Output(G_PATIENT_ID, rows); });
     G_HL7_FILLTER = QStringLiteral("0");
     ok = ok && timed(QStringLiteral("readings table, 1,464 readings of a year, filter"),
                      [&] { return F_HL7_HinkaiRows_Output(G_PATIENT_ID, F_HL7HinkaiRows_Get(G_PATIENT_ID, "20240101", "20241231")); });

@@ -24,6 +24,12 @@ void report(const QString &what, double milliseconds)
     std::fflush(stdout);
 }
 
+void ratio(const QString &what, double figure, double reference)
+{
+    std::printf("%-28s %-52s %10.0f %%\n", g_current, qPrintable(what), reference > 0 ? 100.0 * figure / reference : -1.0);
+    std::fflush(stdout);
+}
+
 QString scratchDir()
 {
     if (!g_scratch)

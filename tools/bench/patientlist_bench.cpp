@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,24 +27,57 @@ double openMs()
     FormUnload<Frm_SelectPatient2>();
     return ok ? ms : -1;
 }
+
+// The reference: the list's patients read with one query into a plain table of the same size,
+// shown and painted.
+double referenceMs()
+{
+    QElapsedTimer t;
+    t.start();
+    QTableWidget table(2000, 11);
+    table.setUpdatesEnabled(false);
+    QSqlQuery q(G_Db);
+    q.setForwardOnly(true);
+    int r = 0;
+    if (q.exec(QStringLiteral("SELECT PATIENT_ID, PATIENT_NM, NAME_KANA FROM INF_PATIENT ORDER BY PATIENT_ID")))
+        for (; q.next(); ++r)
+            for (int c = 0; c < 11; ++c)
+                table.setItem(r, c, new QTableWidgetItem(q.value(c % 3).toString()));
+    table.setUpdatesEnabled(true);
+    table.show();
+    QApplication::processEvents();
+    return r == 2000 ? t.nsecsElapsed() / 1e6 : -1;
+}
 } // namespace
 
-KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input: one month vs two years each")
+// Each file's list opens three times after a warming opening; the fastest counts.
+KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input: one month vs two years each, "
+                                 "against a plain table of the same rows")
 {
     Bench::clinicSettings();
     G_CommPort = 0;
     double month = 0, twoYears = 0;
+    bool ok = true;
     for (const auto &[name, days] : {std::pair<const char *, int>{"list_month.mdb", 30}, {"list_years.mdb", 730}}) {
         if (!Bench::dayTableDb(QString::fromLatin1(name), 2000, days))
             return false;
         openMs(); // the first opening warms the file cache
-        const double ms = openMs();
-        if (ms < 0)
-            return false;
-        Bench::report(QStringLiteral("open, %1 days per patient").arg(days), ms);
+        double ms = -1, reference = -1;
+        for (int run = 0; run < 3; ++run) {
+            const double m = openMs();
+            const double r = referenceMs();
+            if (m < 0 || r < 0)
+                return false;
+            ms = ms < 0 ? m : std::min(ms, m);
+            reference = reference < 0 ? r : std::min(reference, r);
+        }
+        Bench::report(QStringLiteral("open, %1 days per patient (target under 250 ms)").arg(days), ms);
+        Bench::report(QStringLiteral("reference: a plain table of the same rows"), reference);
+        Bench::ratio(QStringLiteral("open against the reference, %1 days").arg(days), ms, reference);
         (days == 30 ? month : twoYears) = ms;
+        ok = ok && ms < 250;
         S_SharedDb_Close();
     }
     std::printf("%-28s %-52s %10.0f %%\n", "patient_list_open", "two years against one month", 100.0 * twoYears / month);
-    return twoYears < 1000 && twoYears < 1.5 * month;
+    return ok && twoYears < 1.2 * month;
 }

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,9 +44,13 @@ KELVANE_BENCH(patient_list_rebuild, "work table of 2,000 patients: one month vs 
         if (!dayTableDb(QString::fromLatin1(name), 2000, days))
             return false;
         rebuildMs(); // the first run warms the file cache
-        const double ms = rebuildMs();
-        if (ms < 0)
-            return false;
+        double ms = -1;
+        for (int run = 0; run < 3; ++run) { // the fastest of three: the rebuild's cost, not the machine's load
+            const double m = rebuildMs();
+            if (m < 0)
+                return false;
+            ms = ms < 0 ? m : std::min(ms, m);
+        }
         Bench::report(QStringLiteral("rebuild, %1 days per patient").arg(days), ms);
         (days == 30 ? month : twoYears) = ms;
         S_SharedDb_Close();

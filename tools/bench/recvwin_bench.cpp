@@ -46,7 +46,7 @@ QList<metersim::Reading> download999()
 }
 
 // One download and save; false when the case went wrong.
-bool runOnce(bool history, double &fillMs, double &saveMs)
+bool runOnce(bool history, double &fillMs, double &saveMs, double &referenceMs)
 {
     if (!Bench::historyDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
         return false;
@@ -107,6 +107,23 @@ bool runOnce(bool history, double &fillMs, double &saveMs)
     q.exec(QStringLiteral("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = 'P001000' AND MEAS_DAY >= '20240401'"));
     const int stored = q.next() ? q.value(0).toInt() : -1;
     q.finish();
+    // The save's reference: the same number of readings and day rows as bare inserts, under
+    // another patient of the same file.
+    referenceMs = Bench::bareInsertMs(
+        {{QStringLiteral("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, SAVE_DAY, SAVE_TZ, "
+                         "HYPO_FLG, BEFORE_MEAL, MEAL_ELAPSED_TIME, MEAL_AMOUNT, AFTER_EXERCISE, MEAL, MARK) "
+                         "VALUES ('REF', ?, ?, '0', ?, ?, ?, NULL, NULL, NULL, NULL, NULL, NULL, '0')"),
+          999,
+          [](int n) {
+              const QString day = QDate(2024, 4, 1).addDays(n / 10).toString(QStringLiteral("yyyyMMdd"));
+              return QVariantList{day, QStringLiteral("%1").arg(n % 10 * 230, 4, 10, QLatin1Char('0')), 70 + (n * 37) % 250,
+                                  day, QString::number(1 + n % 8)};
+          }},
+         {QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUTIME_01) VALUES ('REF', ?, ?, ?)"),
+          100,
+          [](int d) {
+              return QVariantList{QDate(2024, 4, 1).addDays(d).toString(QStringLiteral("yyyyMMdd")), 100, QStringLiteral("0630")};
+          }}});
     S_SharedDb_Close();
     G_MeterLinkHooks() = MeterLinkHooks();
     G_RecvReview_Hook() = nullptr;
@@ -135,17 +152,19 @@ KELVANE_BENCH(reception_window_999,
     G_NORMAL_MAX1 = G_NORMAL_MAX2 = QStringLiteral("301");
     G_NORMAL_MIN1 = G_NORMAL_MIN2 = QStringLiteral("70");
     MsgBoxScript::begin(); // the done message is answered, not shown
-    double fill[2] = {0, 0}, save[2] = {0, 0};
+    double fill[2] = {0, 0}, save[2] = {0, 0}, reference[2] = {0, 0};
     for (const bool history : {false, true}) {
-        if (!runOnce(history, fill[history], save[history]))
+        if (!runOnce(history, fill[history], save[history], reference[history]))
             return false;
         const char *what = history ? "history" : "empty";
         Bench::report(QStringLiteral("%1: hand-off to the judged window").arg(what), fill[history]);
-        Bench::report(QStringLiteral("%1: save of 999 rows").arg(what), save[history]);
+        Bench::report(QStringLiteral("%1: save of 999 rows (target under 60 ms)").arg(what), save[history]);
+        Bench::report(QStringLiteral("%1: reference, the same rows as bare inserts").arg(what), reference[history]);
+        Bench::ratio(QStringLiteral("%1: save against the reference").arg(what), save[history], reference[history]);
     }
     MsgBoxScript::end();
     std::printf("%-28s %-52s %6.0f %% / %6.0f %%\n", "reception_window_999", "history against empty (fill / save)",
                 100.0 * fill[1] / fill[0], 100.0 * save[1] / save[0]);
-    return fill[1] < 1000 && save[1] < 1000 && fill[0] < 1000 && save[0] < 1000 && save[1] < 1.5 * save[0] + 50
+    return reference[0] > 0 && reference[1] > 0 && save[0] < 60 && save[1] < 60 && fill[1] < 1000 && save[1] < 1000 && fill[0] < 1000 && save[0] < 1000 && save[1] < 1.5 * save[0] + 50
            && fill[1] < 1.5 * fill[0] + 50;
 }
