@@ -256,6 +256,7 @@ void T_AnalysisForm::S_Header_Set(const QString &first, const QString &last)
 {
     m_first = first;
     m_last = last;
+    m_patientId = G_PATIENT_ID;
     Lbl_PatientID->setText(G_PATIENT_ID);
     if (G_Language == QLatin1String("Japanese"))
         Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/patient.h"
 // What the two analysis windows share: the header with the patient, the period and the statistics,
 // the four graph areas (time series, by time of day, histogram, the two circle charts), the print
 // choice and buttons, and what the canvases do under the mouse: enlarging by 1.4 on a double
@@ -66,6 +67,10 @@ public:
     virtual void S_JikanCanvas_Draw() = 0;
 
 protected:
+    // Whether the patient this window shows is still the current one: the graph choices it stores
+    // at its closing belong to that patient, and go nowhere else.
+    bool F_OwnPatientCurrent() const { return !m_patientId.isEmpty() && m_patientId == G_PATIENT_ID; }
+
     void place(QWidget *w, int left, int top, int width, int height);
     // Header and statistics captions, the print options and the fonts of other languages.
     void S_CommonCaption_Set(const QString &optionText1, const QString &optionText2);
@@ -86,6 +91,7 @@ private:
     QString F_Tip_Get(bool jikei, double x, double y) const;
     bool m_smbg;
     QString m_first, m_last;
+    QString m_patientId; // the patient whose data the window shows
     QHash<QWidget *, QRect> m_twips;
 };
 

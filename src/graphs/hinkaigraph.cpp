@@ -65,10 +65,12 @@ Frm_HinkaiGraphGlu::Frm_HinkaiGraphGlu() : T_AnalysisForm(false)
 
 Frm_HinkaiGraphGlu::~Frm_HinkaiGraphGlu()
 {
-    // Only the printed graph choice belongs to this window.
+    // Only the printed graph choice belongs to this window, and only to the patient it shows.
+    G_HinkaiGraphOpen = false;
+    if (!F_OwnPatientCurrent())
+        return;
     G_GRAPH_TYPE_HINKAI = Opt_GraphType[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
     S_ConfigGraphType_Save(T_GraphTypeColumn::Hinkai);
-    G_HinkaiGraphOpen = false;
 }
 
 void Frm_HinkaiGraphGlu::S_Form_Load()

@@ -125,13 +125,16 @@ Frm_SmbgGraphGluAll::Frm_SmbgGraphGluAll() : T_AnalysisForm(true)
 
 Frm_SmbgGraphGluAll::~Frm_SmbgGraphGluAll()
 {
-    // Only what this window owns is stored: the start and narrowing slots and the printed graph.
+    // Only what this window owns is stored: the start and narrowing slots and the printed graph,
+    // and only under the patient the window shows.
+    G_SmbgGraphAllOpen = false;
+    if (!F_OwnPatientCurrent())
+        return;
     G_START_TZ = QString::number(Cmb_StartTZ->currentIndex() + 1);
     G_RANGE_TZ = QString::number(Cmb_RangeTZ->currentIndex() + 1);
     S_PatientTz_Update();
     G_GRAPH_TYPE_SMBG = Opt_GraphType[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
     S_ConfigGraphType_Save(T_GraphTypeColumn::Smbg);
-    G_SmbgGraphAllOpen = false;
 }
 
 void Frm_SmbgGraphGluAll::S_Form_Load()
@@ -270,7 +273,7 @@ void Frm_SmbgGraphGluAll::Cmd_Requery_Click()
 
 void Frm_SmbgGraphGluAll::Cmd_Close_Click()
 {
-    if (F_RangeGlu_Check(Txt_GraphGluJB_S->text(), Txt_GraphGluJB_E->text()))
+    if (F_OwnPatientCurrent() && F_RangeGlu_Check(Txt_GraphGluJB_S->text(), Txt_GraphGluJB_E->text()))
         S_GraphJB_Save();
     close();
 }

@@ -260,6 +260,30 @@ private slots:
         QCOMPARE(rowsOf(kA), a);
     }
 
+    // An analysis window stores its graph choices at its closing under its own patient only.
+    void analysisWindowStoresUnderItsPatientOnly()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        Frm_SmbgDataDisp &day = Rig::dayTable(kA);
+        day.Cmd_SMBGGraphAll_Click();
+        Frm_SmbgGraphGluAll &graphs = FormOf<Frm_SmbgGraphGluAll>();
+        graphs.Cmb_StartTZ->setCurrentIndex(3);
+        graphs.Opt_GraphType[1]->setChecked(true);
+        const QString a = rowsOf(kA);
+        S_CurrentPatient_Load(kB); // however B became current meanwhile
+        const QString b = rowsOf(kB);
+        FormUnload<Frm_SmbgGraphGluAll>();
+        QCOMPARE(rowsOf(kB), b);
+        QCOMPARE(rowsOf(kA), a);
+
+        S_CurrentPatient_Load(kA);
+        day.Cmd_SMBGGraphAll_Click();
+        FormOf<Frm_SmbgGraphGluAll>().Cmb_StartTZ->setCurrentIndex(3);
+        FormUnload<Frm_SmbgGraphGluAll>();
+        QCOMPARE(RecordsDb::row("SELECT START_TZ FROM INF_PATIENT WHERE PATIENT_ID = 'PA'").value(0), QStringLiteral("4"));
+    }
+
     // Opening the readings table again asks about the open one's changes; kept, it stays.
     void readingsTableReopenedAsksFirst()
     {
