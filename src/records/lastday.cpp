@@ -1,16 +1,21 @@
 #include "records/lastday.h"
 #include "records/dbquery.h"
 
-QString F_LastMeasDayQuery_Get(const QString &patientId)
+QString F_LastMeasDaySql_Get(const QString &patient)
 {
     // Newest row first; the walk stops at the first day that counts, so only the rows after the
     // last value or memo are read.
-    const QList<QVariantList> rows = F_StatementRows_Get(
-        QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND (GLUCOSE_01 IS NOT NULL OR "
-                       "GLUCOSE_02 IS NOT NULL OR GLUCOSE_03 IS NOT NULL OR GLUCOSE_04 IS NOT NULL OR "
-                       "GLUCOSE_05 IS NOT NULL OR GLUCOSE_06 IS NOT NULL OR GLUCOSE_07 IS NOT NULL OR "
-                       "GLUCOSE_08 IS NOT NULL OR MEMO_01 IS NOT NULL) ORDER BY PATIENT_ID DESC, MEAS_DAY DESC"),
-        {patientId}, 1);
+    return QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = %1 AND (GLUCOSE_01 IS NOT NULL OR "
+                          "GLUCOSE_02 IS NOT NULL OR GLUCOSE_03 IS NOT NULL OR GLUCOSE_04 IS NOT NULL OR "
+                          "GLUCOSE_05 IS NOT NULL OR GLUCOSE_06 IS NOT NULL OR GLUCOSE_07 IS NOT NULL OR "
+                          "GLUCOSE_08 IS NOT NULL OR MEMO_01 IS NOT NULL) ORDER BY PATIENT_ID DESC, MEAS_DAY DESC "
+                          "LIMIT 1")
+        .arg(patient);
+}
+
+QString F_LastMeasDayQuery_Get(const QString &patientId)
+{
+    const QList<QVariantList> rows = F_StatementRows_Get(F_LastMeasDaySql_Get(QStringLiteral("?")), {patientId}, 1);
     return rows.isEmpty() ? QString() : F_Text_Get(rows[0][0]);
 }
 

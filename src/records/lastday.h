@@ -11,3 +11,6 @@ QString F_LastViewDay_Get(const QString &patientId);
 // The latest day with data, read through the (PATIENT_ID, MEAS_DAY) index from the newest row
 // down, so that it costs the same however long the patient's history is. Throws DbFailure.
 QString F_LastMeasDayQuery_Get(const QString &patientId);
+// The statement of F_LastMeasDayQuery_Get with `patient` (a placeholder or a column of an outer
+// statement, never a value) as the patient: one row or none.
+QString F_LastMeasDaySql_Get(const QString &patient);

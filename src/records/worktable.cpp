@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 QString G_MarkLowGlu = QStringLiteral("★");
@@ -105,6 +106,104 @@ struct UnloadGuard {
     }
 };
 
+const QString kPeriodSql = QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, "
+                                          "GLUCOSE_06, GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS WHERE PATIENT_ID = ? AND "
+                                          "MEAS_DAY > ? AND MEAS_DAY <= ?");
+
+// The warning period ending at the last measurement day, as stored days.
+struct PeriodWindow {
+    QDate last;
+    QString lower, upper, week;
+    // False when the last measurement day (a masked date text) is no date.
+    bool Set(const QString &lastMeasDay, short periodDays)
+    {
+        last = F_DateText_Get(lastMeasDay);
+        if (!last.isValid())
+            return false;
+        upper = F_StoredDay_Text(last);
+        lower = F_StoredDay_Text(last.addDays(-periodDays));
+        week = F_StoredDay_Text(last.addDays(-7));
+        return true;
+    }
+};
+
+struct Limits {
+    short high1, low1, high2, low2;
+};
+
+// The marks and statistics of one patient's period, fed with its day rows in any order.
+class PeriodTally
+{
+public:
+    PeriodTally(const PeriodWindow &w, const Limits &l) : m_w(w), m_l(l) {}
+
+    // A row of MEAS_DAY and GLUCOSE_01..08 starting at `first`.
+    void Add(const QVariantList &row, int first)
+    {
+        const QString measDay = F_Text_Get(row[first]);
+        const bool inWeek = measDay > m_w.week && storedDayReadable(measDay);
+        for (int k = 0; k < 8; ++k) {
+            const QVariant &cell = row[first + 1 + k];
+            if (!F_ValueNumeric(cell))
+                continue;
+            const short v = F_Short_Get(cell);
+            const short hiLimit = k >= 6 ? m_l.high2 : m_l.high1;
+            const short loLimit = k >= 6 ? m_l.low2 : m_l.low1;
+            if (v > 0)
+                ++m_positive;
+            if (m_highest == -1 || v > m_highest)
+                m_highest = v;
+            if (m_lowest == -1 || v < m_lowest)
+                m_lowest = v;
+            m_sum += float(v);
+            if (v <= loLimit) {
+                ++m_lowCount;
+                if (inWeek)
+                    ++m_slotLow[k];
+            }
+            if (v >= hiLimit)
+                ++m_highCount;
+        }
+    }
+
+    // Writes the patient's row of `table` (a checked work table); nothing when the period held no
+    // value above 0.
+    void S_Result_Write(const QString &table, const QString &patientId, const QString &lastViewDay,
+                        short periodDays) const
+    {
+        if (m_positive == 0)
+            return;
+        const float mean = float(F_Num_Get(F_Round_Format(double(m_sum) / m_positive, 1)));
+        QString marks;
+        for (short c : m_slotLow) {
+            if (c >= 2) {
+                marks = G_MarkLowGlu;
+                break;
+            }
+        }
+        const QDate c = F_DateText_Get(lastViewDay);
+        if (!c.isValid() || m_w.last >= c.addDays(periodDays))
+            marks += G_MarkNoView;
+
+        // The shortest text of the single-precision mean, always with "." as decimal point.
+        const QString ave = QString::number(double(mean), 'g', 7);
+        S_Statement_Exec(QStringLiteral("UPDATE %1 SET KEIKOKU_MOJI = ?, ABNOMAL_CNT_L = ?, ABNOMAL_CNT_H = ?, "
+                                        "GLUCOSE_HI = ?, GLUCOSE_LOW = ?, GLUCOSE_AVE = ? WHERE PATIENT_ID = ?")
+                             .arg(table),
+                         {F_Bind_Text(marks), int(m_lowCount), int(m_highCount), int(m_highest), int(m_lowest), ave,
+                          patientId});
+    }
+
+private:
+    const PeriodWindow &m_w;
+    Limits m_l;
+    long m_positive = 0;
+    short m_highest = -1, m_lowest = -1;
+    float m_sum = 0;
+    short m_lowCount = 0, m_highCount = 0;
+    short m_slotLow[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+};
+
 } // namespace
 
 short F_KeikokuDays_Get()
@@ -172,26 +271,11 @@ void S_PatientList_Build()
         }
         F_Query_Exec(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_DOCTOR_DATE = (SELECT E.ETSURAN_DAY "
                                     "FROM INF_ETSURANLOG E WHERE E.PATIENT_ID = WA_SELECT_PATIENT_LOCAL.PATIENT_ID)"));
-        // The last day with data, one indexed look-up per listed patient: the cost does not grow
-        // with the length of the history.
-        QStringList ids;
-        {
-            QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM WA_SELECT_PATIENT_LOCAL ORDER BY PATIENT_ID"));
-            while (q.next())
-                ids << F_Text_Get(q.value(0));
-        }
-        QSqlQuery upd(G_Db);
-        if (!upd.prepare(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = ? WHERE PATIENT_ID = ?")))
-            throw DbFailure(upd.lastError());
-        for (const QString &id : ids) {
-            const QString last = F_LastMeasDayQuery_Get(id);
-            if (last.isNull())
-                continue;
-            upd.addBindValue(F_Bind_Text(last));
-            upd.addBindValue(id);
-            if (!upd.exec())
-                throw DbFailure(upd.lastError());
-        }
+        // The last day with data of every listed patient in one statement, each one indexed look-up
+        // from the newest row down (the rule of F_LastMeasDayQuery_Get): the cost does not grow with
+        // the length of the histories. A patient without such a row keeps the Null of the insert.
+        F_Query_Exec(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = (%1)")
+                         .arg(F_LastMeasDaySql_Get(QStringLiteral("WA_SELECT_PATIENT_LOCAL.PATIENT_ID"))));
         F_Query_Exec(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = LAST_DOCTOR_DATE "
                                     "WHERE LAST_MEAS_DATE IS NULL AND LAST_DOCTOR_DATE IS NOT NULL"));
     });
@@ -221,14 +305,49 @@ void listCalc(T_ProgressSink *progress)
         progress->S_Max_Set(rows.size());
     }
     S_Transaction_Run([&] {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (progress)
-                progress->S_Step_Set(i);
-            const Row &r = rows[i];
-            const short period = F_KeikokuDays_Get();
-            S_SelectPatient_Keikoku_Calc(r.id, F_StoredDay_Mask(r.lastMeas), F_StoredDay_Mask(r.lastDoctor), period,
-                                         limitOr(r.max1, G_NORMAL_MAX1), limitOr(r.min1, G_NORMAL_MIN1),
-                                         limitOr(r.max2, G_NORMAL_MAX2), limitOr(r.min2, G_NORMAL_MIN2), kTable);
+        const short period = F_KeikokuDays_Get();
+        // The period rows of many patients at once, joined against their windows: one statement per
+        // chunk instead of one per patient. Each row is still computed and written in list order.
+        constexpr int kChunk = 200;
+        QVector<PeriodWindow> windows(rows.size());
+        QVector<bool> dated(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            dated[i] = windows[i].Set(F_StoredDay_Mask(rows[i].lastMeas), period);
+        for (int from = 0; from < rows.size(); from += kChunk) {
+            const int to = std::min<int>(from + kChunk, rows.size());
+            QStringList tuples;
+            QVariantList values;
+            for (int i = from; i < to; ++i) {
+                if (!dated[i])
+                    continue;
+                tuples << QStringLiteral("(%1, ?, ?, ?)").arg(i);
+                values << rows[i].id << windows[i].lower << windows[i].upper;
+            }
+            QVector<QList<QVariantList>> periodRows(to - from);
+            if (!tuples.isEmpty()) {
+                const QList<QVariantList> all = F_StatementRows_Get(
+                    QStringLiteral("WITH W(N, PID, LO, HI) AS (VALUES %1) SELECT W.N, D.MEAS_DAY, D.GLUCOSE_01, "
+                                   "D.GLUCOSE_02, D.GLUCOSE_03, D.GLUCOSE_04, D.GLUCOSE_05, D.GLUCOSE_06, D.GLUCOSE_07, "
+                                   "D.GLUCOSE_08 FROM W JOIN DATA_MEAS D ON D.PATIENT_ID = W.PID AND D.MEAS_DAY > W.LO "
+                                   "AND D.MEAS_DAY <= W.HI")
+                        .arg(tuples.join(QLatin1String(", "))),
+                    values);
+                for (const QVariantList &row : all)
+                    periodRows[row[0].toInt() - from] << row;
+            }
+            for (int i = from; i < to; ++i) {
+                if (progress)
+                    progress->S_Step_Set(i);
+                const Row &r = rows[i];
+                const Limits limits{limitOr(r.max1, G_NORMAL_MAX1), limitOr(r.min1, G_NORMAL_MIN1),
+                                    limitOr(r.max2, G_NORMAL_MAX2), limitOr(r.min2, G_NORMAL_MIN2)};
+                if (!dated[i])
+                    continue;
+                PeriodTally tally(windows[i], limits);
+                for (const QVariantList &row : periodRows[i - from])
+                    tally.Add(row, 1);
+                tally.S_Result_Write(kTable, r.id, F_StoredDay_Mask(r.lastDoctor), period);
+            }
         }
     });
     if (progress)
@@ -259,70 +378,13 @@ void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastM
                                   const QString &table)
 {
     const QString target = workTable(table);
-    const QDate d = F_DateText_Get(lastMeasDay);
-    if (!d.isValid())
+    PeriodWindow w;
+    if (!w.Set(lastMeasDay, periodDays))
         return;
-    const QString upper = F_StoredDay_Text(d);
-    const QString lower = F_StoredDay_Text(d.addDays(-periodDays));
-    const QString week = F_StoredDay_Text(d.addDays(-7));
-
-    long positive = 0;
-    short highest = -1, lowest = -1;
-    float sum = 0;
-    short lowCount = 0, highCount = 0;
-    short slotLow[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-
-    const QList<QVariantList> period = F_StatementRows_Get(
-        QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, GLUCOSE_06, "
-                       "GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY > ? AND MEAS_DAY <= ?"),
-        {patientId, lower, upper});
-    for (const QVariantList &row : period) {
-        const QString measDay = F_Text_Get(row[0]);
-        const bool inWeek = measDay > week && storedDayReadable(measDay);
-        for (int k = 0; k < 8; ++k) {
-            const QVariant &cell = row[k + 1];
-            if (!F_ValueNumeric(cell))
-                continue;
-            const short v = F_Short_Get(cell);
-            const short hiLimit = k >= 6 ? high2 : high1;
-            const short loLimit = k >= 6 ? low2 : low1;
-            if (v > 0)
-                ++positive;
-            if (highest == -1 || v > highest)
-                highest = v;
-            if (lowest == -1 || v < lowest)
-                lowest = v;
-            sum += float(v);
-            if (v <= loLimit) {
-                ++lowCount;
-                if (inWeek)
-                    ++slotLow[k];
-            }
-            if (v >= hiLimit)
-                ++highCount;
-        }
-    }
-    if (positive == 0)
-        return;
-
-    const float mean = float(F_Num_Get(F_Round_Format(double(sum) / positive, 1)));
-    QString marks;
-    for (short c : slotLow) {
-        if (c >= 2) {
-            marks = G_MarkLowGlu;
-            break;
-        }
-    }
-    const QDate c = F_DateText_Get(lastViewDay);
-    if (!c.isValid() || d >= c.addDays(periodDays))
-        marks += G_MarkNoView;
-
-    // The shortest text of the single-precision mean, always with "." as decimal point.
-    const QString ave = QString::number(double(mean), 'g', 7);
-    S_Statement_Exec(QStringLiteral("UPDATE %1 SET KEIKOKU_MOJI = ?, ABNOMAL_CNT_L = ?, ABNOMAL_CNT_H = ?, GLUCOSE_HI = ?, "
-                                "GLUCOSE_LOW = ?, GLUCOSE_AVE = ? WHERE PATIENT_ID = ?")
-                     .arg(target),
-                 {F_Bind_Text(marks), int(lowCount), int(highCount), int(highest), int(lowest), ave, patientId});
+    PeriodTally tally(w, {high1, low1, high2, low2});
+    for (const QVariantList &row : F_StatementRows_Get(kPeriodSql, {patientId, w.lower, w.upper}))
+        tally.Add(row, 0);
+    tally.S_Result_Write(target, patientId, lastViewDay, periodDays);
 }
 
 void S_SelectPatient_DateUpd()

@@ -1,8 +1,10 @@
 #include "common/recordsfixture.h"
 #include "records/config.h"
 #include "records/dbquery.h"
+#include "records/lastday.h"
 #include "records/patient.h"
 #include "records/worktable.h"
+#include "settings/master.h"
 #include "frame/progress.h"
 #include "platform/forms.h"
 #include "uitexts/uitexts_gen.h"
@@ -32,6 +34,24 @@ QStringList results(const QString &id)
     return RecordsDb::row("SELECT KEIKOKU_MOJI, ABNOMAL_CNT_L, ABNOMAL_CNT_H, GLUCOSE_HI, GLUCOSE_LOW, GLUCOSE_AVE "
                           "FROM WA_SELECT_PATIENT_LOCAL WHERE PATIENT_ID = ?",
                           {id});
+}
+
+// Every row of the work table, each value with its stored type.
+QStringList workTableDump()
+{
+    QSqlQuery q(G_Db);
+    q.exec("SELECT quote(PATIENT_ID), quote(PATIENT_NM), quote(LAST_DOCTOR_DATE), quote(LAST_MEAS_DATE), "
+           "quote(KEIKOKU_MOJI), quote(ABNOMAL_CNT_L), quote(ABNOMAL_CNT_H), quote(GLUCOSE_HI), quote(GLUCOSE_LOW), "
+           "quote(GLUCOSE_AVE), quote(NORMAL_MAX1), quote(NORMAL_MAX2), quote(NORMAL_MIN1), quote(NORMAL_MIN2) "
+           "FROM WA_SELECT_PATIENT_LOCAL ORDER BY PATIENT_ID");
+    QStringList out;
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < 14; ++c)
+            row << q.value(c).toString();
+        out << row.join('|');
+    }
+    return out;
 }
 
 QString day(int offset) { return QDate(2024, 3, 31).addDays(offset).toString("yyyyMMdd"); }
@@ -238,6 +258,102 @@ private slots:
         QCOMPARE(log.calls, QStringList({"show " + L_F_PROGRESS_BAR_FRM_CAPTION_1, "range 3", "value 0", "value 1",
                                          "value 2", "value 3", "unload"}));
         QVERIFY(MsgBoxScript::shown().isEmpty());
+    }
+
+
+    // The rebuild reads the days and periods of all patients at once; every row must come out as
+    // the one-patient look-up and calculation make it, odd stored texts and chunk borders included.
+    void rebuildMatchesThePerPatientCalculation()
+    {
+        G_KEIKOKU_KIKAN = "4";
+        G_NORMAL_MAX1 = "180";
+        G_NORMAL_MIN1 = "70";
+        G_NORMAL_MAX2 = "200";
+        G_NORMAL_MIN2 = "80";
+        const auto add = [](const QString &id, const QString &measDay, const QVariantList &cells, const QVariant &memo) {
+            QVariantList v{id, measDay};
+            for (int k = 0; k < 8; ++k)
+                v << (k < cells.size() ? cells[k] : QVariant(QMetaType(QMetaType::Int)));
+            v << memo;
+            return RecordsDb::exec("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, "
+                                   "GLUCOSE_04, GLUCOSE_05, GLUCOSE_06, GLUCOSE_07, GLUCOSE_08, MEMO_01) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                   v);
+        };
+        const QVariant none;
+        QVERIFY(G_Db.transaction()); // one write of the fixture
+        for (const char *id : {"P1", "P10", "ODDDAY", "WEEKODD", "TEXTVAL", "MEMOONLY", "NOVALUES", "NODATA", "ZEROS"})
+            QVERIFY(RecordsDb::patient(id));
+        // "P1" is a prefix of "P10": neither may see the other's rows.
+        QVERIFY(add("P1", day(0), {60, 65}, none));
+        QVERIFY(add("P1", day(-28), {400}, none)); // just before the period
+        QVERIFY(add("P10", day(-3), {300, 50, 55}, none));
+        QVERIFY(add("P10", day(-40), {20}, none));
+        // The newest day text is no date: the list keeps it and computes nothing.
+        QVERIFY(add("ODDDAY", day(0), {100}, none));
+        QVERIFY(add("ODDDAY", "2024033x", {100}, none));
+        // A day text inside the period that is no date counts, but not for the week's low slots.
+        QVERIFY(add("WEEKODD", day(0), {60}, none));
+        QVERIFY(add("WEEKODD", "2024032a", {60}, none));
+        QVERIFY(add("WEEKODD", day(-10), {60, 250}, none));
+        // Texts and fractions in the value columns.
+        QVERIFY(add("TEXTVAL", day(0), {"abc", "120", "", 99.5, 100.5, " 77 "}, none));
+        // A memo alone makes the last day; the values come from the days before it.
+        QVERIFY(add("MEMOONLY", day(0), {}, "memo"));
+        QVERIFY(add("MEMOONLY", day(-2), {150, 65}, none));
+        // Rows without values or memo do not count; the viewing day stands in for the last day.
+        QVERIFY(add("NOVALUES", day(0), {}, none));
+        QVERIFY(add("NOVALUES", day(-5), {}, none));
+        QVERIFY(RecordsDb::exec("INSERT INTO INF_ETSURANLOG VALUES ('NOVALUES', ?)", {day(-1)}));
+        QVERIFY(add("ZEROS", day(0), {0, 0}, none));
+        QVERIFY(RecordsDb::exec("INSERT INTO INF_CONFIG (PATIENT_ID, NORMAL_MAX1, NORMAL_MIN1, NORMAL_MAX2, NORMAL_MIN2) "
+                                "VALUES ('P10', '250', '60', '', '')"));
+        // Enough further patients to cross the borders of the rebuild's chunks.
+        for (int i = 0; i < 450; ++i) {
+            const QString id = QString("G%1").arg(i, 3, 10, QChar('0'));
+            QVERIFY(RecordsDb::patient(id));
+            for (int d = 0; d < i % 5; ++d)
+                QVERIFY(add(id, day(-(i % 7) - d * 7), {55 + (i * 7 + d * 13) % 260, 60 + i % 30, none, 300 - i % 90}, none));
+            if (i % 4 == 0)
+                QVERIFY(RecordsDb::exec("INSERT INTO INF_ETSURANLOG VALUES (?, ?)", {id, day(-(i % 50))}));
+        }
+        QVERIFY(G_Db.commit());
+
+        QVERIFY(F_PatientList_Rebuild());
+        const QStringList listed = workTableDump();
+        QCOMPARE(listed.size(), 459);
+
+        QVERIFY(RecordsDb::exec("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = NULL, KEIKOKU_MOJI = NULL, "
+                                "ABNOMAL_CNT_L = NULL, ABNOMAL_CNT_H = NULL, GLUCOSE_HI = NULL, GLUCOSE_LOW = NULL, "
+                                "GLUCOSE_AVE = NULL"));
+        for (const QString &id : ids()) {
+            const QString last = F_LastMeasDayQuery_Get(id);
+            if (!last.isNull())
+                QVERIFY(RecordsDb::exec("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = ? WHERE PATIENT_ID = ?",
+                                        {last, id}));
+        }
+        QVERIFY(RecordsDb::exec("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = LAST_DOCTOR_DATE "
+                                "WHERE LAST_MEAS_DATE IS NULL AND LAST_DOCTOR_DATE IS NOT NULL"));
+        const auto limit = [](const QString &own, const QString &clinic) { return short((own.isEmpty() ? clinic : own).toInt()); };
+        for (const QString &id : ids()) {
+            const QStringList r = RecordsDb::row("SELECT LAST_MEAS_DATE, LAST_DOCTOR_DATE, NORMAL_MAX1, NORMAL_MIN1, "
+                                                 "NORMAL_MAX2, NORMAL_MIN2 FROM WA_SELECT_PATIENT_LOCAL WHERE PATIENT_ID = ?",
+                                                 {id})
+                                     .replaceInStrings("<null>", "");
+            S_SelectPatient_Keikoku_Calc(id, F_StoredDay_Mask(r[0]), F_StoredDay_Mask(r[1]), F_KeikokuDays_Get(),
+                                         limit(r[2], G_NORMAL_MAX1), limit(r[3], G_NORMAL_MIN1),
+                                         limit(r[4], G_NORMAL_MAX2), limit(r[5], G_NORMAL_MIN2), "WA_SELECT_PATIENT_LOCAL");
+        }
+        QCOMPARE(listed, workTableDump());
+        // The fixture reaches the cases it is made for.
+        QCOMPARE(results("ODDDAY"), QStringList({"<null>", "<null>", "<null>", "<null>", "<null>", "<null>"}));
+        QCOMPARE(RecordsDb::row("SELECT LAST_MEAS_DATE FROM WA_SELECT_PATIENT_LOCAL WHERE PATIENT_ID = 'ODDDAY'"),
+                 QStringList({"2024033x"}));
+        QCOMPARE(results("P1").value(3), QString("65"));
+        QCOMPARE(results("P10").value(3), QString("300"));
+        QCOMPARE(results("MEMOONLY").value(3), QString("150"));
+        QCOMPARE(results("NOVALUES"), QStringList({"<null>", "<null>", "<null>", "<null>", "<null>", "<null>"}));
+        QVERIFY(results("TEXTVAL").value(3) != "<null>");
     }
 
     void emptyListShowsNoProgress()
