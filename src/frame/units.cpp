@@ -92,13 +92,65 @@ QString F_ValueText_Get(const QVariant &value)
 
 namespace {
 
-double numberOf(const QString &text)
+// The value of a number text; the formatter reads its own texts with a point.
+double numberOf(const QString &text, const QString &decimalSep = sep())
 {
     bool ok = false;
-    const double v = F_Num_Get(text, &ok);
+    const double v = F_NumText_Parse(text, decimalSep, &ok);
     if (!ok)
         throw TypeMismatch();
     return v;
+}
+
+double pointNumberOf(const QString &text) { return numberOf(text, QStringLiteral(".")); }
+
+// A number text in the plain form the digit walk of the formatter reads: a minus sign only when
+// negative, at least one integer digit, a point before any decimals, no exponent, no blanks
+// ("-0.5" for " -.5", "1500" for "1.5e3", "0.00001" for "1E-05"). The digits stay those of the
+// text, only shifted by its exponent, so that rounding still works on the text as written.
+// Anything the number test refuses throws.
+QString plainNumeral(const QString &text)
+{
+    if (numberOf(text) == 0)
+        return QStringLiteral("0");
+    QString t = text.trimmed();
+    if (sep() != QLatin1String("."))
+        t.replace(sep(), QStringLiteral("."));
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    long long exponent = 0;
+    const int e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        // A finite value other than 0 has an exponent within the text's length and a few hundred;
+        // the bound only keeps a long run of digits from overflowing.
+        int i = e + 1;
+        const bool down = t.at(i) == QLatin1Char('-');
+        if (down || t.at(i) == QLatin1Char('+'))
+            ++i;
+        for (; i < t.size(); ++i)
+            exponent = qMin(exponent * 10 + t.at(i).digitValue(), 1LL << 30);
+        if (down)
+            exponent = -exponent;
+        t.truncate(e);
+    }
+    const int point = t.indexOf(QLatin1Char('.'));
+    QString digits = point < 0 ? t : t.left(point) + t.mid(point + 1);
+    long long at = (point < 0 ? t.size() : point) + exponent; // digits before the point
+    if (at < 0) {
+        digits.prepend(QString(static_cast<int>(-at), QLatin1Char('0')));
+        at = 0;
+    }
+    if (at > digits.size())
+        digits.append(QString(static_cast<int>(at - digits.size()), QLatin1Char('0')));
+    QString whole = digits.left(static_cast<int>(at));
+    const QString decimals = digits.mid(static_cast<int>(at));
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    return (negative ? QStringLiteral("-") : QString()) + whole
+        + (decimals.isEmpty() ? QString() : QStringLiteral(".") + decimals);
 }
 
 int digitAt(const QString &s, int pos1)
@@ -113,24 +165,16 @@ int digitAt(const QString &s, int pos1)
 
 QString F_Round_Format(const QVariant &value, int n)
 {
-    QString s = F_ValueText_Get(value);
-    if (s.isEmpty())
+    const QString text = F_ValueText_Get(value);
+    if (text.isEmpty())
         return QString();
-    const QString ds = sep();
-    {
-        // A typed number may leave out the integer digit (".5", "-.5") or end in the separator
-        // ("5."); the digit walk below needs a digit on each side of the separator it uses.
-        const int at = s.indexOf(ds);
-        if (at >= 0 && (at == 0 || !s.at(at - 1).isDigit()))
-            s.insert(at, QLatin1Char('0'));
-        if (s.endsWith(ds) && s.indexOf(ds) == s.size() - ds.size())
-            s.chop(ds.size());
-    }
+    // The walk below works on the plain form with a point; the locale separator goes in at the end.
+    const QString s = plainNumeral(text);
     QString t;
-    if (numberOf(s) == 0) {
-        t = QStringLiteral("0");
+    if (s == QLatin1String("0")) {
+        t = s;
     } else {
-        const int p = s.indexOf(ds) + 1; // 1-based, 0 when there is none
+        const int p = s.indexOf(QLatin1Char('.')) + 1; // 1-based, 0 when there is none
         const int rPos = p + n + 1;
         if (p == 0 || rPos > s.size()) {
             t = s;
@@ -139,27 +183,29 @@ QString F_Round_Format(const QVariant &value, int n)
             int k = digitAt(s, n > 0 ? p + n : p - 1);
             if (r >= 5)
                 ++k;
-            const bool negative = s.trimmed().startsWith(QLatin1Char('-'));
+            const bool negative = s.startsWith(QLatin1Char('-'));
             double rounded;
             if (n > 0 && k < 10)
-                rounded = numberOf(s.left(p + n - 1) + QString::number(k));
+                rounded = pointNumberOf(s.left(p + n - 1) + QString::number(k));
             else if (n > 0)
-                rounded = numberOf(s.left(p + n - 1)) + (negative ? -1 : 1) * 10.0 / std::pow(10.0, n);
+                rounded = pointNumberOf(s.left(p + n - 1)) + (negative ? -1 : 1) * 10.0 / std::pow(10.0, n);
             else if (k < 10)
-                rounded = numberOf(s.left(p - 2) + QString::number(k));
+                rounded = pointNumberOf(s.left(p - 2) + QString::number(k));
             else
-                rounded = numberOf(s.left(p - 1)) + (negative ? -1 : 1);
-            t = F_NumText_Get(rounded);
+                rounded = pointNumberOf(s.left(p - 1)) + (negative ? -1 : 1);
+            t = plainNumeral(F_NumText_Get(rounded));
         }
     }
     if (n > 0) {
-        if (!t.contains(ds))
-            t += ds;
-        const int decimals = t.size() - (t.indexOf(ds) + ds.size());
+        if (!t.contains(QLatin1Char('.')))
+            t += QLatin1Char('.');
+        const int decimals = t.size() - (t.indexOf(QLatin1Char('.')) + 1);
         if (decimals < n)
             t += QString(n - decimals, QLatin1Char('0'));
     }
-    const double x = std::floor(numberOf(t));
+    const double x = std::floor(pointNumberOf(t));
+    if (sep() != QLatin1String("."))
+        t.replace(QLatin1Char('.'), sep());
     if (x < 10)
         return QStringLiteral("  ") + t;
     if (x < 100)

@@ -17,9 +17,11 @@ struct TypeMismatch : RunTimeError {
 // Number <-> text as the run time converts them: at most 15 significant digits, no thousands
 // separators, no trailing zeros, the locale's decimal separator G_DecimalSep.
 QString F_NumText_Get(double value);
-// Reads a text as a number: blanks around it, an optional sign, digits with at most one decimal
-// separator (the locale's, G_DecimalSep), an optional exponent; nothing else (no words such as
-// "inf" or "nan", no hexadecimal forms, no thousands separators).
+// Reads a text as a number. A number text is: blanks or line breaks around it, an optional sign,
+// digits with at most one decimal separator (the locale's, G_DecimalSep, or the point, which
+// stored and exported texts carry) and at least one digit, an optional exponent ("e" or "E",
+// optional sign, digits), a finite value; nothing else (no words such as "inf" or "nan", no
+// hexadecimal forms, no thousands separators). The formatters below take every such text.
 bool F_IsNumeric(const QString &text);
 double F_Num_Get(const QString &text, bool *ok = nullptr);
 // The same test and value with a given decimal separator, for texts read before the locale
@@ -30,7 +32,8 @@ QString F_ValueText_Get(const QVariant &value);
 
 // Rounds half away from zero on the decimal text of the value, writes exactly `decimals`
 // decimals with the locale separator and pads the integer part with blanks to three places.
-// The empty text gives the empty text; a value that is not a number throws TypeMismatch.
+// An exponent is first written out in plain digits. The empty text gives the empty text; a value
+// that is not a number text (F_IsNumeric) throws TypeMismatch.
 QString F_Round_Format(const QVariant &value, int decimals);
 
 // Stored tenths shown with one or two decimals (padded); empty for an empty or blank value.

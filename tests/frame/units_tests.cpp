@@ -128,6 +128,94 @@ private slots:
         QCOMPARE(ok, numeric);
     }
 
+    // Every text the number test accepts is formatted, under either separator and either unit:
+    // leading or trailing blanks, a sign before a bare separator, the point under a comma locale,
+    // exponents, and values whose short text carries an exponent. The helper column names the
+    // formatter: F_Round_Format with the given decimals, F_GluDisp1_Get or F_GluDisp2_Get by the
+    // decimals, or the label text F_GluUnit_Disp.
+    void numberTextsFormat_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("unit"); // "0" mmol/L, "1" mg/dL
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *name, const char *helper, const QVariant &input, int decimals,
+                            const char *sep, const char *unit, const char *expected) {
+            QTest::newRow(name) << QString(helper) << input << decimals << QString(sep) << QString(unit)
+                                << QString::fromUtf8(expected);
+        };
+        const auto text = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
+        // No integer digit before the separator.
+        row(".5", "round", text(".5"), 0, ".", "0", "  1");
+        row("-.5", "round", text("-.5"), 0, ".", "1", "  -1");
+        row("+.5", "round", text("+.5"), 0, ".", "0", "  1");
+        row("blank .5", "round", text(" .5"), 0, ".", "1", "  1");
+        row(",5 comma", "round", text(",5"), 0, ",", "0", "  1");
+        row("+,5 comma", "round", text("+,5"), 0, ",", "1", "  1");
+        row(".5 comma", "round", text(".5"), 0, ",", "0", "  1");
+        row("label -.5 mmol", "label", text("-.5"), 1, ".", "0", "-0.1");
+        row("label +.5 mg", "label", text("+.5"), 1, ".", "1", "+.5");
+        // The point under a comma locale.
+        row("12.5 comma 1", "round", text("12.5"), 1, ",", "0", " 12,5");
+        row("12.5 comma 2", "round", text("12.5"), 2, ",", "1", " 12,50");
+        row("-0.05 comma 1", "round", text("-0.05"), 1, ",", "0", "  -0,1");
+        row("-0.05 comma 2", "round", text("-0.05"), 2, ",", "1", "  -0,05");
+        row(".2 comma 1", "round", text(".2"), 1, ",", "0", "  0,2");
+        row(".2 comma 2", "round", text(".2"), 2, ",", "0", "  0,20");
+        row("disp1 12.5 comma", "glu", text("12.5"), 1, ",", "0", "  1,3");
+        row("label 168.0 comma", "label", text("168.0"), 1, ",", "0", "16,8");
+        // A trailing blank or line break.
+        row("5 blank 1", "round", text("5 "), 1, ".", "0", "  5.0");
+        row("5 newline 2", "round", text("5\n"), 2, ".", "1", "  5.00");
+        row("5 blank comma 2", "round", text("5 "), 2, ",", "0", "  5,00");
+        row("5 newline comma 1", "round", text("5\n"), 1, ",", "1", "  5,0");
+        row("disp2 55 newline", "glu", text("55\n"), 2, ".", "0", "  5.50");
+        row("label 55 blank", "label", text("55 "), 1, ",", "0", "5,5");
+        // Exponents, rounded on their digits as written.
+        row("1e3", "round", text("1e3"), 1, ".", "0", "1000.0");
+        row("1e20", "round", text("1e20"), 1, ".", "1", "100000000000000000000.0");
+        row("1.5e3 2", "round", text("1.5e3"), 2, ".", "0", "1500.00");
+        row("1,5e3 comma", "round", text("1,5e3"), 1, ",", "1", "1500,0");
+        row("1.2345e1 2", "round", text("1.2345e1"), 2, ".", "0", " 12.35");
+        row("25E-1 0", "round", text("25E-1"), 0, ",", "0", "  3");
+        row("label 1.68e2", "label", text("1.68e2"), 1, ",", "0", "16,8");
+        // Values whose short text has an exponent: below 1e-4, from 1e15 up.
+        row("1e-5", "round", QVariant(1e-5), 1, ".", "0", "  0.0");
+        row("-1e-5 comma", "round", QVariant(-1e-5), 1, ",", "1", "  0,0");
+        row("1e15", "round", QVariant(1e15), 1, ".", "0", "1000000000000000.0");
+        row("1.5e20 comma", "round", QVariant(1.5e20), 1, ",", "1", "150000000000000000000,0");
+        row("carry to 1e15", "round", text("999999999999999.96"), 1, ".", "0", "1000000000000000.0");
+        row("disp1 0.0001", "glu", QVariant(0.0001), 1, ".", "0", "  0.0");
+        row("disp2 1e16", "glu", QVariant(1e16), 2, ",", "0", "1000000000000000,00");
+        row("label 1e-4", "label", QVariant(1e-4), 1, ".", "0", "0.0");
+    }
+    void numberTextsFormat()
+    {
+        QFETCH(QString, helper);
+        QFETCH(QVariant, input);
+        QFETCH(int, decimals);
+        QFETCH(QString, sep);
+        QFETCH(QString, unit);
+        QFETCH(QString, expected);
+        G_DecimalSep = sep;
+        G_UNIT_FLG = unit;
+        QVERIFY(F_IsNumeric(F_ValueText_Get(input)));
+        QString shown;
+        try {
+            if (helper == QLatin1String("round"))
+                shown = F_Round_Format(input, decimals);
+            else if (helper == QLatin1String("glu"))
+                shown = decimals == 1 ? F_GluDisp1_Get(input) : F_GluDisp2_Get(input);
+            else
+                shown = F_GluUnit_Disp(input);
+        } catch (const TypeMismatch &) {
+            QFAIL("type mismatch on a number text");
+        }
+        QCOMPARE(shown, expected);
+    }
+
     void glucoseUnits()
     {
         QCOMPARE(F_GluDisp1_Get(168), QStringLiteral(" 16.8"));
