@@ -23,7 +23,7 @@ template <class W> void add(const char *name, unsigned moments, int order)
     c.name = name;
     c.moments = moments;
     c.order = order;
-    c.loaded = []() -> QWidget * { return FormLoaded<W>() ? &FormOf<W>() : nullptr; };
+    c.loaded = [] { return FormLoaded<W>(); };
     c.unload = [] { return FormClose<W>(); };
     S_PatientWindowClass_Register(c);
 }

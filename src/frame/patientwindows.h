@@ -3,7 +3,6 @@
 // they hang on, and before a meter reception makes another patient current. The top of the program
 // registers each such window class once; a closer names the moment, never the windows, so that a
 // window added later joins every closing by its registration alone.
-#include <QWidget>
 #include <functional>
 
 enum T_PatientWindowMoment : unsigned {
@@ -15,7 +14,7 @@ struct T_PatientWindowClass {
     const char *name = "";
     unsigned moments = 0;
     int order = 0;                     // closing order within a moment, lowest first
-    std::function<QWidget *()> loaded; // the window when it is loaded, else nullptr
+    std::function<bool()> loaded;      // whether the window is loaded
     std::function<bool()> unload;      // its own closing steps; false when it stayed (the user kept it)
 };
 void S_PatientWindowClass_Register(const T_PatientWindowClass &c);
