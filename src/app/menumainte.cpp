@@ -10,6 +10,7 @@
 #include "patients/patientlock.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
+#include "reports/printsystem.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPrinterInfo>
 
 namespace {
 void setTop(QWidget *w, int y) { w->move(w->x(), y); }
@@ -28,7 +28,7 @@ bool F_PrinterInstalled()
 {
     if (G_MenuWindowHooks().printerInstalled)
         return G_MenuWindowHooks().printerInstalled();
-    return !QPrinterInfo::defaultPrinterName().isEmpty() || !QPrinterInfo::availablePrinterNames().isEmpty();
+    return !G_PrintSystem().DefaultPrinter().isEmpty() || !G_PrintSystem().Printers().isEmpty();
 }
 
 Frm_MenuMainte::Frm_MenuMainte()

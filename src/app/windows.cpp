@@ -6,6 +6,7 @@
 #include "app/windows_patientclose.h"
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
+#include "app/windows_print.h"
 #include "frame/windowtable.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
@@ -58,4 +59,5 @@ void S_WindowTable_Fill()
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();
     S_PatientWindowClasses_Register();
+    S_PrintWindows_Register();
 }

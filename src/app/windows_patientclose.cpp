@@ -14,6 +14,7 @@
 #include "patients/selectpatient2.h"
 #include "platform/forms.h"
 #include "readings/hinkaidatadisp.h"
+#include "reports/printpreview.h"
 #include "settings/editmasterinf.h"
 
 namespace {
@@ -33,6 +34,7 @@ void S_PatientWindowClasses_Register()
 {
     // The windows that hang on the day table, in the order its closing takes them. The comparison
     // and weekday graphs, the other data, the comment mail and the preview join here as they come.
+    add<Frm_PrintPreview>("Frm_PrintPreview", PW_DAYTABLE_CLOSE | PW_RECEPTION, 10);
     add<Frm_HinkaiGraphGlu>("Frm_HinkaiGraphGlu", PW_DAYTABLE_CLOSE, 20);
     add<Frm_HinkaiDataDisp>("Frm_HinkaiDataDisp", PW_DAYTABLE_CLOSE | PW_RECEPTION, 30);
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll", PW_DAYTABLE_CLOSE, 40);

@@ -7,7 +7,6 @@
 #include "frame/language.h"
 #include "frame/locale_format.h"
 #include "frame/patientwindows.h"
-#include "frame/printguard.h"
 #include "frame/units.h"
 #include "frame/windowtable.h"
 #include "patients/patientlock.h"
@@ -27,6 +26,7 @@
 #include "records/patient.h"
 #include "records/worktable.h"
 #include "reports/printer.h"
+#include "reports/printpage.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -259,6 +259,7 @@ void Frm_SmbgDataDisp::Cmd_Save_Click()
 
 Frm_SmbgDataDisp::~Frm_SmbgDataDisp()
 {
+    G_PrintCallerForm.clear();
     // A window destroyed without its closing steps still gives the patient back.
     if (!m_unloaded)
         F_Reported_Run([] { S_PatientLock_Clear(); });
@@ -555,22 +556,8 @@ void Frm_SmbgDataDisp::Cmd_Print_Click()
     }
     if (F_NoData())
         return;
-    if (!G_MenuWindowHooks().dayTablePrint)
-        return; // no report to print yet
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        // The table stays disabled while its report is laid out, and comes back on every path.
-        const T_PrintDisable disabled({this});
-        try {
-            G_MenuWindowHooks().dayTablePrint();
-        } catch (const ProgramEnd &) {
-            QApplication::restoreOverrideCursor();
-            throw;
-        } catch (...) {
-            // Print errors are passed over, as every print button does.
-        }
-    }
-    QApplication::restoreOverrideCursor();
+    // The table stays disabled until its report leaves the preview or the printer.
+    F_Print_Run(QStringLiteral("Frm_SmbgDataDisp"), G_MenuWindowHooks().dayTablePrint);
 }
 
 void Frm_SmbgDataDisp::Cmd_EditPatient_Click()

@@ -154,7 +154,9 @@ void T_CanvasPicture::render(QPainter &painter, const QRectF &target) const
     const double sx = target.width() / scale.width();
     const double sy = target.height() / scale.height();
     // Pens are cosmetic: their width follows the device's size of the drawing, not the stretch.
-    const double penScale = std::sqrt(std::abs(sx * sy)) * painter.transform().m11();
+    // The whole mapping to the device counts (a page's window and viewport included), and its
+    // determinant, so that a rotated painter keeps its line widths.
+    const double penScale = std::sqrt(std::abs(sx * sy)) * std::sqrt(std::abs(painter.deviceTransform().determinant()));
     painter.translate(target.topLeft());
     painter.scale(sx, sy);
     painter.translate(-scale.topLeft());

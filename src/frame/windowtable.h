@@ -61,7 +61,7 @@ struct MenuWindowHooks {
     std::function<QWidget *()> smbgGraphGluWeek; // weekday graphs
     std::function<QWidget *()> otherData;        // other data
     std::function<QWidget *()> smbgGraphWeight;  // weight graph
-    std::function<void()> dayTablePrint;         // the day-table report, previewed or printed
+    std::function<bool()> dayTablePrint;         // the day-table report: true when previewed or printed
     // The comment mail window for the day table's comment cell of `row` (day "yyyymmdd", the
     // cell's text), modeless; at its closing it writes the cell and saves through the day table.
     std::function<QWidget *(int row, const QString &day, const QString &text)> commentMail;
@@ -82,8 +82,9 @@ struct MenuWindowHooks {
     // unload when the readings table closes.
     std::function<QWidget *()> hinkaiGraph;
     std::function<void()> hinkaiGraphUnload;
-    // The printout of the readings table's two grids (given as the grid widgets, readings first).
-    std::function<void(QWidget *readings, QWidget *summary)> hinkaiListPrint;
+    // The printout of the readings table's two grids (given as the grid widgets, readings first):
+    // true when previewed or printed.
+    std::function<bool(QWidget *readings, QWidget *summary)> hinkaiListPrint;
     // The day table re-displayed from the database (its re-display button), when it is open.
     std::function<void()> dayTableRequery;
     // Whether a printer is installed; unset means asking the print system.

@@ -1,4 +1,6 @@
 #include "graphs/analysisform.h"
+#include "platform/forms.h"
+#include "reports/printpreview.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
@@ -499,5 +501,7 @@ bool T_AnalysisForm::eventFilter(QObject *o, QEvent *e)
 void T_AnalysisForm::closeEvent(QCloseEvent *e)
 {
     e->accept();
+    // A report of this window must not outlive it.
+    FormUnload<Frm_PrintPreview>();
     S_Form_Close();
 }

@@ -12,12 +12,6 @@ enum class T_GraphPage { SmbgAll, SmbgJikei, SmbgJikan, HinkaiAll, HinkaiJikei, 
 // or a preview opened, which then gives the windows back their enabled state when it closes.
 std::function<bool(T_GraphPage page, QWidget *window)> &G_GraphPagePrinter();
 
-// The window that started the print, compared by the print preview when it closes.
-extern QString G_PrintCallerForm;
-
-// The print buttons of the analysis windows: no printer chosen gives the exclamation box and
-// nothing else; otherwise the hourglass, `disabled` disabled, the caller named, and the page
-// printer called. When nothing was printed (no page printer, or it failed) the windows are
-// enabled again here, since no preview will do it. Returns whether a page went out.
-bool F_GraphPage_Print(T_GraphPage page, QWidget *window, const QString &callerForm,
-                       const std::function<void(bool enabled)> &disabled);
+// The print buttons of the analysis windows, through the print protocol (reports/printpage.h)
+// under the window's caller name. Returns whether a page went out or stands on the preview.
+bool F_GraphPage_Print(T_GraphPage page, QWidget *window, const QString &callerForm);

@@ -130,7 +130,7 @@ void Frm_HinkaiGraphGlu::S_Form_Close() { FormUnloadLater(this); }
 namespace {
 bool printFrom(Frm_HinkaiGraphGlu *w, T_GraphPage page)
 {
-    return F_GraphPage_Print(page, w, QStringLiteral("Frm_HinkaiGraphglu"), [w](bool on) { w->setEnabled(on); });
+    return F_GraphPage_Print(page, w, QStringLiteral("Frm_HinkaiGraphglu"));
 }
 } // namespace
 

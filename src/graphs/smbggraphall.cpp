@@ -283,7 +283,7 @@ void Frm_SmbgGraphGluAll::S_Form_Close() { FormUnloadLater(this); }
 namespace {
 bool printFrom(Frm_SmbgGraphGluAll *w, T_GraphPage page)
 {
-    return F_GraphPage_Print(page, w, QStringLiteral("Frm_SmbgGraphGluAll"), [w](bool on) { w->setEnabled(on); });
+    return F_GraphPage_Print(page, w, QStringLiteral("Frm_SmbgGraphGluAll"));
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "readings/hinkaidata.h"
+#include "reports/rangecolor.h"
 
 #include "frame/locale_format.h"
 #include "frame/slots.h"
@@ -29,16 +30,6 @@ std::array<QString, 5> F_HinkaiZoneNames_Get()
 {
     return {L_C_COMMON_TZ_NAME_1, L_C_COMMON_TZ_NAME_2, L_C_COMMON_TZ_NAME_3, L_F_SMBG_DATA_DISP_D_COL1_07_1,
             L_F_SMBG_DATA_DISP_D_COL1_08_1};
-}
-
-unsigned F_RangeColor_Get(short value, short slot)
-{
-    const size_t pair = (slot == 7 || slot == 8) ? 1 : 0;
-    if (value >= G_GluHighLimit[pair])
-        return 0xC0CEFE;
-    if (value <= G_GluLowLimit[pair])
-        return 0xF9E1C6;
-    return 0xFFFFFF;
 }
 
 namespace {

@@ -27,9 +27,6 @@ QString F_MarkText_Get(const QString &code);
 // The zone names of the zone column, zones 1 to 5.
 std::array<QString, 5> F_HinkaiZoneNames_Get();
 
-// The back colour of a value by its slot's limits: high &HC0CEFE, low &HF9E1C6, else white.
-unsigned F_RangeColor_Get(short value, short slot);
-
 // Reads the readings of `patientId` whose measuring or storage day lies from `from` to `to`
 // ("yyyymmdd"), with the marks the table shows, into `rows`; fills G_HinkaiData, G_HinkaiDataCount
 // and G_GluSummary[9]; raises `to` to the latest measuring day read; `summary` receives the texts

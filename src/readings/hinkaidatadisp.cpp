@@ -25,6 +25,7 @@
 #include "records/patient.h"
 #include "records/zones.h"
 #include "reports/printer.h"
+#include "reports/printpage.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -694,8 +695,10 @@ void Frm_HinkaiDataDisp::Cmd_Print_Click()
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
         return;
     }
+    std::function<bool()> routine;
     if (G_MenuWindowHooks().hinkaiListPrint)
-        G_MenuWindowHooks().hinkaiListPrint(VsFGrid01, VsFGrid02);
+        routine = [this] { return G_MenuWindowHooks().hinkaiListPrint(VsFGrid01, VsFGrid02); };
+    F_Print_Run(QStringLiteral("Frm_HinkaiDataDisp"), routine);
 }
 
 void Frm_HinkaiDataDisp::Timer1_Timer()

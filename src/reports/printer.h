@@ -1,6 +1,38 @@
 #pragma once
+// The printer every report uses, stored in the database, and the window to choose it.
 #include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
 
 extern QString G_PRINTER_NAME;
-// Reads the chosen printer; falls back to the system's default printer.
+// Reads the chosen printer; falls back to the system's default printer. A stored printer that is
+// no longer installed is announced once and leaves no printer chosen.
 void S_Printer_Load();
+// Fills the window's printer list (its combo box named Cbo_Printer) with the installed printers
+// and selects the chosen one, else the default printer.
+void S_PrinterCombo_Fill(QWidget *window);
+// Stores G_PRINTER_NAME; false (after the error box) when the database refused it, the stored
+// row then as it was.
+bool S_Printer_Save();
+
+class Frm_PrinterSelect : public QWidget {
+    Q_OBJECT
+public:
+    Frm_PrinterSelect();
+    QLabel *Lbl_UsePrinter;
+    QComboBox *Cbo_Printer;
+    QPushButton *Cmd_Save, *Cmd_Close;
+    QTimer *Timer1;
+    bool m_blnChanged = false;
+
+    void Cmd_Save_Click();
+    void Cmd_Close_Click();
+    void Timer1_Timer();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+};

@@ -5,6 +5,7 @@
 #include "common/testkit.h"
 #include "daytable/daytable.h"
 #include "daytable/smbgdatadisp.h"
+#include "app/windows_print.h"
 #include "frame/windowtable.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
@@ -180,14 +181,16 @@ private slots:
         QCOMPARE(MsgBoxScript::shown().last().text, L_C_COMMON_ERR_NO_PRINTER_1);
         G_PRINTER_NAME = "PDF";
         bool disabledWhilePrinting = false;
-        G_MenuWindowHooks().dayTablePrint = [&] {
+        S_PrintWindows_Register();
+        G_MenuWindowHooks().dayTablePrint = [&]() -> bool {
             disabledWhilePrinting = !w.isEnabled();
             throw std::runtime_error("printer gone");
         };
         w.Cmd_Print_Click();
         QVERIFY(disabledWhilePrinting);
         QVERIFY(w.isEnabled());
-        G_MenuWindowHooks().dayTablePrint = [] {};
+        QCOMPARE(MsgBoxScript::shown().last().style & vbCritical, int(vbCritical)); // the failure is told
+        G_MenuWindowHooks().dayTablePrint = [] { return false; };
         w.setEnabled(false); // held by an earlier printout
         w.Cmd_Print_Click();
         QVERIFY(!w.isEnabled());

@@ -9,6 +9,11 @@
 #include "frame/units.h"
 #include "graphfixture.h"
 #include "graphs/graphprint.h"
+#include "app/windows_print.h"
+#include "reports/printpage.h"
+#include "reports/printpreview.h"
+#include "reports/reportdoc.h"
+#include "settings/master.h"
 #include "graphs/graphstate.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
@@ -341,17 +346,28 @@ private slots:
         QVERIFY(!w.Cmd_SmbgGraphPrint_01_Click());
         QCOMPARE(MsgBoxScript::shown().size(), 1);
         QCOMPARE(MsgBoxScript::shown().last().text, L_C_COMMON_ERR_NO_PRINTER_1);
-        // A printer but no page printer yet: nothing printed, the window enabled again.
+        // A printer but no page printer: nothing printed, nothing disabled.
         G_PRINTER_NAME = "P";
         G_GraphPagePrinter() = nullptr;
         QVERIFY(!w.Cmd_SmbgGraphPrint_02_Click());
         QVERIFY(w.isEnabled());
-        QCOMPARE(G_PrintCallerForm, QStringLiteral("Frm_SmbgGraphGluAll"));
+        S_PrintWindows_Register();
+        G_PRINT_PREVIEW = "1";
         T_GraphPage got{};
-        G_GraphPagePrinter() = [&](T_GraphPage p, QWidget *) { got = p; return true; };
+        G_GraphPagePrinter() = [&](T_GraphPage p, QWidget *) {
+            got = p;
+            S_PrintPage_Setup(0);
+            F_PrintDoc().StartDoc();
+            F_PrintDoc().EndDoc();
+            return S_PrintPage_End();
+        };
         QVERIFY(w.Cmd_SmbgGraphPrint_03_Click());
         QCOMPARE(got, T_GraphPage::SmbgJikan);
+        QCOMPARE(G_PrintCallerForm, QStringLiteral("Frm_SmbgGraphGluAll"));
         QVERIFY(!w.isEnabled()); // until the preview closes
+        // The window's closing takes its report with it, and the window comes back first.
+        FormUnload<Frm_PrintPreview>();
+        QVERIFY(w.isEnabled());
         G_GraphPagePrinter() = nullptr;
     }
 

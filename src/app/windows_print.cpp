@@ -1,0 +1,35 @@
+#include "app/windows_print.h"
+
+#include "daytable/smbgdatadisp.h"
+#include "frame/windowtable.h"
+#include "graphs/hinkaigraph.h"
+#include "graphs/smbggraphall.h"
+#include "platform/forms.h"
+#include "readings/hinkaidatadisp.h"
+#include "reports/printer.h"
+#include "reports/printpage.h"
+
+namespace {
+template <class W> void add(const char *name)
+{
+    S_PrintWindow_Register(QString::fromLatin1(name), []() -> QWidget * {
+        return FormLoaded<W>() ? &FormOf<W>() : nullptr;
+    });
+}
+} // namespace
+
+void S_PrintWindows_Register()
+{
+    G_MenuWindowHooks().printerSelect = []() -> QWidget * {
+        FormUnload<Frm_PrinterSelect>();
+        Frm_PrinterSelect &w = FormOf<Frm_PrinterSelect>();
+        w.show();
+        return &w;
+    };
+    // The windows that print or are held by a print; the comparison, weekday, weight, meal and
+    // other-data windows join here as they come.
+    add<Frm_SmbgDataDisp>("Frm_SmbgDataDisp");
+    add<Frm_HinkaiDataDisp>("Frm_HinkaiDataDisp");
+    add<Frm_HinkaiGraphGlu>("Frm_HinkaiGraphGlu");
+    add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll");
+}
