@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <numeric>
@@ -61,7 +62,12 @@ bool runReader(const QStringList &args, QByteArray *out, T_OldReadError *error)
                            QStringLiteral("旧データの読み取りプログラム '%1' を起動できません。").arg(p.program()));
         return false;
     }
-    p.waitForFinished(-1);
+    if (!p.waitForFinished(F_MdbReader_Timeout(QFileInfo(path).size()))) {
+        p.kill();
+        p.waitForFinished(-1);
+        *error = damaged(path);
+        return false;
+    }
     *out = p.readAllStandardOutput();
     const QString detail = QString::fromUtf8(p.readAllStandardError()).trimmed();
     if (p.exitStatus() != QProcess::NormalExit) {
@@ -206,6 +212,14 @@ bool readMeasurements(const QString &path, const QString &table, const QStringLi
 }
 
 } // namespace
+
+int g_mdbReaderBaseTimeoutMs = 60000;
+
+int F_MdbReader_Timeout(qint64 fileBytes)
+{
+    // Two seconds for every megabyte on top of the base: the reader itself needs about a tenth of that.
+    return int(std::min<qint64>(g_mdbReaderBaseTimeoutMs + fileBytes / (1024 * 1024) * 2000, 3600000));
+}
 
 QString F_MdbReader_Path()
 {

@@ -42,6 +42,10 @@ struct T_OldReadError {
 
 // The reader program: KELVANE_MDBREAD when set, else kelvane_mdbread beside the program.
 QString F_MdbReader_Path();
+// How long the reader may take: a malformed file could send it round in circles, and the run
+// waits for it without yielding. The limit grows with the file; tests shorten the base.
+extern int g_mdbReaderBaseTimeoutMs; // 60 s
+int F_MdbReader_Timeout(qint64 fileBytes);
 
 // Reads `columns` of `table` (names as the file spells them, in any case). False with the
 // reason in *error; a reader that crashes or stops half-way reads as a damaged file.

@@ -10,6 +10,7 @@
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -178,6 +179,7 @@ private slots:
         QTest::newRow("cut short") << "cut" << "3049:旧データのファイル '%1' は壊れているため読み取れません。";
         QTest::newRow("pages overwritten") << "garbage" << "3049:旧データのファイル '%1' は壊れているため読み取れません。";
         QTest::newRow("reader crashes") << "crash" << "3049:旧データのファイル '%1' は壊れているため読み取れません。";
+        QTest::newRow("reader never ends") << "hang" << "3049:旧データのファイル '%1' は壊れているため読み取れません。";
     }
     void brokenFiles()
     {
@@ -200,19 +202,25 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
         out.close();
-        const QString crasher = db.dir->filePath("crash.sh");
-        if (kind == "crash") {
-            QFile s(crasher);
+        const QString fakeReader = db.dir->filePath("fake_reader.sh");
+        if (kind == "crash" || kind == "hang") {
+            QFile s(fakeReader);
             QVERIFY(s.open(QIODevice::WriteOnly));
-            s.write("#!/bin/sh\nkill -SEGV $$\n");
+            s.write(kind == "crash" ? "#!/bin/sh\nkill -SEGV $$\n" : "#!/bin/sh\nexec sleep 30\n");
             s.close();
             s.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            qputenv("KELVANE_MDBREAD", crasher.toLocal8Bit());
+            qputenv("KELVANE_MDBREAD", fakeReader.toLocal8Bit());
         }
         const QByteArray before = fileBytes(G_DbPath);
+        const int baseTimeout = g_mdbReaderBaseTimeoutMs;
+        g_mdbReaderBaseTimeoutMs = 300;
+        QElapsedTimer t;
+        t.start();
         T_OldImportResult result;
         const bool ok = F_OldData_Import(path, nullptr, &result);
+        g_mdbReaderBaseTimeoutMs = baseTimeout;
         qunsetenv("KELVANE_MDBREAD");
+        QVERIFY(t.elapsed() < 10000);
         QVERIFY(!ok);
         QVERIFY(!boxTexts().isEmpty());
         QCOMPARE(boxTexts().first(), message.arg(path));
