@@ -1,6 +1,8 @@
 // The previous generation's database import: the reader on generated Jet files, the mapping into
 // the current tables, the one transaction, and the window.
+#include "app/windows.h"
 #include "common/recordsfixture.h"
+#include "frame/windowtable.h"
 #include "frame/language.h"
 #include "import/legacyread.h"
 #include "import/legacystore.h"
@@ -459,6 +461,17 @@ private slots:
         QCOMPARE(MsgBoxScript::shown()[1].text, QString("現データの患者情報保存に失敗しました。"));
         QCOMPARE(fileBytes(G_DbPath), before);
         QCOMPARE(RecordsDb::count("DATA_HINKAI"), 0);
+    }
+
+    // The maintenance menu's entry opens the window.
+    void menuEntryOpensWindow()
+    {
+        S_WindowTable_Fill();
+        QVERIFY(G_MenuWindowHooks().oldDataConv);
+        QWidget *w = G_MenuWindowHooks().oldDataConv();
+        QVERIFY(qobject_cast<Frm_OldDataConv *>(w));
+        QVERIFY(w->isVisible());
+        QVERIFY(FormOf<Frm_OldDataConv>().Txt_OldDbPath->toPlainText().isEmpty());
     }
 
     void windowPathChecks_data()
