@@ -3,6 +3,7 @@
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
 #include "app/windows_daytable.h"
+#include "app/windows_legacy.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
@@ -55,6 +56,7 @@ void S_WindowTable_Fill()
     h.csvGluDataLoad = [](const QString &file, const QString &patientId, int flag) {
         return Frm_CsvGluData::PF_InputCsvFile_DataLoad(file, patientId, short(flag));
     };
+    S_LegacyWindows_Register();
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();

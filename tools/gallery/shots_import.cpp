@@ -1,15 +1,17 @@
 // Window gallery: the glucose CSV window of a sample patient, and the patient CSV import with a
-// file read and items being assigned.
+// file read and items being assigned, and the import of the previous generation's database.
 #include "gallery.h"
 #include "frame/globals.h"
 #include "import/csvgludata.h"
 #include "import/csvpatient.h"
+#include "import/olddataconv.h"
 #include "import/patientimport.h"
 #include "platform/codepage.h"
 #include "platform/forms.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 KELVANE_GALLERY_SHOT(csvGluData, {"Frm_CsvGluData",
@@ -46,3 +48,13 @@ KELVANE_GALLERY_SHOT(csvPatient, {"Frm_CsvPatient",
         return static_cast<QWidget *>(&w);
     },
     [] { FormUnload<Frm_CsvPatient>(); }});
+
+// The previous generation's import with an old file named (its texts are Japanese in every language).
+KELVANE_GALLERY_SHOT(oldDataConv, {"Frm_OldDataConv",
+    [] {
+        auto &w = FormOf<Frm_OldDataConv>();
+        w.Txt_OldDbPath->setPlainText(QStringLiteral("/home/clinic/旧データ/SMBGDATA.mdb"));
+        w.show();
+        return static_cast<QWidget *>(&w);
+    },
+    [] { FormUnload<Frm_OldDataConv>(); }});
