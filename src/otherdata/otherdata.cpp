@@ -1,4 +1,5 @@
 #include "otherdata/otherdata.h"
+#include "otherdata/patientheader.h"
 #include "frame/canvaswidget.h"
 #include "frame/globals.h"
 #include "frame/grid.h"
@@ -296,15 +297,7 @@ void Frm_OtherData::S_OtherDataText_Set()
     for (QWidget *w : fonts)
         S_ControlFont_Set(w, G_FONT_NAME_1, G_FONT_SIZE_1);
     fit();
-    if (G_Language == QLatin1String("Polish")) {
-        Lbl_PatientID->move(F_Twips(705), Lbl_PatientID->y());
-        S_ControlFont_Set(Txt_PatientNM, G_FONT_NAME_1, G_FONT_SIZE_1);
-        Txt_PatientNM->move(Lbl_PatientNM->pos());
-        Txt_PatientNM->show();
-        Lbl_PatientNM->hide();
-    } else {
-        Txt_PatientNM->hide();
-    }
+    S_PatientNameLayout_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
 }
 
 void Frm_OtherData::Form_Load()
@@ -313,9 +306,7 @@ void Frm_OtherData::Form_Load()
     S_Form_Center(this);
     m_patientId = G_PATIENT_ID;
     m_patientNm = G_PATIENT_NM;
-    Lbl_PatientID->setText(m_patientId);
-    Lbl_PatientNM->setText(japanese() ? m_patientNm + QStringLiteral(" 様") : m_patientNm);
-    Txt_PatientNM->setText(m_patientNm);
+    S_PatientHeader_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM, m_patientId, m_patientNm);
     T_GraphWaitCursor hourglass;
     for (int i = 0; i < kOtherItems; ++i) {
         S_OtherGrid_Init(i);

@@ -1,4 +1,5 @@
 #include "otherdata/weightgraph.h"
+#include "otherdata/patientheader.h"
 #include "frame/canvaswidget.h"
 #include "frame/globals.h"
 #include "frame/units.h"
@@ -142,15 +143,7 @@ void Frm_SmbgGraphWeight::S_WeightText_Set()
     DrawGraph_Weight->canvas.FontName = G_FONT_NAME_1;
     for (QLabel *l : {Lbl_Patient01, Lbl_Patient02, Lbl_Period, Lbl_Kikan})
         l->adjustSize();
-    if (G_Language == QLatin1String("Polish")) {
-        Lbl_PatientID->move(F_Twips(705), Lbl_PatientID->y());
-        S_ControlFont_Set(Txt_PatientNM, G_FONT_NAME_1, G_FONT_SIZE_1);
-        Txt_PatientNM->move(Lbl_PatientNM->pos());
-        Txt_PatientNM->show();
-        Lbl_PatientNM->hide();
-    } else {
-        Txt_PatientNM->hide();
-    }
+    S_PatientNameLayout_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
 }
 
 void Frm_SmbgGraphWeight::Form_Load()
@@ -162,9 +155,7 @@ void Frm_SmbgGraphWeight::Form_Load()
     S_WeightPeriod_Default(G_SmbgPeriodEnd, m_first, m_last);
     ImDate_SDate->S_Date_Set(m_first);
     ImDate_EDate->S_Date_Set(m_last);
-    Lbl_PatientID->setText(m_patientId);
-    Lbl_PatientNM->setText(japanese() ? m_patientNm + QStringLiteral(" 様") : m_patientNm);
-    Txt_PatientNM->setText(m_patientNm);
+    S_PatientHeader_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM, m_patientId, m_patientNm);
     S_WeightGraph_Draw();
 }
 

@@ -4,6 +4,7 @@
 #include "common/recordsfixture.h"
 
 #include "frame/canvas.h"
+#include "graphs/recording.h"
 #include "otherdata/seriesgraph.h"
 #include "otherdata/weightgraph.h"
 #include "platform/clock.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-T_DrawCanvas canvasOf(double w, double h)
-{
-    T_DrawCanvas c;
-    c.Width = w;
-    c.Height = h;
-    return c;
-}
+using recording::canvas;
 
 QVector<T_SeriesPoint> points(const QList<QPair<QDate, double>> &values)
 {
@@ -33,10 +28,8 @@ QVector<T_SeriesPoint> points(const QList<QPair<QDate, double>> &values)
 QStringList texts(const T_DrawCanvas &c)
 {
     QStringList out;
-    const T_CanvasPicture &p = c.Recording();
-    for (const auto &op : p.ops)
-        if (op.kind == T_CanvasPicture::Text)
-            out << p.texts[op.item];
+    for (const auto &t : recording::texts(c))
+        out << t.first;
     return out;
 }
 
@@ -94,7 +87,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(int, count);
         QFETCH(double, perColumn);
-        T_DrawCanvas c = canvasOf(9000, 4500);
+        T_DrawCanvas c = canvas(9000, 4500);
         S_GraphCanvas_Reset(c);
         const T_SeriesLayout l = F_SeriesLayout_Get(c, item(0, 10), points({{d0, 1}, {d0.addDays(days - 1), 2}}));
         QCOMPARE(l.XStart, d0);
@@ -120,7 +113,7 @@ private slots:
         QFETCH(double, min);
         QFETCH(double, max);
         QFETCH(QStringList, labels);
-        T_DrawCanvas c = canvasOf(9000, 4500);
+        T_DrawCanvas c = canvas(9000, 4500);
         QVector<T_SeriesPoint> pts = points({{d0, min}, {d0.addDays(2), min + 1}});
         F_SeriesGraph_Draw(c, item(min, max, true, true), pts);
         const QStringList t = texts(c);
@@ -132,7 +125,7 @@ private slots:
     // An item without values: from today, 31 one-day columns with 32 labels, no point or line.
     void noValues()
     {
-        T_DrawCanvas c = canvasOf(9000, 4500);
+        T_DrawCanvas c = canvas(9000, 4500);
         QVector<T_SeriesPoint> none;
         const T_SeriesDrawn d = F_SeriesGraph_Draw(c, item(0, 10, true, true), none);
         QCOMPARE(d.Layout.XStart, QDate(2024, 5, 31));
@@ -148,7 +141,7 @@ private slots:
     // and the mean at 4 with its label.
     void workedExample()
     {
-        T_DrawCanvas c = canvasOf(9000, 4500);
+        T_DrawCanvas c = canvas(9000, 4500);
         QVector<T_SeriesPoint> pts = points({{d0, 2}, {d0.addDays(2), 4}, {d0.addDays(4), 6}});
         const T_SeriesDrawn d = F_SeriesGraph_Draw(c, item(0, 10, true, true), pts);
         const T_SeriesLayout &l = d.Layout;
@@ -171,7 +164,7 @@ private slots:
     // are drawn above the plot area.
     void trendClipped()
     {
-        T_DrawCanvas c = canvasOf(9000, 4500);
+        T_DrawCanvas c = canvas(9000, 4500);
         QVector<T_SeriesPoint> pts = points({{d0, 0}, {d0.addDays(1), 12}, {d0.addDays(1), 20}});
         const T_SeriesDrawn d = F_SeriesGraph_Draw(c, item(0, 10, false, true), pts);
         QVERIFY(d.Trend.drawn);
@@ -185,7 +178,7 @@ private slots:
     // value on one day, a weight period that ends before it starts.
     void degenerateSeries()
     {
-        T_DrawCanvas c = canvasOf(9000, 4500);
+        T_DrawCanvas c = canvas(9000, 4500);
         QVector<T_SeriesPoint> one = points({{d0, 5}});
         T_SeriesDrawn d = F_SeriesGraph_Draw(c, item(0, 10, true, true), one);
         QCOMPARE(d.Layout.XCount, 1);
@@ -199,7 +192,7 @@ private slots:
         QVERIFY(!d.Trend.drawn);
         QVERIFY(allFinite(c));
 
-        T_DrawCanvas w = canvasOf(12600, 5595);
+        T_DrawCanvas w = canvas(12600, 5595);
         T_SeriesGraph g;
         g.Weight = true;
         g.First = QDate(2024, 5, 31);
@@ -214,7 +207,7 @@ private slots:
     // never a mean; a three-month period gives 31 columns of three days.
     void weightLayout()
     {
-        T_DrawCanvas c = canvasOf(12600, 5595);
+        T_DrawCanvas c = canvas(12600, 5595);
         T_SeriesGraph g;
         g.Weight = true;
         QDate first, last;
