@@ -270,10 +270,10 @@ void Frm_OtherData::S_OtherDataText_Set()
         Cmd_Initialize[i]->setText(L_F_OTHER_DATA_Cmd_INITIALIZE_1);
         Cmd_InfoSave[i]->setText(L_F_OTHER_DATA_Cmd_INFO_SAVE_1);
     }
+    // Caption labels take the width of their text; the value labels keep their designed width.
     auto fit = [this] {
         for (QLabel *l : findChildren<QLabel *>())
-            if (l != Lbl_PatientID && l != Lbl_PatientNM && !Lbl_Nnn2.empty() &&
-                std::find(Lbl_Nnn2.begin(), Lbl_Nnn2.end(), l) == Lbl_Nnn2.end())
+            if (l != Lbl_PatientID && l != Lbl_PatientNM && std::find(Lbl_Nnn2.begin(), Lbl_Nnn2.end(), l) == Lbl_Nnn2.end())
                 l->adjustSize();
     };
     fit();
