@@ -4,6 +4,7 @@
 #include "app/dbreplica.h"
 #include "app/windows_daytable.h"
 #include "app/windows_legacy.h"
+#include "app/windows_otherdata.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
@@ -60,6 +61,7 @@ void S_WindowTable_Fill()
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();
+    S_OtherDataWindows_Register();
     S_PatientWindowClasses_Register();
     S_PrintWindows_Register();
 }

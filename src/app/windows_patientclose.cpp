@@ -10,6 +10,8 @@
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
 #include "import/csvpatient.h"
+#include "otherdata/otherdata.h"
+#include "otherdata/weightgraph.h"
 #include "patients/editpatient.h"
 #include "patients/selectpatient2.h"
 #include "platform/forms.h"
@@ -33,8 +35,11 @@ template <class W> void add(const char *name, unsigned moments, int order)
 void S_PatientWindowClasses_Register()
 {
     // The windows that hang on the day table, in the order its closing takes them. The comparison
-    // and weekday graphs, the other data, the comment mail and the preview join here as they come.
-    add<Frm_PrintPreview>("Frm_PrintPreview", PW_DAYTABLE_CLOSE | PW_RECEPTION, 10);
+    // and weekday graphs and the comment mail join here as they come. The other data also goes
+    // before a reception, as the received-data window's opening closes it; a report goes first.
+    add<Frm_PrintPreview>("Frm_PrintPreview", PW_DAYTABLE_CLOSE | PW_RECEPTION, 5);
+    add<Frm_OtherData>("Frm_OtherData", PW_DAYTABLE_CLOSE | PW_RECEPTION, 10);
+    add<Frm_SmbgGraphWeight>("Frm_SmbgGraphWeight", PW_DAYTABLE_CLOSE, 15);
     add<Frm_HinkaiGraphGlu>("Frm_HinkaiGraphGlu", PW_DAYTABLE_CLOSE, 20);
     add<Frm_HinkaiDataDisp>("Frm_HinkaiDataDisp", PW_DAYTABLE_CLOSE | PW_RECEPTION, 30);
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll", PW_DAYTABLE_CLOSE, 40);

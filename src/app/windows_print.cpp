@@ -4,6 +4,8 @@
 #include "frame/windowtable.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
+#include "otherdata/otherdata.h"
+#include "otherdata/weightgraph.h"
 #include "platform/forms.h"
 #include "readings/hinkaidatadisp.h"
 #include "reports/printer.h"
@@ -32,4 +34,6 @@ void S_PrintWindows_Register()
     add<Frm_HinkaiDataDisp>("Frm_HinkaiDataDisp");
     add<Frm_HinkaiGraphGlu>("Frm_HinkaiGraphGlu");
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll");
+    add<Frm_SmbgGraphWeight>("Frm_SmbgGraphWeight");
+    add<Frm_OtherData>("Frm_OtherData");
 }

@@ -109,6 +109,52 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
     return y;
 }
 
+T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,
+                             const QVector<double> &xs, const QVector<double> &us)
+{
+    const double n = xs.size();
+    if (n < 2 || us.size() != xs.size() || k == 0)
+        return {};
+    double P = 0, Q = 0, PP = 0, PQ = 0;
+    for (int i = 0; i < xs.size(); ++i) {
+        P += xs[i];
+        Q += us[i];
+        PP += xs[i] * xs[i];
+        PQ += xs[i] * us[i];
+    }
+    const double D = n * PP - P * P;
+    if (D == 0 || !std::isfinite(D))
+        return {};
+    const double a = (n * PQ - Q * P) / D;
+    const double b = (Q * PP - PQ * P) / D;
+    double x1 = f.L, y1 = (a * f.L + b) * k + f.B;
+    double x2 = f.R, y2 = (a * f.R + b) * k + f.B;
+    const bool outside = y1 > f.B || y2 > f.B || y1 < f.T || y2 < f.T;
+    // A level line outside the axis has no crossing to end at: it is left out.
+    if (a == 0 && outside)
+        return {};
+    if (y1 > f.B) {
+        y1 = f.B;
+        x1 = -b / a;
+    }
+    if (y2 > f.B) {
+        y2 = f.B;
+        x2 = -b / a;
+    }
+    if (y1 < f.T) {
+        y1 = f.T;
+        x1 = (top - b) / a;
+    }
+    if (y2 < f.T) {
+        y2 = f.T;
+        x2 = (top - b) / a;
+    }
+    if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2))
+        return {};
+    S_ThickLine_Draw(canvas, x1, y1, x2, y2, GraphTrend);
+    return {true, x1, y1, x2, y2, a, b};
+}
+
 void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize)
 {
     if (meal.trimmed().isEmpty())

@@ -3,6 +3,7 @@
 // axis with its grid, the patient's limit lines and the caption with the unit.
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 class T_DrawCanvas;
 
@@ -57,6 +58,20 @@ void S_ThickLine_Draw(T_DrawCanvas &canvas, double x1, double y1, double x2, dou
 // The mean m (display unit) as a thick line across the plot with its value right of the plot, one
 // decimal in mg/dL and two in mmol/L; returns the line's y.
 double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m);
+
+// A least-squares trend line over plotted points, as drawn (after clipping to the plot's band).
+struct T_TrendLine {
+    bool drawn = false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double slope = 0, intercept = 0;
+};
+// Fits u = slope * x + intercept over the points (x: canvas positions, u: values above the axis
+// base) and draws it thick green from the plot's left to its right edge, each end cut where the
+// line leaves the band between the axis (u = 0) and the axis top `top` (k: canvas units per value
+// unit, negative). Nothing is drawn for fewer than two points, for points all at one x, or for a
+// level line outside the band, which has no crossing to end at.
+T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,
+                             const QVector<double> &xs, const QVector<double> &us);
 
 // A meter reading's marker: a circle of `circleSize` before a meal (no after-meal mark), a square
 // of size 35 after one.

@@ -35,47 +35,7 @@ bool polish() { return G_Language == QLatin1String("Polish"); }
 // Least-squares line over the points, clipped to the axis range; drawn thick green.
 void trendDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &vs)
 {
-    s.trend = T_JikeiTrend();
-    const double n = xs.size();
-    if (n < 2)
-        return;
-    double P = 0, Q = 0, PP = 0, PQ = 0;
-    for (int i = 0; i < xs.size(); ++i) {
-        P += xs[i];
-        Q += vs[i];
-        PP += xs[i] * xs[i];
-        PQ += xs[i] * vs[i];
-    }
-    const double D = n * PP - P * P;
-    if (D == 0)
-        return;
-    const double a = (n * PQ - Q * P) / D;
-    const double b = (Q * PP - PQ * P) / D;
-    const double k = s.k(), top = s.step * s.divisions;
-    double x1 = s.f.L, y1 = (a * s.f.L + b) * k + s.f.B;
-    double x2 = s.f.R, y2 = (a * s.f.R + b) * k + s.f.B;
-    const bool outside = y1 > s.f.B || y2 > s.f.B || y1 < s.f.T || y2 < s.f.T;
-    // A level line outside the axis has no crossing to end at: it is left out.
-    if (a == 0 && outside)
-        return;
-    if (y1 > s.f.B) {
-        y1 = s.f.B;
-        x1 = -b / a;
-    }
-    if (y2 > s.f.B) {
-        y2 = s.f.B;
-        x2 = -b / a;
-    }
-    if (y1 < s.f.T) {
-        y1 = s.f.T;
-        x1 = (top - b) / a;
-    }
-    if (y2 < s.f.T) {
-        y2 = s.f.T;
-        x2 = (top - b) / a;
-    }
-    S_ThickLine_Draw(canvas, x1, y1, x2, y2, GraphTrend);
-    s.trend = {true, x1, y1, x2, y2, a, b};
+    s.trend = F_TrendLine_Draw(canvas, s.f, s.k(), s.step * s.divisions, xs, vs);
 }
 
 void averageDraw(T_DrawCanvas &canvas, double m) { s.averageY = F_MeanLine_Draw(canvas, s.f, s.k(), m); }

@@ -4,6 +4,7 @@
 // Kind "SMBG" draws the day table's values (G_GluRows), kind "HINKAI" the single meter readings
 // (G_HinkaiData); each point's canvas position is written back into its record for hit tests.
 #include <QString>
+#include "graphs/graphcommon.h"
 
 class T_DrawCanvas;
 
@@ -22,11 +23,7 @@ void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas);
 void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas);
 
 // The trend line of the last drawing, as drawn (after clipping); false when none was drawn.
-struct T_JikeiTrend {
-    bool drawn = false;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double slope = 0, intercept = 0;
-};
+using T_JikeiTrend = T_TrendLine;
 T_JikeiTrend F_JikeiTrend_Get();
 // The y of the average line of the last drawing (0 when none was drawn).
 double F_JikeiAverageY_Get();

@@ -20,13 +20,7 @@
 
 namespace {
 
-T_DrawCanvas canvas(double w, double h)
-{
-    T_DrawCanvas c;
-    c.Width = w;
-    c.Height = h;
-    return c;
-}
+using recording::canvas;
 
 using recording::texts;
 bool hasText(const T_DrawCanvas &c, const QString &t)

@@ -8,6 +8,15 @@
 
 namespace recording {
 
+// A canvas control of the given size in twips, not yet drawn on.
+inline T_DrawCanvas canvas(double w, double h)
+{
+    T_DrawCanvas c;
+    c.Width = w;
+    c.Height = h;
+    return c;
+}
+
 // The recorded texts with their positions, in drawing order.
 inline QVector<QPair<QString, QPointF>> texts(const T_DrawCanvas &c)
 {

@@ -1,7 +1,39 @@
 #include "gallery.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDate>
+#include <QLocale>
 
 std::vector<GalleryShot> &G_GalleryShots()
 {
     static std::vector<GalleryShot> shots;
     return shots;
 }
+
+namespace {
+QLocale g_locale;
+QString g_sat, g_sun;
+} // namespace
+
+// The weekday names of the date columns follow the locale of the language shown, as a text database
+// of that language would give them.
+void S_ShotLocale_Set()
+{
+    g_locale = F_UserLocale();
+    g_sat = L_C_COMMON_13;
+    g_sun = L_C_COMMON_14;
+    S_UserLocale_Set(G_Language == QLatin1String("Japanese") ? QLocale(QLocale::Japanese, QLocale::Japan)
+                                                             : QLocale(QLocale::English, QLocale::UnitedStates));
+    L_C_COMMON_13 = F_Date_Format(QDate(2005, 1, 1), QStringLiteral("aaa"));
+    L_C_COMMON_14 = F_Date_Format(QDate(2005, 1, 2), QStringLiteral("aaa"));
+}
+
+void S_ShotLocale_Reset()
+{
+    S_UserLocale_Set(g_locale);
+    L_C_COMMON_13 = g_sat;
+    L_C_COMMON_14 = g_sun;
+}
+

@@ -26,4 +26,10 @@ struct GalleryRegistrar {
     explicit GalleryRegistrar(GalleryShot shot) { G_GalleryShots().push_back(std::move(shot)); }
 };
 
+// The user locale of the language shown (Japanese or United States English) for the time of a
+// shot, with the short Saturday and Sunday names that the date columns' colours look for; the
+// reset gives back what was there.
+void S_ShotLocale_Set();
+void S_ShotLocale_Reset();
+
 #define KELVANE_GALLERY_SHOT(id, ...) static GalleryRegistrar kelvane_gallery_shot_##id(GalleryShot __VA_ARGS__)
