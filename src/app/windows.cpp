@@ -2,6 +2,7 @@
 
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
+#include "app/windows_comparison.h"
 #include "app/windows_daytable.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_patientlist.h"
@@ -57,5 +58,6 @@ void S_WindowTable_Fill()
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();
+    S_ComparisonWindows_Register();
     S_PatientWindowClasses_Register();
 }

@@ -32,50 +32,9 @@ struct JikeiState {
 
 bool polish() { return G_Language == QLatin1String("Polish"); }
 
-// Least-squares line over the points, clipped to the axis range; drawn thick green.
 void trendDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &vs)
 {
-    s.trend = T_JikeiTrend();
-    const double n = xs.size();
-    if (n < 2)
-        return;
-    double P = 0, Q = 0, PP = 0, PQ = 0;
-    for (int i = 0; i < xs.size(); ++i) {
-        P += xs[i];
-        Q += vs[i];
-        PP += xs[i] * xs[i];
-        PQ += xs[i] * vs[i];
-    }
-    const double D = n * PP - P * P;
-    if (D == 0)
-        return;
-    const double a = (n * PQ - Q * P) / D;
-    const double b = (Q * PP - PQ * P) / D;
-    const double k = s.k(), top = s.step * s.divisions;
-    double x1 = s.f.L, y1 = (a * s.f.L + b) * k + s.f.B;
-    double x2 = s.f.R, y2 = (a * s.f.R + b) * k + s.f.B;
-    const bool outside = y1 > s.f.B || y2 > s.f.B || y1 < s.f.T || y2 < s.f.T;
-    // A level line outside the axis has no crossing to end at: it is left out.
-    if (a == 0 && outside)
-        return;
-    if (y1 > s.f.B) {
-        y1 = s.f.B;
-        x1 = -b / a;
-    }
-    if (y2 > s.f.B) {
-        y2 = s.f.B;
-        x2 = -b / a;
-    }
-    if (y1 < s.f.T) {
-        y1 = s.f.T;
-        x1 = (top - b) / a;
-    }
-    if (y2 < s.f.T) {
-        y2 = s.f.T;
-        x2 = (top - b) / a;
-    }
-    S_ThickLine_Draw(canvas, x1, y1, x2, y2, GraphTrend);
-    s.trend = {true, x1, y1, x2, y2, a, b};
+    s.trend = F_TrendLine_Draw(canvas, s.f, s.k(), s.step * s.divisions, xs, vs);
 }
 
 void averageDraw(T_DrawCanvas &canvas, double m) { s.averageY = F_MeanLine_Draw(canvas, s.f, s.k(), m); }
@@ -97,14 +56,6 @@ struct Series {
     }
 };
 
-void joinDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &ys)
-{
-    S_Pen_Set(canvas, CanvasPenSolid, GraphJoin, 10);
-    for (int i = 1; i < xs.size(); ++i)
-        canvas.DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i]);
-    canvas.PenWidth = 1;
-}
-
 } // namespace
 
 void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn)
@@ -116,6 +67,58 @@ void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn)
         columns = 31;
         daysPerColumn = double((days + 30) / 31);
     }
+}
+
+T_JikeiTrend F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,
+                              const QVector<double> &xs, const QVector<double> &vs)
+{
+    const double n = xs.size();
+    if (n < 2)
+        return {};
+    double P = 0, Q = 0, PP = 0, PQ = 0;
+    for (int i = 0; i < xs.size(); ++i) {
+        P += xs[i];
+        Q += vs[i];
+        PP += xs[i] * xs[i];
+        PQ += xs[i] * vs[i];
+    }
+    const double D = n * PP - P * P;
+    if (D == 0)
+        return {};
+    const double a = (n * PQ - Q * P) / D;
+    const double b = (Q * PP - PQ * P) / D;
+    double x1 = f.L, y1 = (a * f.L + b) * k + f.B;
+    double x2 = f.R, y2 = (a * f.R + b) * k + f.B;
+    const bool outside = y1 > f.B || y2 > f.B || y1 < f.T || y2 < f.T;
+    // A level line outside the axis has no crossing to end at: it is left out.
+    if (a == 0 && outside)
+        return {};
+    if (y1 > f.B) {
+        y1 = f.B;
+        x1 = -b / a;
+    }
+    if (y2 > f.B) {
+        y2 = f.B;
+        x2 = -b / a;
+    }
+    if (y1 < f.T) {
+        y1 = f.T;
+        x1 = (top - b) / a;
+    }
+    if (y2 < f.T) {
+        y2 = f.T;
+        x2 = (top - b) / a;
+    }
+    S_ThickLine_Draw(canvas, x1, y1, x2, y2, GraphTrend);
+    return {true, x1, y1, x2, y2, a, b};
+}
+
+void S_JoinLines_Draw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &ys)
+{
+    S_Pen_Set(canvas, CanvasPenSolid, GraphJoin, 10);
+    for (int i = 1; i < xs.size(); ++i)
+        canvas.DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    canvas.PenWidth = 1;
 }
 
 T_JikeiTrend F_JikeiTrend_Get() { return s.trend; }
@@ -230,7 +233,7 @@ void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas)
         pts.add(r.X, r.Y, F_GluDisplay_Get(r.Glucose));
         sum += r.Glucose;
     }
-    joinDraw(canvas, pts.xs, pts.ys);
+    S_JoinLines_Draw(canvas, pts.xs, pts.ys);
     trendDraw(canvas, pts.xs, pts.vs);
     averageDraw(canvas, F_GluDisplay_Get(sum / G_GluRowCount));
     for (long i = 1; i <= G_GluRowCount; ++i) {
@@ -262,7 +265,7 @@ void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas)
         r.SeriesY = F_GluDisplay_Get(r.Glucose) * k + s.f.B;
         pts.add(r.SeriesX, r.SeriesY, F_GluDisplay_Get(r.Glucose));
     }
-    joinDraw(canvas, pts.xs, pts.ys);
+    S_JoinLines_Draw(canvas, pts.xs, pts.ys);
     trendDraw(canvas, pts.xs, pts.vs);
     averageDraw(canvas, F_GluDisplay_Get(F_Num_Get(G_GluSummary[9].Mean)));
     for (long i = 1; i <= G_HinkaiDataCount; ++i) {

@@ -4,8 +4,10 @@
 // Kind "SMBG" draws the day table's values (G_GluRows), kind "HINKAI" the single meter readings
 // (G_HinkaiData); each point's canvas position is written back into its record for hit tests.
 #include <QString>
+#include <QVector>
 
 class T_DrawCanvas;
+struct T_PlotFrame;
 
 // The columns of a period of `days` days (first and last included): one per day up to 39 days,
 // else 31 columns of whole days each.
@@ -30,3 +32,11 @@ struct T_JikeiTrend {
 T_JikeiTrend F_JikeiTrend_Get();
 // The y of the average line of the last drawing (0 when none was drawn).
 double F_JikeiAverageY_Get();
+
+// The least-squares line of the display values `vs` (above the axis base) over the canvas x `xs`,
+// from the plot's left to its right edge, cut where it leaves the axis range (0 to axisTop), drawn
+// thick green; k is canvas units per display unit. Fewer than two points draw nothing.
+T_JikeiTrend F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double axisTop,
+                              const QVector<double> &xs, const QVector<double> &vs);
+// The values joined in list order, magenta, width 10; the pen width goes back to 1.
+void S_JoinLines_Draw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &ys);
