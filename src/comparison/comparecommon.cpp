@@ -169,8 +169,26 @@ void T_CompareForm::S_CommonText_Set(const QString &caption, const QString &prin
         Lbl_SDx[i]->setText(L_C_COMMON_VAL_SDX_1);
         Lbl_Nnn[i]->setText(L_C_COMMON_VAL_NNN_1);
     }
-    if (G_Language == QLatin1String("Japanese"))
-        return;
+    if (G_Language != QLatin1String("Japanese"))
+        S_OtherLanguage_Set();
+    S_Labels_Fit();
+}
+
+void T_CompareForm::S_Labels_Fit()
+{
+    // The design sizes hold the design font; a text in another font grows its label so that it
+    // is never cut (left-aligned labels to the right, every label downwards).
+    for (QLabel *l : findChildren<QLabel *>()) {
+        const QSize want = l->sizeHint();
+        const bool left = !(l->alignment() & Qt::AlignRight);
+        const int w = left ? std::max(l->width(), want.width()) : l->width();
+        if (want.height() > l->height() || w > l->width())
+            l->setGeometry(l->x(), l->y(), w, std::max(l->height(), want.height()));
+    }
+}
+
+void T_CompareForm::S_OtherLanguage_Set()
+{
     // Every other language: the interface font everywhere, the period character of the language.
     S_ControlFont_Set(this, G_FONT_NAME_1, G_FONT_SIZE_1);
     for (QWidget *w : findChildren<QWidget *>())
@@ -228,6 +246,7 @@ void T_CompareForm::S_Panels_Fill()
     }
     m_intDivisions = F_CompareDivisions_Get(m_typGluStats, m_dblYStep);
     m_strYBase = QStringLiteral("0");
+    S_Labels_Fit();
 }
 
 QRect T_CompareForm::canvasRect(int i, bool enlarged) const

@@ -91,6 +91,8 @@ protected:
     int m_canvasTop;
 
 private:
+    void S_OtherLanguage_Set();
+    void S_Labels_Fit();
     QRect canvasRect(int i, bool enlarged) const;
     QString m_patientId;
     QHash<QWidget *, QRect> m_twips;

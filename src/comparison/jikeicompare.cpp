@@ -172,6 +172,8 @@ Frm_SmbgGraphGluJK1::Frm_SmbgGraphGluJK1() : T_CompareForm(8925, 870)
     Frame_MailAttachment->setAutoFillBackground(true);
     S_BackColor_Set(Frame_MailAttachment, Qt::white);
     place(Frame_MailAttachment, 30, 330, 12765, 555);
+    // Behind the header labels, whose text in a taller font reaches into the frame's top.
+    Frame_MailAttachment->lower();
     for (int i = 0; i < 8; ++i) {
         auto *c = Chk_TimeZone[i] = new QCheckBox(Frame_MailAttachment);
         place(c, 195 + 1155 * i, 225, 1140, 320);
