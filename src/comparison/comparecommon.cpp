@@ -1,5 +1,7 @@
 #include "comparison/comparecommon.h"
+#include "frame/canvas.h"
 #include "frame/globals.h"
+#include "frame/marks.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
@@ -62,6 +64,28 @@ std::array<QString, 6> F_CompareStatTexts_Get(const T_GluStatistics &s)
     auto tenth = [](double v, int decimals) { return F_Round_Format(v / 10, decimals); };
     return {tenth(s.Max, 1), tenth(s.Min, 1), tenth(F_Num_Get(s.Median), 2), tenth(F_Num_Get(s.Mean), 2),
             tenth(F_Num_Get(s.SD), 2), n};
+}
+
+void S_CompareLegend_Draw(T_DrawCanvas &canvas, short circle, short square, short triangle, bool trend)
+{
+    const bool pl = G_Language == QLatin1String("Polish");
+    double x, y;
+    S_GluCaption_Draw(canvas);
+    S_GraphText_Put(canvas, pl ? 5100 : 5800, 110, L_C_COMMON_BEFORE_FOOD_1, 0);
+    x = 6240, y = 190;
+    S_Mark_Circle(canvas, x, y, circle, GraphBeforeMeal);
+    S_GraphText_Put(canvas, pl ? 5100 : 5800, 310, L_C_COMMON_AFTER_FOOD_1, 0);
+    x = 6250, y = 389;
+    S_Mark_Square(canvas, x, y, square, GraphAfterMeal);
+    S_GraphText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
+    x = 6950, y = 165;
+    S_Mark_Triangle(canvas, x, y, triangle, GraphLateNight);
+    if (trend) {
+        S_GraphText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
+        S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 175, 8500, 175, GraphTrend);
+    }
+    S_GraphText_Put(canvas, pl ? 7000 : 7300, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+    S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 385, 8500, 385, GraphAverage);
 }
 
 QWidget *F_DayTableWindow_Get()

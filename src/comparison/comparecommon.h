@@ -13,6 +13,7 @@
 #include <array>
 
 class QLabel;
+class T_DrawCanvas;
 class QLineEdit;
 class QPushButton;
 
@@ -30,6 +31,11 @@ int F_CompareDivisions_Get(const std::array<T_GluStatistics, 2> &stats, double &
 int F_CompareDivisions_Toggle(int divisions);
 // The panel texts of one period in the clinic's unit: max, min, median, mean, SD, count.
 std::array<QString, 6> F_CompareStatTexts_Get(const T_GluStatistics &s);
+
+// The legend row of the comparison graphs: the glucose caption and unit, the before-meal circle,
+// the after-meal square and the late-night triangle of the given sizes, the trend sample (when
+// asked) and the mean sample, at their fixed places of the 9000-wide canvas.
+void S_CompareLegend_Draw(T_DrawCanvas &canvas, short circle, short square, short triangle, bool trend);
 
 class T_CompareForm : public QWidget {
     Q_OBJECT

@@ -31,24 +31,6 @@ const double kTextSize = 165;
 
 bool polish() { return G_Language == QLatin1String("Polish"); }
 
-void legendDraw(T_DrawCanvas &canvas)
-{
-    const bool pl = polish();
-    double x, y;
-    S_GluCaption_Draw(canvas);
-    S_GraphText_Put(canvas, pl ? 5100 : 5800, 110, L_C_COMMON_BEFORE_FOOD_1, 0);
-    x = 6240, y = 190;
-    S_Mark_Circle(canvas, x, y, 63, GraphBeforeMeal);
-    S_GraphText_Put(canvas, pl ? 5100 : 5800, 310, L_C_COMMON_AFTER_FOOD_1, 0);
-    x = 6250, y = 389;
-    S_Mark_Square(canvas, x, y, 48, GraphAfterMeal);
-    S_GraphText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
-    x = 6950, y = 165;
-    S_Mark_Triangle(canvas, x, y, 55, GraphLateNight);
-    S_GraphText_Put(canvas, pl ? 7000 : 7300, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
-    S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 385, 8500, 385, GraphAverage);
-}
-
 // The nine columns with their labels; fills the column records. The plot edges and the column
 // width may come back rounded (for the grey column's point list) and stay so for the rest.
 void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumns &cols, int U)
@@ -173,7 +155,7 @@ void S_JikanCompare_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanCo
     S_GraphCanvas_Reset(canvas);
     canvas.TextSize = kTextSize;
     T_PlotFrame f = T_PlotFrame::of(canvas.ScaleWidth, canvas.ScaleHeight);
-    legendDraw(canvas);
+    S_CompareLegend_Draw(canvas, 63, 48, 55, false);
     double w = 0;
     zoneAxisDraw(canvas, f, w, columns, U);
     S_GluAxis_Draw(canvas, f, divisions, step, 0);

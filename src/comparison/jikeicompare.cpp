@@ -27,8 +27,6 @@ namespace {
 
 const double kTextSize = 165;
 
-bool polish() { return G_Language == QLatin1String("Polish"); }
-
 // The drawing's frame and scale; the plot edges may be rounded for the shading and are set again
 // from the scale once the trend line is drawn.
 struct Frame {
@@ -41,45 +39,13 @@ struct Frame {
     double k() const { return (f.T - f.B) / top(); }
 };
 
-void legendDraw(T_DrawCanvas &canvas)
-{
-    const bool pl = polish();
-    double x, y;
-    S_GluCaption_Draw(canvas);
-    S_GraphText_Put(canvas, pl ? 5100 : 5800, 110, L_C_COMMON_BEFORE_FOOD_1, 0);
-    x = 6240, y = 190;
-    S_Mark_Circle(canvas, x, y, 55, GraphBeforeMeal);
-    S_GraphText_Put(canvas, pl ? 5100 : 5800, 310, L_C_COMMON_AFTER_FOOD_1, 0);
-    x = 6250, y = 389;
-    S_Mark_Square(canvas, x, y, 45, GraphAfterMeal);
-    S_GraphText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
-    x = 6950, y = 165;
-    S_Mark_Triangle(canvas, x, y, 50, GraphLateNight);
-    S_GraphText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
-    S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 175, 8500, 175, GraphTrend);
-    S_GraphText_Put(canvas, pl ? 7000 : 7300, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
-    S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 385, 8500, 385, GraphAverage);
-}
-
 void dateAxisDraw(T_DrawCanvas &canvas, Frame &s)
 {
     T_PlotFrame &f = s.f;
     const int n = int(s.columns);
     const double w = (f.R - f.L) / s.columns;
-    // One-day columns: each day's middle half white between grey quarters.
-    if (s.perColumn == 1) {
-        for (int i = 0; i < n; ++i) {
-            double x = f.L + i * w, a = x + w * 6 / 24, b = x + w * 18 / 24, e = f.L + (i + 1) * w;
-            if (F_MarkRounding_Needed())
-                for (double *v : {&x, &a, &b, &e, &f.B, &f.T})
-                    *v = std::nearbyint(*v);
-            S_Pen_Set(canvas, CanvasPenSolid, 0xE8E8E8);
-            canvas.BrushStyle = 0;
-            canvas.BrushColor = 0xE8E8E8;
-            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {a, f.B}, {a, f.T}}));
-            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{b, f.T}, {b, f.B}, {e, f.B}, {e, f.T}}));
-        }
-    }
+    if (s.perColumn == 1)
+        S_DayShading_Draw(canvas, f, n);
     const double shift = s.perColumn == 1 ? 50 : 210;
     for (int i = 0; i <= n; ++i) {
         const double x = f.L + i * w;
@@ -157,7 +123,7 @@ void S_JikeiCompare_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, const QSt
     s.f = T_PlotFrame::of(canvas.ScaleWidth, canvas.ScaleHeight);
     s.divisions = divisions;
     s.step = step;
-    legendDraw(canvas);
+    S_CompareLegend_Draw(canvas, 55, 45, 50, true);
     canvas.TextSize = kTextSize;
     dateAxisDraw(canvas, s);
     S_GluAxis_Draw(canvas, s.f, divisions, step, 0);

@@ -69,6 +69,23 @@ void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn)
     }
 }
 
+void S_DayShading_Draw(T_DrawCanvas &canvas, T_PlotFrame &f, int columns)
+{
+    const double c = (f.R - f.L) / columns;
+    for (int i = 0; i < columns; ++i) {
+        double x = f.L + i * c, a = x + c * 6 / 24, b = x + c * 18 / 24, e = f.L + (i + 1) * c;
+        if (F_MarkRounding_Needed()) {
+            for (double *v : {&x, &a, &b, &e, &f.B, &f.T})
+                *v = std::nearbyint(*v);
+        }
+        S_Pen_Set(canvas, CanvasPenSolid, 0xE8E8E8);
+        canvas.BrushStyle = 0;
+        canvas.BrushColor = 0xE8E8E8;
+        canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {a, f.B}, {a, f.T}}));
+        canvas.DrawPolygon(F_PointList_Text(QPolygonF{{b, f.T}, {b, f.B}, {e, f.B}, {e, f.T}}));
+    }
+}
+
 T_JikeiTrend F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,
                               const QVector<double> &xs, const QVector<double> &vs)
 {
@@ -179,20 +196,8 @@ void S_JikeiDateAxis_Draw(T_DrawCanvas &canvas)
     T_PlotFrame &f = s.f;
     const double c = (f.R - f.L) / s.columns;
     const int columns = int(std::nearbyint(s.columns));
-    if (s.daysPerColumn == 1) {
-        for (int i = 0; i < columns; ++i) {
-            double x = f.L + i * c, a = x + c * 6 / 24, b = x + c * 18 / 24, e = f.L + (i + 1) * c;
-            if (F_MarkRounding_Needed()) {
-                for (double *v : {&x, &a, &b, &e, &f.B, &f.T})
-                    *v = std::nearbyint(*v);
-            }
-            S_Pen_Set(canvas, CanvasPenSolid, 0xE8E8E8);
-            canvas.BrushStyle = 0;
-            canvas.BrushColor = 0xE8E8E8;
-            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {a, f.B}, {a, f.T}}));
-            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{b, f.T}, {b, f.B}, {e, f.B}, {e, f.T}}));
-        }
-    }
+    if (s.daysPerColumn == 1)
+        S_DayShading_Draw(canvas, f, columns);
     const double shift = s.daysPerColumn == 1 ? 80 : 240;
     const QDate start = s.start();
     for (int i = 0; i < columns; ++i) {

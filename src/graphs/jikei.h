@@ -33,6 +33,9 @@ T_JikeiTrend F_JikeiTrend_Get();
 // The y of the average line of the last drawing (0 when none was drawn).
 double F_JikeiAverageY_Get();
 
+// One-day columns: each day's middle half white between grey quarters over the plot's height. With
+// a comma or blank as decimal separator the plot's bottom and top come back as whole numbers.
+void S_DayShading_Draw(T_DrawCanvas &canvas, T_PlotFrame &f, int columns);
 // The least-squares line of the display values `vs` (above the axis base) over the canvas x `xs`,
 // from the plot's left to its right edge, cut where it leaves the axis range (0 to axisTop), drawn
 // thick green; k is canvas units per display unit. Fewer than two points draw nothing.
