@@ -115,21 +115,8 @@ void plotDraw(T_DrawCanvas &canvas, const T_PlotFrame &f, int divisions, double 
         S_GraphText_Put(canvas, col.X + 70, ym + 20, text, 0);
         S_ThickLine_Draw(canvas, col.Ref + 0.9 * d, ym, col.Ref + 0.2 * d, ym, GraphAverage);
     }
-    for (long r = 0; r < n; ++r) {
-        double x = rows[r].X, y = rows[r].Y;
-        if (rows[r].TimeZone == 8)
-            S_Mark_Triangle(canvas, x, y, 45, GraphLateNight);
-        else if (rows[r].MealLabel == L_C_COMMON_BEFORE_FOOD_1)
-            S_Mark_Circle(canvas, x, y, 48, GraphBeforeMeal);
-        else
-            S_Mark_Square(canvas, x, y, 38, GraphAfterMeal);
-    }
-}
-
-bool near(double px, double py, double x, double y, float r)
-{
-    const float fx = float(x), fy = float(y), mx = float(px), my = float(py);
-    return fx - r <= mx && mx <= fx + r && fy - r <= my && my <= fy + r;
+    for (long r = 0; r < n; ++r)
+        S_SlotMark_Draw(canvas, rows[r].X, rows[r].Y, rows[r].TimeZone, rows[r].MealLabel, 45, 48, 38);
 }
 
 // The first row of the list whose point lies within r of (x, y); -1 when none. The search runs to
@@ -138,7 +125,7 @@ bool near(double px, double py, double x, double y, float r)
 long hit(const T_GluStatistics &s, double x, double y, float r)
 {
     for (long i = 0; i < s.RowCount && i < s.Rows.size(); ++i)
-        if (near(x, y, s.Rows[i].X, s.Rows[i].Y, r))
+        if (F_PointNear(x, y, s.Rows[i].X, s.Rows[i].Y, r))
             return i;
     return -1;
 }

@@ -93,21 +93,8 @@ void plotDraw(T_DrawCanvas &canvas, Frame &s, T_GluStatistics &stats)
 
     for (long r = 0; r < n; ++r) {
         const T_GluRow &row = stats.Rows[r];
-        double x = row.X, yy = row.Y;
-        if (row.TimeZone == 8)
-            S_Mark_Triangle(canvas, x, yy, 40, GraphLateNight);
-        else if (row.MealLabel == L_C_COMMON_BEFORE_FOOD_1)
-            S_Mark_Circle(canvas, x, yy, 40, GraphBeforeMeal);
-        else
-            S_Mark_Square(canvas, x, yy, 35, GraphAfterMeal);
+        S_SlotMark_Draw(canvas, row.X, row.Y, row.TimeZone, row.MealLabel, 40, 40, 35);
     }
-}
-
-// Hit test in single precision, edges included.
-bool near(double px, double py, double x, double y, float r)
-{
-    const float fx = float(x), fy = float(y), mx = float(px), my = float(py);
-    return fx - r <= mx && mx <= fx + r && fy - r <= my && my <= fy + r;
 }
 
 } // namespace
@@ -223,7 +210,7 @@ QString Frm_SmbgGraphGluJK1::F_Tip_Get(int i, double x, double y) const
     const QChar b(QLatin1Char(' '));
     for (long r = 0; r < s.Count && r < s.Rows.size(); ++r) {
         const T_GluRow &row = s.Rows[r];
-        if (!near(x, y, row.X, row.Y, 50))
+        if (!F_PointNear(x, y, row.X, row.Y, 50))
             continue;
         const int slot = row.TimeZone - 1;
         const QString label = slot >= 0 && slot < 16 ? G_SlotTable[slot].Label : QString();

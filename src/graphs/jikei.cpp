@@ -243,13 +243,7 @@ void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas)
     averageDraw(canvas, F_GluDisplay_Get(sum / G_GluRowCount));
     for (long i = 1; i <= G_GluRowCount; ++i) {
         const T_GluRow &r = G_GluRows[i];
-        double x = r.X, y = r.Y;
-        if (r.TimeZone == 8)
-            S_Mark_Triangle(canvas, x, y, 40, GraphLateNight);
-        else if (r.MealLabel == L_C_COMMON_BEFORE_FOOD_1)
-            S_Mark_Circle(canvas, x, y, 40, GraphBeforeMeal);
-        else
-            S_Mark_Square(canvas, x, y, 35, GraphAfterMeal);
+        S_SlotMark_Draw(canvas, r.X, r.Y, r.TimeZone, r.MealLabel, 40, 40, 35);
     }
 }
 
