@@ -2,6 +2,7 @@
 
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
+#include "app/windows_comparison.h"
 #include "app/windows_daytable.h"
 #include "app/windows_legacy.h"
 #include "app/windows_otherdata.h"
@@ -62,6 +63,7 @@ void S_WindowTable_Fill()
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();
     S_OtherDataWindows_Register();
+    S_ComparisonWindows_Register();
     S_PatientWindowClasses_Register();
     S_PrintWindows_Register();
 }

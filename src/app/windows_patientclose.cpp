@@ -4,6 +4,8 @@
 #include "app/dbreplica.h"
 #include "app/menumainte.h"
 #include "app/password.h"
+#include "comparison/jikancompare.h"
+#include "comparison/jikeicompare.h"
 #include "daytable/smbgdatadisp.h"
 #include "daytable/tooltiptext.h"
 #include "frame/patientwindows.h"
@@ -43,6 +45,8 @@ void S_PatientWindowClasses_Register()
     add<Frm_HinkaiGraphGlu>("Frm_HinkaiGraphGlu", PW_DAYTABLE_CLOSE, 20);
     add<Frm_HinkaiDataDisp>("Frm_HinkaiDataDisp", PW_DAYTABLE_CLOSE | PW_RECEPTION, 30);
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll", PW_DAYTABLE_CLOSE, 40);
+    add<Frm_SmbgGraphGluJK1>("Frm_SmbgGraphGluJK1", PW_DAYTABLE_CLOSE, 41);
+    add<Frm_SmbgGraphGluJB1>("Frm_SmbgGraphGluJB1", PW_DAYTABLE_CLOSE, 42);
     add<Frm_ToolTipText>("Frm_ToolTipText", PW_DAYTABLE_CLOSE, 90);
     // The windows that a reception closes before its patient becomes current, in the order the
     // received-data window's opening closes them.

@@ -1,5 +1,7 @@
 #include "app/windows_print.h"
 
+#include "comparison/jikancompare.h"
+#include "comparison/jikeicompare.h"
 #include "daytable/smbgdatadisp.h"
 #include "frame/windowtable.h"
 #include "graphs/hinkaigraph.h"
@@ -36,4 +38,6 @@ void S_PrintWindows_Register()
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll");
     add<Frm_SmbgGraphWeight>("Frm_SmbgGraphWeight");
     add<Frm_OtherData>("Frm_OtherData");
+    add<Frm_SmbgGraphGluJK1>("Frm_SmbgGraphGluJK1");
+    add<Frm_SmbgGraphGluJB1>("Frm_SmbgGraphGluJB1");
 }

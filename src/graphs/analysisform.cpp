@@ -55,13 +55,6 @@ QPixmap arrowPicture()
     return pm;
 }
 
-// Hit test in single precision, edges included.
-bool near(double px, double py, double x, double y, double r)
-{
-    const float fx = float(x), fy = float(y), mx = float(px), my = float(py), fr = float(r);
-    return fx - fr <= mx && mx <= fx + fr && fy - fr <= my && my <= fy + fr;
-}
-
 QString dayText(const QDate &d) { return F_Date_Format(d, QStringLiteral("yyyy/mm/dd")); }
 
 } // namespace
@@ -435,7 +428,7 @@ void T_AnalysisForm::S_DaySelect(double x, double y)
             return;
         for (long i = 1; i <= G_JikanPointCount; ++i) {
             const T_GluRow &p = G_JikanPoints[i];
-            if (!near(x, y, p.X, p.Y, 30))
+            if (!F_PointNear(x, y, p.X, p.Y, 30))
                 continue;
             G_JikanSelDate = p.MeasDate;
             G_JikanSelZone = p.TimeZone;
@@ -449,7 +442,7 @@ void T_AnalysisForm::S_DaySelect(double x, double y)
         return;
     for (long i = 1; i <= G_HinkaiDataCount; ++i) {
         const T_HinkaiData &r = G_HinkaiData[i];
-        if (near(x, y, r.DayTimeX, r.DayTimeY, 30)) {
+        if (F_PointNear(x, y, r.DayTimeX, r.DayTimeY, 30)) {
             G_HinkaiSelDay = r.MeasDay;
             S_JikanRedraw();
             return;
@@ -465,7 +458,7 @@ QString T_AnalysisForm::F_Tip_Get(bool jikei, double x, double y) const
         const long n = jikei ? G_GluRowCount : G_JikanPointCount;
         for (long i = 1; i <= n && i < list.size(); ++i) {
             const T_GluRow &p = list[i];
-            if (!near(x, y, p.X, p.Y, jikei ? 40 : 50))
+            if (!F_PointNear(x, y, p.X, p.Y, jikei ? 40 : 50))
                 continue;
             const int slot = (!jikei && p.TimeZone == 9) ? G_JikanStartOffset : p.TimeZone - 1;
             const QString label = slot >= 0 && slot < 16 ? G_SlotTable[slot].Label : QString();
@@ -475,7 +468,7 @@ QString T_AnalysisForm::F_Tip_Get(bool jikei, double x, double y) const
     }
     for (long i = 1; i <= G_HinkaiDataCount && i < G_HinkaiData.size(); ++i) {
         const T_HinkaiData &r = G_HinkaiData[i];
-        if (!near(x, y, jikei ? r.SeriesX : r.DayTimeX, jikei ? r.SeriesY : r.DayTimeY, 50))
+        if (!F_PointNear(x, y, jikei ? r.SeriesX : r.DayTimeX, jikei ? r.SeriesY : r.DayTimeY, 50))
             continue;
         return dayText(r.MeasDateTime.date()) + b + F_Mask_Format(r.MeasTime, QStringLiteral("@@:@@")) + b +
                F_GluUnit_Disp(r.Glucose) + b + r.Meal;

@@ -163,6 +163,23 @@ void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString 
         S_Mark_Square(canvas, x, y, 35, GraphAfterMeal);
 }
 
+void S_SlotMark_Draw(T_DrawCanvas &canvas, double x, double y, short zone, const QString &meal, short triangle,
+                     short circle, short square)
+{
+    if (zone == 8)
+        S_Mark_Triangle(canvas, x, y, triangle, GraphLateNight);
+    else if (meal == L_C_COMMON_BEFORE_FOOD_1)
+        S_Mark_Circle(canvas, x, y, circle, GraphBeforeMeal);
+    else
+        S_Mark_Square(canvas, x, y, square, GraphAfterMeal);
+}
+
+bool F_PointNear(double px, double py, double x, double y, double r)
+{
+    const float fx = float(x), fy = float(y), mx = float(px), my = float(py), fr = float(r);
+    return fx - fr <= mx && mx <= fx + fr && fy - fr <= my && my <= fy + fr;
+}
+
 T_GraphWaitCursor::T_GraphWaitCursor()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -77,6 +77,15 @@ T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double 
 // of size 35 after one.
 void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize);
 
+// A day-table value's marker by its slot: a triangle for late night (slot 8), a circle before a
+// meal, a square after one, of the given sizes.
+void S_SlotMark_Draw(T_DrawCanvas &canvas, double x, double y, short zone, const QString &meal, short triangle,
+                     short circle, short square);
+
+// Whether the pointer (px, py) lies within r of the point (x, y) in both directions, compared in
+// single precision, edges included: the hit test of the values under the mouse.
+bool F_PointNear(double px, double py, double x, double y, double r);
+
 // The hourglass for the time of a drawing (only where there is a screen).
 struct T_GraphWaitCursor {
     bool on = false;

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-enum class T_GraphPage { SmbgAll, SmbgJikei, SmbgJikan, HinkaiAll, HinkaiJikei, HinkaiJikan };
+// The comparison windows print one page each: the time series and the by-time-of-day comparison.
+enum class T_GraphPage { SmbgAll, SmbgJikei, SmbgJikan, HinkaiAll, HinkaiJikei, HinkaiJikan, CompareJikei, CompareJikan };
 
 // Prints (or previews) `page` from the window as it stands on the screen; true when a page went out
 // or a preview opened, which then gives the windows back their enabled state when it closes.

@@ -23,15 +23,43 @@ std::array<T_JikanColumn, 10> m_typJikanColumns;
 double k() { return (m_f.T - m_f.B) / (m_step * m_divisions); }
 double yOf(double stored) { return m_f.B + k() * F_GluDisplay_Get(stored); }
 bool fullRange(short low, short high) { return low == 0 && high == (F_UnitMgdl() ? 600 : 400); }
-qint64 dayKey(const QDate &d, int slot) { return (qint64(d.year()) * 10000 + d.month() * 100 + d.day()) * 10 + slot; }
 
-// The points are joined only left to right within one day window (same or next calendar day).
-bool joins(const T_GluRow &a, const T_GluRow &b)
+} // namespace
+
+qint64 F_JikanDayKey_Get(const QDate &d, int zone)
+{
+    return (qint64(d.year()) * 10000 + d.month() * 100 + d.day()) * 10 + zone;
+}
+
+bool F_JikanRows_Join(const T_GluRow &a, const T_GluRow &b)
 {
     return a.X < b.X && (a.MeasDate == b.MeasDate || a.MeasDate.addDays(1) == b.MeasDate);
 }
 
-} // namespace
+void S_JikanSelRange_Get(const QDate &day, short zone, int S, qint64 &first, qint64 &last)
+{
+    // A zone before the start slot (or the ninth column) belongs to the window begun the day before.
+    if (zone < S + 1 || zone == 9) {
+        first = F_JikanDayKey_Get(day.addDays(-1), S + 1);
+        last = F_JikanDayKey_Get(day, S);
+    } else {
+        first = F_JikanDayKey_Get(day, S + 1);
+        last = F_JikanDayKey_Get(day.addDays(1), S);
+    }
+}
+
+double F_JikanSlot_Add(short zone, std::array<T_JikanColumn, 10> &columns, short value)
+{
+    for (int c = zone == 9 ? 9 : 1; c <= (zone == 9 ? 9 : 8); ++c) {
+        T_JikanColumn &col = columns[c];
+        if (zone == 9 || col.Code == zone) {
+            col.Count += 1;
+            col.Sum += value;
+            return col.X;
+        }
+    }
+    return 0;
+}
 
 const std::array<T_JikanColumn, 10> &F_JikanColumns_Get() { return m_typJikanColumns; }
 
@@ -180,18 +208,7 @@ void S_SmbgJikanGluAxis_Draw(T_DrawCanvas &canvas)
     S_GluAxis_Draw(canvas, m_f, m_divisions, m_step, 0);
 }
 
-double F_JikanColumnX_Get(short zone, short value)
-{
-    for (int c = zone == 9 ? 9 : 1; c <= (zone == 9 ? 9 : 8); ++c) {
-        T_JikanColumn &col = m_typJikanColumns[c];
-        if (zone == 9 || col.Code == zone) {
-            col.Count += 1;
-            col.Sum += value;
-            return col.X;
-        }
-    }
-    return 0;
-}
+double F_JikanColumnX_Get(short zone, short value) { return F_JikanSlot_Add(zone, m_typJikanColumns, value); }
 
 void S_SmbgJikanPlot_Draw(T_DrawCanvas &canvas)
 {
@@ -207,25 +224,18 @@ void S_SmbgJikanPlot_Draw(T_DrawCanvas &canvas)
     if (F_JikanLine_On()) {
         for (long u = 2; u <= G_JikanPointCount; ++u) {
             const T_GluRow &a = G_JikanPoints[u - 1], &b = G_JikanPoints[u];
-            if (joins(a, b))
+            if (F_JikanRows_Join(a, b))
                 canvas.DrawLine(a.X, a.Y, b.X, b.Y);
         }
     }
     if (G_JikanSelZone != 0) {
-        const int S = G_JikanStartOffset;
         qint64 first, last;
-        if (G_JikanSelZone < S + 1 || G_JikanSelZone == 9) {
-            first = dayKey(G_JikanSelDate.addDays(-1), S + 1);
-            last = dayKey(G_JikanSelDate, S);
-        } else {
-            first = dayKey(G_JikanSelDate, S + 1);
-            last = dayKey(G_JikanSelDate.addDays(1), S);
-        }
+        S_JikanSelRange_Get(G_JikanSelDate, G_JikanSelZone, G_JikanStartOffset, first, last);
         S_Pen_Set(canvas, CanvasPenSolid, GraphSelected, 24);
         for (long u = 2; u <= G_JikanPointCount; ++u) {
             const T_GluRow &a = G_JikanPoints[u - 1], &b = G_JikanPoints[u];
-            const qint64 key = dayKey(a.MeasDate, a.TimeZone);
-            if (first <= key && key <= last && joins(a, b))
+            const qint64 key = F_JikanDayKey_Get(a.MeasDate, a.TimeZone);
+            if (first <= key && key <= last && F_JikanRows_Join(a, b))
                 canvas.DrawLine(a.X, a.Y, b.X, b.Y);
         }
         canvas.PenWidth = 1;

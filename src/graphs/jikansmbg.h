@@ -4,9 +4,12 @@
 // column, the patient's limits, and the clicked day window as a thick line. The graph can be
 // narrowed to the day windows whose narrowing-slot value lies within a band. Every drawing rebuilds
 // G_JikanPoints, whose positions the canvas's hit tests read.
+#include <QtGlobal>
 #include <array>
 
+class QDate;
 class T_DrawCanvas;
+struct T_GluRow;
 
 // One of the nine columns.
 struct T_JikanColumn {
@@ -28,6 +31,18 @@ void S_SmbgJikanPlot_Draw(T_DrawCanvas &canvas);
 // Adds the value to the column of `zone` (9: the ninth column) and returns its centre; 0 when no
 // column shows the zone.
 double F_JikanColumnX_Get(short zone, short value);
+
+// The same on a given column table (element 1 to 9): the first of columns 1 to 8 showing `zone`,
+// or column 9 for zone 9, takes the value into its sum and count.
+double F_JikanSlot_Add(short zone, std::array<T_JikanColumn, 10> &columns, short value);
+// Whether two consecutive points of a list are joined: left to right within one day window (the
+// same or the next calendar day).
+bool F_JikanRows_Join(const T_GluRow &a, const T_GluRow &b);
+// A point's place in time order: the day as yyyymmdd, times ten, plus its zone.
+qint64 F_JikanDayKey_Get(const QDate &day, int zone);
+// The keys from the start slot to the slot before it on the next day, of the day window that holds
+// the point selected at (day, zone) when the columns begin after `startOffset` slots.
+void S_JikanSelRange_Get(const QDate &day, short zone, int startOffset, qint64 &first, qint64 &last);
 
 // The column table of the last drawing, element 1 to 9 (element 0 unused).
 const std::array<T_JikanColumn, 10> &F_JikanColumns_Get();

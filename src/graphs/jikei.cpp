@@ -32,7 +32,6 @@ struct JikeiState {
 
 bool polish() { return G_Language == QLatin1String("Polish"); }
 
-// Least-squares line over the points, clipped to the axis range; drawn thick green.
 void trendDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &vs)
 {
     s.trend = F_TrendLine_Draw(canvas, s.f, s.k(), s.step * s.divisions, xs, vs);
@@ -57,14 +56,6 @@ struct Series {
     }
 };
 
-void joinDraw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &ys)
-{
-    S_Pen_Set(canvas, CanvasPenSolid, GraphJoin, 10);
-    for (int i = 1; i < xs.size(); ++i)
-        canvas.DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i]);
-    canvas.PenWidth = 1;
-}
-
 } // namespace
 
 void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn)
@@ -76,6 +67,31 @@ void S_JikeiColumns_Get(long days, double &columns, double &daysPerColumn)
         columns = 31;
         daysPerColumn = double((days + 30) / 31);
     }
+}
+
+void S_DayShading_Draw(T_DrawCanvas &canvas, T_PlotFrame &f, int columns)
+{
+    const double c = (f.R - f.L) / columns;
+    for (int i = 0; i < columns; ++i) {
+        double x = f.L + i * c, a = x + c * 6 / 24, b = x + c * 18 / 24, e = f.L + (i + 1) * c;
+        if (F_MarkRounding_Needed()) {
+            for (double *v : {&x, &a, &b, &e, &f.B, &f.T})
+                *v = std::nearbyint(*v);
+        }
+        S_Pen_Set(canvas, CanvasPenSolid, 0xE8E8E8);
+        canvas.BrushStyle = 0;
+        canvas.BrushColor = 0xE8E8E8;
+        canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {a, f.B}, {a, f.T}}));
+        canvas.DrawPolygon(F_PointList_Text(QPolygonF{{b, f.T}, {b, f.B}, {e, f.B}, {e, f.T}}));
+    }
+}
+
+void S_JoinLines_Draw(T_DrawCanvas &canvas, const QVector<double> &xs, const QVector<double> &ys)
+{
+    S_Pen_Set(canvas, CanvasPenSolid, GraphJoin, 10);
+    for (int i = 1; i < xs.size(); ++i)
+        canvas.DrawLine(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    canvas.PenWidth = 1;
 }
 
 T_JikeiTrend F_JikeiTrend_Get() { return s.trend; }
@@ -136,20 +152,8 @@ void S_JikeiDateAxis_Draw(T_DrawCanvas &canvas)
     T_PlotFrame &f = s.f;
     const double c = (f.R - f.L) / s.columns;
     const int columns = int(std::nearbyint(s.columns));
-    if (s.daysPerColumn == 1) {
-        for (int i = 0; i < columns; ++i) {
-            double x = f.L + i * c, a = x + c * 6 / 24, b = x + c * 18 / 24, e = f.L + (i + 1) * c;
-            if (F_MarkRounding_Needed()) {
-                for (double *v : {&x, &a, &b, &e, &f.B, &f.T})
-                    *v = std::nearbyint(*v);
-            }
-            S_Pen_Set(canvas, CanvasPenSolid, 0xE8E8E8);
-            canvas.BrushStyle = 0;
-            canvas.BrushColor = 0xE8E8E8;
-            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {a, f.B}, {a, f.T}}));
-            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{b, f.T}, {b, f.B}, {e, f.B}, {e, f.T}}));
-        }
-    }
+    if (s.daysPerColumn == 1)
+        S_DayShading_Draw(canvas, f, columns);
     const double shift = s.daysPerColumn == 1 ? 80 : 240;
     const QDate start = s.start();
     for (int i = 0; i < columns; ++i) {
@@ -190,18 +194,12 @@ void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas)
         pts.add(r.X, r.Y, F_GluDisplay_Get(r.Glucose));
         sum += r.Glucose;
     }
-    joinDraw(canvas, pts.xs, pts.ys);
+    S_JoinLines_Draw(canvas, pts.xs, pts.ys);
     trendDraw(canvas, pts.xs, pts.vs);
     averageDraw(canvas, F_GluDisplay_Get(sum / G_GluRowCount));
     for (long i = 1; i <= G_GluRowCount; ++i) {
         const T_GluRow &r = G_GluRows[i];
-        double x = r.X, y = r.Y;
-        if (r.TimeZone == 8)
-            S_Mark_Triangle(canvas, x, y, 40, GraphLateNight);
-        else if (r.MealLabel == L_C_COMMON_BEFORE_FOOD_1)
-            S_Mark_Circle(canvas, x, y, 40, GraphBeforeMeal);
-        else
-            S_Mark_Square(canvas, x, y, 35, GraphAfterMeal);
+        S_SlotMark_Draw(canvas, r.X, r.Y, r.TimeZone, r.MealLabel, 40, 40, 35);
     }
 }
 
@@ -222,7 +220,7 @@ void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas)
         r.SeriesY = F_GluDisplay_Get(r.Glucose) * k + s.f.B;
         pts.add(r.SeriesX, r.SeriesY, F_GluDisplay_Get(r.Glucose));
     }
-    joinDraw(canvas, pts.xs, pts.ys);
+    S_JoinLines_Draw(canvas, pts.xs, pts.ys);
     trendDraw(canvas, pts.xs, pts.vs);
     averageDraw(canvas, F_GluDisplay_Get(F_Num_Get(G_GluSummary[9].Mean)));
     for (long i = 1; i <= G_HinkaiDataCount; ++i) {

@@ -10,9 +10,8 @@
 #include "graphfixture.h"
 #include "graphs/graphprint.h"
 #include "app/windows_print.h"
-#include "reports/printpage.h"
+#include "common/printfixture.h"
 #include "reports/printpreview.h"
-#include "reports/reportdoc.h"
 #include "settings/master.h"
 #include "graphs/graphstate.h"
 #include "graphs/hinkaigraph.h"
@@ -354,13 +353,7 @@ private slots:
         S_PrintWindows_Register();
         G_PRINT_PREVIEW = "1";
         T_GraphPage got{};
-        G_GraphPagePrinter() = [&](T_GraphPage p, QWidget *) {
-            got = p;
-            S_PrintPage_Setup(0);
-            F_PrintDoc().StartDoc();
-            F_PrintDoc().EndDoc();
-            return S_PrintPage_End();
-        };
+        G_GraphPagePrinter() = [&](T_GraphPage p, QWidget *) { got = p; return previewEmptyPage(); };
         QVERIFY(w.Cmd_SmbgGraphPrint_03_Click());
         QCOMPARE(got, T_GraphPage::SmbgJikan);
         QCOMPARE(G_PrintCallerForm, QStringLiteral("Frm_SmbgGraphGluAll"));

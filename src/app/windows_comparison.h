@@ -1,0 +1,3 @@
+#pragma once
+// Fills the window-table entries of the comparison windows that the day table opens.
+void S_ComparisonWindows_Register();

@@ -1,0 +1,106 @@
+#pragma once
+// What the comparison windows share: the current period (the day table's) and the previous one of
+// equal length, the header with the patient, one statistics panel per period, the glucose scale
+// of both canvases, the enlarging of a canvas on a double click, the print button and the closing.
+// Index 0 is always the current period (upper canvas and panel), index 1 the previous one.
+#include "frame/canvaswidget.h"
+#include "graphs/graphprint.h"
+#include "records/types.h"
+
+#include <QHash>
+#include <QRect>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class T_DrawCanvas;
+class QLineEdit;
+class QPushButton;
+
+// The periods as "yyyymmdd": the current one as given and the one of equal length ending the day
+// before it starts.
+struct T_ComparePeriods {
+    std::array<QString, 2> first, last;
+};
+T_ComparePeriods F_ComparePeriods_Get(const QString &first, const QString &last);
+
+// The divisions of the glucose axis over all rows of both lists: 3 (mg/dL) or 2 (mmol/L), twice
+// as many when a stored value lies above 300 mg/dL (167 tenths of mmol/L); `step` is 100 or 10.
+int F_CompareDivisions_Get(const std::array<T_GluStatistics, 2> &stats, double &step);
+// The Ctrl + right-click switch: 3 <-> 6 in mg/dL, 2 <-> 4 in mmol/L.
+int F_CompareDivisions_Toggle(int divisions);
+// The panel texts of one period in the clinic's unit: max, min, median, mean, SD, count.
+std::array<QString, 6> F_CompareStatTexts_Get(const T_GluStatistics &s);
+
+// The legend row of the comparison graphs: the glucose caption and unit, the before-meal circle,
+// the after-meal square and the late-night triangle of the given sizes, the trend sample (when
+// asked) and the mean sample, at their fixed places of the 9000-wide canvas.
+void S_CompareLegend_Draw(T_DrawCanvas &canvas, short circle, short square, short triangle, bool trend);
+
+class T_CompareForm : public QWidget {
+    Q_OBJECT
+public:
+    // `height`: the window's height; `canvasTop`: the upper canvas's top (the lower one is 4020
+    // below it).
+    T_CompareForm(int height, int canvasTop, QWidget *parent = nullptr);
+
+    QLabel *Lbl_Patient01, *Lbl_PatientID, *Lbl_Patient02, *Lbl_PatientNM;
+    QLineEdit *Txt_PatientNM;
+    QPushButton *Cmd_Print, *Cmd_Close;
+    std::array<T_DrawGraph *, 2> DrawGraph{};
+    std::array<QWidget *, 2> Picture1{};
+    std::array<QLabel *, 2> Lbl_Period{}, Lbl_StrDay{}, Lbl_Kikan{}, Lbl_EndDay{};
+    std::array<QLabel *, 2> Lbl_Max{}, Lbl_Min{}, Lbl_Med{}, Lbl_Ave{}, Lbl_SDx{}, Lbl_Nnn{};
+    std::array<QLabel *, 2> Lbl_TotalMax{}, Lbl_TotalMin{}, Lbl_TotalMid{}, Lbl_TotalAve{}, Lbl_TotalSDv{},
+        Lbl_TotalNnn{};
+
+    std::array<QString, 2> m_strStartDay, m_strEndDay; // date texts
+    std::array<T_GluStatistics, 2> m_typGluStats;
+    int m_intDivisions = 3;
+    double m_dblYStep = 100;
+    QString m_strYBase = QStringLiteral("0");
+    std::array<bool, 2> m_blnNormalSize{{true, true}};
+
+    // A control's place in twips as last set.
+    QRect F_Twips_Get(QWidget *w) const { return m_twips.value(w); }
+    // The patient the window was opened for.
+    const QString &F_PatientId_Get() const { return m_patientId; }
+
+    // The print button: no printer gives its box; no value in either period the no-data box;
+    // otherwise the page goes to the report pages. True when a page went out.
+    bool Cmd_Print_Click();
+    // Double click on canvas i: enlarge it, or give back its normal size.
+    void S_Canvas_Toggle(int i);
+    // "Before": every enlarged canvas hidden at its normal size; "After": enlarged and shown again.
+    void S_Canvas_Resize(const QString &when);
+
+    // Both canvases from the loaded lists, at their current sizes.
+    virtual void S_Canvases_Draw() = 0;
+
+protected:
+    void place(QWidget *w, int left, int top, int width, int height);
+    // Placement, the periods, the header labels and the normal sizes: the start of every load.
+    void S_Common_Load();
+    // Texts and fonts the windows share; `caption` is the window's title.
+    void S_CommonText_Set(const QString &caption, const QString &print, const QString &close);
+    // Both panels from the statistics records, then the glucose scale over both lists.
+    void S_Panels_Fill();
+    // Ctrl + right click on a canvas: the other scale, both canvases redrawn at the normal size.
+    void S_YScale_Toggle();
+    // Canvas i pressed: brought to the front; the scale switch on Ctrl + right button.
+    void S_Canvas_Press(int i, int button, int shift);
+    bool F_OwnPatientCurrent() const;
+    // The window's name and its page, for the print protocol.
+    virtual QString F_FormName_Get() const = 0;
+    virtual T_GraphPage F_Page_Get() const = 0;
+
+    int m_canvasTop;
+
+private:
+    void S_OtherLanguage_Set();
+    void S_Labels_Fit();
+    QRect canvasRect(int i, bool enlarged) const;
+    QString m_patientId;
+    QHash<QWidget *, QRect> m_twips;
+};
+

@@ -1,0 +1,264 @@
+#include "comparison/jikancompare.h"
+#include "frame/canvas.h"
+#include "frame/globals.h"
+#include "frame/language.h"
+#include "frame/locale_format.h"
+#include "frame/marks.h"
+#include "frame/slots.h"
+#include "frame/units.h"
+#include "graphs/graphcommon.h"
+#include "platform/forms.h"
+#include "platform/screen.h"
+#include "records/carriers.h"
+#include "records/dbquery.h"
+#include "records/measlists.h"
+#include "records/patient.h"
+#include "records/slotstats.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+QDate G_JB1SelDate;
+short G_JB1SelZone = 0;
+
+namespace {
+
+const double kTextSize = 165;
+
+bool polish() { return G_Language == QLatin1String("Polish"); }
+
+// The nine columns with their labels; fills the column records. The plot edges and the column
+// width may come back rounded (for the grey column's point list) and stay so for the rest.
+void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumns &cols, int U)
+{
+    const bool pl = polish();
+    w = (f.R - f.L) / 9;
+    auto edge = [&](double x) {
+        S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
+        canvas.DrawLine(x, f.B, x, f.T);
+        S_Pen_Set(canvas, CanvasPenSolid, 0);
+        canvas.DrawLine(x, f.B - 30, x, f.B + 35);
+    };
+    for (int i = 1; i <= 9; ++i) {
+        double x = f.L + (i - 1) * w;
+        if (i == 9) {
+            S_Pen_Set(canvas, CanvasPenSolid, 0xD0D0D0);
+            canvas.BrushStyle = 0;
+            canvas.BrushColor = 0xD0D0D0;
+            if (F_MarkRounding_Needed())
+                for (double *v : {&x, &w, &f.B, &f.T})
+                    *v = std::nearbyint(*v);
+            canvas.DrawPolygon(F_PointList_Text(QPolygonF{{x, f.T}, {x, f.B}, {x + w, f.B}, {x + w, f.T}}));
+        }
+        edge(x);
+        const T_Slot &slot = G_SlotTable[U + i - 1];
+        if (!pl)
+            S_GraphText_Put(canvas, x + w / 2 - 150, f.B + (i % 2 == 1 ? 100 : 250), slot.Label, 0);
+        else if (i % 2 == 1)
+            S_GraphText_Put(canvas, x + w / 2 - 250, f.B + 100, QString(slot.Label).replace(QLatin1Char(' '), QStringLiteral("\r\n")), 0);
+        else
+            S_GraphText_Put(canvas, x + w / 2 - 250, f.B + 350, slot.Label, 0);
+        T_JikanColumn &c = cols[i];
+        c.Code = short(slot.Code);
+        c.X = x + w / 2;
+        c.Ref = x + f.L;
+    }
+    edge(f.L + 9 * w);
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    canvas.DrawLine(f.L, f.B, f.R, f.B);
+}
+
+void plotDraw(T_DrawCanvas &canvas, const T_PlotFrame &f, int divisions, double step, T_GluStatistics &stats,
+              T_JikanColumns &cols, int U, const QDate &selDate, short selZone)
+{
+    const double k = (f.T - f.B) / (divisions * step);
+    auto yOf = [&](double stored) { return f.B + k * F_GluDisplay_Get(stored); };
+    S_LimitLines_Draw(canvas, f, k, divisions * step);
+    if (stats.Count == 0)
+        return;
+    const long n = std::min<long>(stats.RowCount, stats.Rows.size());
+    QVector<T_GluRow> &rows = stats.Rows;
+    for (long r = 0; r < n; ++r) {
+        rows[r].X = F_JikanSlot_Add(rows[r].TimeZone, cols, rows[r].Glucose);
+        rows[r].Y = yOf(rows[r].Glucose);
+    }
+    if (F_JikanLine_On()) {
+        S_Pen_Set(canvas, CanvasPenSolid, GraphJoin);
+        for (long r = 1; r < n; ++r)
+            if (F_JikanRows_Join(rows[r - 1], rows[r]))
+                canvas.DrawLine(rows[r - 1].X, rows[r - 1].Y, rows[r].X, rows[r].Y);
+    }
+    if (selZone != 0) {
+        qint64 first, last;
+        S_JikanSelRange_Get(selDate, selZone, U, first, last);
+        S_Pen_Set(canvas, CanvasPenSolid, GraphSelected, 24);
+        for (long r = 1; r < n; ++r) {
+            const qint64 key = F_JikanDayKey_Get(rows[r - 1].MeasDate, rows[r - 1].TimeZone);
+            if (first <= key && key <= last && F_JikanRows_Join(rows[r - 1], rows[r]))
+                canvas.DrawLine(rows[r - 1].X, rows[r - 1].Y, rows[r].X, rows[r].Y);
+        }
+        canvas.PenWidth = 1;
+    }
+    const double d = cols[1].Ref - cols[2].Ref;
+    for (int c = 1; c <= 9; ++c) {
+        T_JikanColumn &col = cols[c];
+        S_Pen_Set(canvas, CanvasPenSolid, 0);
+        if (col.Count <= 0)
+            continue;
+        col.Avg = double(col.Sum) / col.Count;
+        const double ym = yOf(col.Avg);
+        const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
+        S_GraphText_Put(canvas, col.X + 70, ym + 20, text, 0);
+        S_ThickLine_Draw(canvas, col.Ref + 0.9 * d, ym, col.Ref + 0.2 * d, ym, GraphAverage);
+    }
+    for (long r = 0; r < n; ++r)
+        S_SlotMark_Draw(canvas, rows[r].X, rows[r].Y, rows[r].TimeZone, rows[r].MealLabel, 45, 48, 38);
+}
+
+// The first row of the list whose point lies within r of (x, y); -1 when none. The search runs to
+// its end without letting other events in: a reload or a closing handled in the middle would
+// change the list under it.
+long hit(const T_GluStatistics &s, double x, double y, float r)
+{
+    for (long i = 0; i < s.RowCount && i < s.Rows.size(); ++i)
+        if (F_PointNear(x, y, s.Rows[i].X, s.Rows[i].Y, r))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void S_JikanCompare_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanColumns &columns, int U,
+                         int divisions, double step, const QDate &selDate, short selZone)
+{
+    for (T_JikanColumn &c : columns) {
+        c.Sum = 0;
+        c.Count = 0;
+    }
+    S_GraphCanvas_Reset(canvas);
+    canvas.TextSize = kTextSize;
+    T_PlotFrame f = T_PlotFrame::of(canvas.ScaleWidth, canvas.ScaleHeight);
+    S_CompareLegend_Draw(canvas, 63, 48, 55, false);
+    double w = 0;
+    zoneAxisDraw(canvas, f, w, columns, U);
+    S_GluAxis_Draw(canvas, f, divisions, step, 0);
+    plotDraw(canvas, f, divisions, step, stats, columns, U, selDate, selZone);
+}
+
+// ---- the window
+
+Frm_SmbgGraphGluJB1::Frm_SmbgGraphGluJB1() : T_CompareForm(8550, 495)
+{
+    place(Txt_PatientNM, 3120, 0, 2760, 180);
+    Lbl_StartTZ = new QLabel(this);
+    place(Lbl_StartTZ, 6015, 165, 1560, 225);
+    Cmb_StartTZ = new QComboBox(this);
+    place(Cmb_StartTZ, 7650, 105, 1230, 300);
+    for (int i = 0; i < 2; ++i) {
+        connect(DrawGraph[i], &T_DrawGraph::MouseMove, this,
+                [this, i](int, int, double x, double y) { DrawGraph[i]->setToolTip(F_Tip_Get(i, x, y)); });
+        connect(DrawGraph[i], &T_DrawGraph::MouseDown, this, [this, i](int button, int, double x, double y) {
+            if (button == 1)
+                S_Day_Select(i, x, y);
+        });
+    }
+
+    S_FormText_Set();
+    S_Common_Load();
+    G_JB1SelZone = 0;
+    T_GraphWaitCursor hourglass;
+    const T_ComparePeriods p = F_ComparePeriods_Get(G_SmbgPeriodStart, G_SmbgPeriodEnd);
+    for (int i = 0; i < 2; ++i) {
+        S_DayArray_Load(m_typGluDays[i], p.first[i], p.last[i]);
+        S_DayArray_ToList(m_typGluDays[i], m_typGluStats[i], 0);
+        S_Stats_Calc(m_typGluStats[i]);
+    }
+    S_Panels_Fill();
+    {
+        const QSignalBlocker quiet(Cmb_StartTZ);
+        Cmb_StartTZ->addItems({L_F_SMBG_DATA_DISP_D_COL1_02_1, L_F_SMBG_DATA_DISP_D_COL1_03_1,
+                               L_F_SMBG_DATA_DISP_D_COL1_04_1, L_F_SMBG_DATA_DISP_D_COL1_07_1});
+        Cmb_StartTZ->setCurrentIndex(0);
+    }
+    S_Canvases_Draw();
+    connect(Cmb_StartTZ, &QComboBox::currentIndexChanged, this, &Frm_SmbgGraphGluJB1::Cmb_StartTZ_Click);
+}
+
+Frm_SmbgGraphGluJB1::~Frm_SmbgGraphGluJB1()
+{
+    for (T_GluStatistics &s : m_typGluStats)
+        s.Count = 0;
+}
+
+void Frm_SmbgGraphGluJB1::S_FormText_Set()
+{
+    S_CommonText_Set(L_F_SMBG_GRAPH_GLU_JB1_FRM_CAPTION_1, L_F_SMBG_GRAPH_GLU_JB1_CMD_PRINT_1,
+                     L_F_SMBG_GRAPH_GLU_JB1_CMD_CLOSE_1);
+    Lbl_StartTZ->setText(L_F_SMBG_GRAPH_GLU_ALL_LBL_START_TZ);
+}
+
+int Frm_SmbgGraphGluJB1::startOffset() const { return std::max(0, Cmb_StartTZ->currentIndex()) * 2; }
+
+void Frm_SmbgGraphGluJB1::S_Canvas_Draw(int i)
+{
+    S_JikanCompare_Draw(DrawGraph[i]->canvas, m_typGluStats[i], m_typJikanCols[i], startOffset(), m_intDivisions,
+                        m_dblYStep, G_JB1SelDate, G_JB1SelZone);
+    DrawGraph[i]->update();
+}
+
+void Frm_SmbgGraphGluJB1::S_Canvases_Draw()
+{
+    S_Canvas_Draw(0);
+    S_Canvas_Draw(1);
+}
+
+void Frm_SmbgGraphGluJB1::Cmb_StartTZ_Click()
+{
+    G_JB1SelZone = 0;
+    // The panels and the scale stay: columns 1 to 8 hold the period's values whatever the start.
+    for (int i = 0; i < 2; ++i)
+        S_DayArray_ToList(m_typGluDays[i], m_typGluStats[i], short(startOffset()));
+    S_Canvas_Resize(QStringLiteral("Before"));
+    S_Canvases_Draw();
+    S_Canvas_Resize(QStringLiteral("After"));
+}
+
+void Frm_SmbgGraphGluJB1::S_Day_Select(int i, double x, double y)
+{
+    const T_GluStatistics &s = m_typGluStats[i];
+    if (s.RowCount < 2)
+        return;
+    const long r = hit(s, x, y, 30);
+    if (r < 0)
+        return;
+    G_JB1SelDate = s.Rows[r].MeasDate;
+    G_JB1SelZone = s.Rows[r].TimeZone;
+    T_GraphWaitCursor hourglass;
+    S_Canvas_Resize(QStringLiteral("Before"));
+    S_Canvas_Draw(i);
+    S_Canvas_Resize(QStringLiteral("After"));
+}
+
+QString Frm_SmbgGraphGluJB1::F_Tip_Get(int i, double x, double y) const
+{
+    const T_GluStatistics &s = m_typGluStats[i];
+    const long r = hit(s, x, y, 40);
+    if (r < 0)
+        return QString();
+    const T_GluRow &row = s.Rows[r];
+    const int entry = row.TimeZone == 9 ? startOffset() : row.TimeZone - 1;
+    const QString label = entry >= 0 && entry < 16 ? G_SlotTable[entry].Label : QString();
+    const QChar b(QLatin1Char(' '));
+    return F_Date_Format(row.MeasDate, QStringLiteral("yyyy/mm/dd")) + b + label + b + F_GluUnit_Disp(row.Glucose) +
+           b + row.Insulin + b + row.Memo;
+}
+
+void Frm_SmbgGraphGluJB1::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    FormUnloadLater(this);
+}
