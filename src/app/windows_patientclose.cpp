@@ -6,6 +6,8 @@
 #include "app/password.h"
 #include "daytable/smbgdatadisp.h"
 #include "daytable/tooltiptext.h"
+#include "exchange/dialupwindow.h"
+#include "exchange/networkcheck.h"
 #include "frame/patientwindows.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
@@ -46,6 +48,8 @@ void S_PatientWindowClasses_Register()
     add<Frm_Password>("Frm_Password", PW_RECEPTION, 5);
     add<Frm_SelectPatient2>("Frm_SelectPatient2", PW_RECEPTION, 6);
     add<Frm_CsvPatient>("Frm_CsvPatient", PW_RECEPTION, 7);
+    add<Frm_NetworkCheck>("Frm_NetworkCheck", PW_RECEPTION, 8);
+    add<Frm_DialUp>("Frm_DialUp", PW_RECEPTION, 9);
     add<Frm_SmbgDataDisp>("Frm_SmbgDataDisp", PW_RECEPTION, 31);
     add<Frm_MenuMainte>("Frm_MenuMainte", PW_RECEPTION, 50);
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPair>
 #include <QTimer>
+#include <functional>
 
 class FakeDialUp : public T_DialUpService {
 public:
@@ -18,6 +19,7 @@ public:
     int state = DIALUP_DISCONNECTED;
     bool busy = false;
     QStringList calls;
+    std::function<void()> onHangUp; // runs inside an abort or a hang-up
 
     QStringList F_Entries() override { return entries; }
     QString F_EntryUser(const QString &e) override { return stored.value(e).first; }
@@ -36,6 +38,8 @@ public:
     void S_Abort() override
     {
         calls << "abort";
+        if (onHangUp)
+            onHangUp();
         if (!busy)
             return;
         busy = false;
@@ -45,6 +49,8 @@ public:
     void S_HangUp() override
     {
         calls << "hangup";
+        if (onHangUp)
+            onHangUp();
         state = DIALUP_DISCONNECTED;
     }
 
