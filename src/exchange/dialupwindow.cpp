@@ -51,10 +51,10 @@ Frm_DialUp::Frm_DialUp()
     Txt_Pass = new QLineEdit(this);
     Txt_Pass->setGeometry(F_TwipsRect(1860, 1920, 3000, 360));
     Txt_Pass->setEchoMode(QLineEdit::Password);
-    Lbl_Status = F_Label_New(this, 240, 2580, 6735, 300);
+    Lbl_Status = F_Label_New(this, 240, 2640, 6735, 300);
     Lbl_Status->setAlignment(Qt::AlignCenter);
-    Cmd_Connect = F_Button_New(this, 2100, 3180, 1300, 420);
-    Cmd_Close = F_Button_New(this, 3780, 3180, 1300, 420);
+    Cmd_Connect = F_Button_New(this, 2100, 3300, 1300, 420);
+    Cmd_Close = F_Button_New(this, 3780, 3300, 1300, 420);
 
     connect(Cmd_Connect, &QPushButton::clicked, this, [this] { Cmd_Connect_Click(); });
     connect(Cmd_Close, &QPushButton::clicked, this, [this] { Cmd_Close_Click(); });
