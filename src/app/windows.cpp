@@ -3,6 +3,7 @@
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
 #include "app/windows_daytable.h"
+#include "app/windows_exchange.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
@@ -57,5 +58,6 @@ void S_WindowTable_Fill()
     S_PatientWindowTable_Fill();
     S_PatientListWindows_Register();
     S_DayTableWindows_Register();
+    S_ExchangeWindows_Register();
     S_PatientWindowClasses_Register();
 }

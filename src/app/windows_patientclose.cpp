@@ -6,6 +6,7 @@
 #include "app/password.h"
 #include "daytable/smbgdatadisp.h"
 #include "daytable/tooltiptext.h"
+#include "exchange/commentmail.h"
 #include "exchange/dialupwindow.h"
 #include "exchange/networkcheck.h"
 #include "frame/patientwindows.h"
@@ -38,6 +39,7 @@ void S_PatientWindowClasses_Register()
     add<Frm_HinkaiGraphGlu>("Frm_HinkaiGraphGlu", PW_DAYTABLE_CLOSE, 20);
     add<Frm_HinkaiDataDisp>("Frm_HinkaiDataDisp", PW_DAYTABLE_CLOSE | PW_RECEPTION, 30);
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll", PW_DAYTABLE_CLOSE, 40);
+    add<Frm_CommentMail>("Frm_CommentMail", PW_DAYTABLE_CLOSE, 80);
     add<Frm_ToolTipText>("Frm_ToolTipText", PW_DAYTABLE_CLOSE, 90);
     // The windows that a reception closes before its patient becomes current, in the order the
     // received-data window's opening closes them.
