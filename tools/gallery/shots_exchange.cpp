@@ -1,11 +1,14 @@
-// The connection windows: the dial-up window idle and dialling, the connection check at work and
+// The comment mail, and the connection windows: the dial-up window idle and dialling, the connection check at work and
 // its hang-up notice. The dial-up entries come from a stand-in service with two entries.
 #include "gallery.h"
 
+#include "exchange/commentmail.h"
 #include "exchange/dialupwindow.h"
 #include "exchange/networkcheck.h"
 #include "platform/dialupservice.h"
 #include "platform/forms.h"
+#include "records/patient.h"
+#include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
 namespace {
@@ -70,3 +73,23 @@ KELVANE_GALLERY_SHOT(networkCheckHangUp,
                           return static_cast<QWidget *>(&w);
                       },
                       [] { FormUnload<Frm_NetworkCheck>(); }});
+
+// The comment mail of a sample patient with four attachment kinds ticked and a comment typed.
+KELVANE_GALLERY_SHOT(commentMail,
+                     {"Frm_CommentMail",
+                      [] {
+                          S_CurrentPatient_Load(QStringLiteral("999999999999909"));
+                          G_MAIL_ADDR = QStringLiteral("patient@example.org");
+                          G_MAIL_ATTACH_2 = QStringLiteral("111100000001");
+                          Frm_CommentMail &w = FormOf<Frm_CommentMail>();
+                          w.P_Date = QStringLiteral("20240110");
+                          w.Txt_Comment->setPlainText(QStringLiteral("朝食前の値が高めです。夕食後の散歩を続けて下さい。"));
+                          w.Form_Load();
+                          w.show();
+                          return static_cast<QWidget *>(&w);
+                      },
+                      [] {
+                          // Unloaded without its closing steps: the gallery writes no comment.
+                          FormUnload<Frm_CommentMail>();
+                          G_MAIL_ADDR.clear();
+                      }});
