@@ -6,6 +6,7 @@
 #include "app/windows_daytable.h"
 #include "app/windows_legacy.h"
 #include "app/windows_otherdata.h"
+#include "app/windows_exchange.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_patientlist.h"
 #include "app/windows_patients.h"
@@ -64,6 +65,7 @@ void S_WindowTable_Fill()
     S_DayTableWindows_Register();
     S_OtherDataWindows_Register();
     S_ComparisonWindows_Register();
+    S_ExchangeWindows_Register();
     S_PatientWindowClasses_Register();
     S_PrintWindows_Register();
 }

@@ -8,6 +8,9 @@
 #include "comparison/jikeicompare.h"
 #include "daytable/smbgdatadisp.h"
 #include "daytable/tooltiptext.h"
+#include "exchange/commentmail.h"
+#include "exchange/dialupwindow.h"
+#include "exchange/networkcheck.h"
 #include "frame/patientwindows.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
@@ -47,6 +50,7 @@ void S_PatientWindowClasses_Register()
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll", PW_DAYTABLE_CLOSE, 40);
     add<Frm_SmbgGraphGluJK1>("Frm_SmbgGraphGluJK1", PW_DAYTABLE_CLOSE, 41);
     add<Frm_SmbgGraphGluJB1>("Frm_SmbgGraphGluJB1", PW_DAYTABLE_CLOSE, 42);
+    add<Frm_CommentMail>("Frm_CommentMail", PW_DAYTABLE_CLOSE, 80);
     add<Frm_ToolTipText>("Frm_ToolTipText", PW_DAYTABLE_CLOSE, 90);
     // The windows that a reception closes before its patient becomes current, in the order the
     // received-data window's opening closes them.
@@ -57,6 +61,8 @@ void S_PatientWindowClasses_Register()
     add<Frm_Password>("Frm_Password", PW_RECEPTION, 5);
     add<Frm_SelectPatient2>("Frm_SelectPatient2", PW_RECEPTION, 6);
     add<Frm_CsvPatient>("Frm_CsvPatient", PW_RECEPTION, 7);
+    add<Frm_NetworkCheck>("Frm_NetworkCheck", PW_RECEPTION, 8);
+    add<Frm_DialUp>("Frm_DialUp", PW_RECEPTION, 9);
     add<Frm_SmbgDataDisp>("Frm_SmbgDataDisp", PW_RECEPTION, 31);
     add<Frm_MenuMainte>("Frm_MenuMainte", PW_RECEPTION, 50);
 }

@@ -94,6 +94,9 @@ public:
     // The day ("yyyymmdd") of a day row of the day grid, taken from the row itself.
     QString F_RowDay_Get(int row) const;
 
+    // The patient the table was opened for.
+    const QString &F_PatientId_Get() const { return m_patientId; }
+
     // How often the grids were filled since the window was made.
     int F_FillCount_Get() const { return m_fillCount; }
 
