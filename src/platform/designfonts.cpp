@@ -1,5 +1,6 @@
 #include "platform/designfonts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -34,6 +35,8 @@ QString F_DesignFont_Family(const QString &designName)
     return designName;
 }
 
+QFont F_DesignFont_Default() { return QFont(kPGothic, 9); }
+
 void S_FontSubstitutions_Install()
 {
     static bool registered = false;
@@ -53,4 +56,5 @@ void S_FontSubstitutions_Install()
         QFont::removeSubstitutions(design);
         QFont::insertSubstitutions(design, families);
     }
+    QApplication::setFont(F_DesignFont_Default());
 }

@@ -4,6 +4,7 @@
 // widths (IPAPGothic and IPAGothic of fonts-ipafont-gothic, Wine's Tahoma of fonts-wine), so a text
 // that the layout gave room for still fits; Noto Sans CJK follows for glyphs those lack. The
 // screen and the printed reports both take their fonts through here.
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ QStringList F_DesignFont_Families(const QString &designName);
 // The family a text in that font is drawn with: the first stand-in that is installed, else the
 // name as given.
 QString F_DesignFont_Family(const QString &designName);
-// Registers Wine's Tahoma (fontconfig does not know it) and installs the stand-ins as Qt's font
-// substitutions. Needs the application object; running it again does no harm.
+// The font a window's controls have unless they set their own: the layouts' "ＭＳ Ｐゴシック" 9 pt.
+QFont F_DesignFont_Default();
+// Registers Wine's Tahoma (fontconfig does not know it), installs the stand-ins as Qt's font
+// substitutions and makes F_DesignFont_Default the application's font. Needs the application
+// object; running it again does no harm.
 void S_FontSubstitutions_Install();
