@@ -44,6 +44,12 @@ private slots:
         grid->S_Text_Set(1, 0, QStringLiteral("999999999999998"));
         grid->setColumnWidth(0, width);
         grid->setColumnWidth(1, width);
+        // A caption that fits its label but runs under the value box placed over its end.
+        auto *caption = new QLabel(QStringLiteral("Maximum"), &window);
+        caption->setGeometry(300, 0, 200, 20);
+        auto *value = new QLabel(QStringLiteral("318"), &window);
+        value->setAutoFillBackground(true);
+        value->setGeometry(width == 40 ? 310 : 600, 0, 60, 20);
         auto *hidden = new QLabel(QStringLiteral("A hidden label is not looked at"), &window);
         hidden->setGeometry(0, 330, 10, 20);
         hidden->hide();
@@ -53,10 +59,11 @@ private slots:
         for (const T_FitFault &f : F_TextFit_Check(&window)) {
             texts << f.text;
             QVERIFY2(f.need > f.have, qPrintable(f.text));
+            QCOMPARE(f.control.contains(" under "), f.text == "Maximum");
         }
         texts.sort();
         const QStringList all{"999999999999998", "999999999999999", "Before breakfast", "Export CSV file", "Last reading",
-                              "Mean line"};
+                              "Maximum", "Mean line"};
         QCOMPARE(texts, cut ? all : QStringList());
     }
 };

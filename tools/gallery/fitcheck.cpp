@@ -1,6 +1,7 @@
 #include "fitcheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -70,6 +71,13 @@ void checkText(QList<T_FitFault> &out, const QWidget *w, const QWidget *window, 
         out.append({where(w, window), text, drawn, lines(text) * fm.lineSpacing(), roomH});
 }
 
+// A sibling stacked above that paints its whole area: what lies under it is not seen.
+bool opaque(const QWidget *w)
+{
+    return w->autoFillBackground() || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QPushButton *>(w) || qobject_cast<const QAbstractScrollArea *>(w);
+}
+
 void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
 {
     if (!l->pixmap().isNull() || l->textFormat() == Qt::RichText ||
@@ -77,7 +85,30 @@ void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
         return;
     const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
     const int indent = l->indent() > 0 ? l->indent() : 0;
+    const int before = out.size();
     checkText(out, l, window, l->font(), l->text(), room.width() - indent, room.height(), l->wordWrap());
+    if (out.size() > before || l->wordWrap() || l->text().trimmed().isEmpty() || !l->parentWidget())
+        return;
+    // A one-line text that fits its label can still be hidden under a control placed over it.
+    const int need = widest(QFontMetrics(l->font()), l->text());
+    const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    int left = room.left() + indent;
+    if (a & Qt::AlignRight)
+        left = room.right() + 1 - need;
+    else if (a & Qt::AlignHCenter)
+        left = room.left() + (room.width() - need) / 2;
+    const QRect text = QRect(left, room.top(), need, room.height()).translated(l->pos());
+    const QObjectList &siblings = l->parentWidget()->children();
+    for (int i = siblings.indexOf(const_cast<QLabel *>(l)) + 1; i < siblings.size(); ++i) {
+        const auto *s = qobject_cast<const QWidget *>(siblings[i]);
+        // One that covers the whole label hides it on purpose (the locked menu's cover).
+        if (s && s->isVisibleTo(window) && !s->isWindow() && opaque(s) && s->geometry().intersects(text) &&
+            !s->geometry().contains(l->geometry())) {
+            out.append({where(l, window) + " under " + where(s, window), l->text(), QString(), need,
+                        std::max(0, s->geometry().left() - text.left())});
+            return;
+        }
+    }
 }
 
 void checkButton(QList<T_FitFault> &out, const QAbstractButton *b, const QWidget *window)
