@@ -64,14 +64,19 @@ bool hasText(const T_DrawCanvas &c, const QString &t, const QPointF &at)
 }
 // A value right of the plot at y: at x, or moved left just as far as it takes to end inside the
 // canvas.
-bool hasValueText(const T_DrawCanvas &c, const QString &t, double x, double y)
+// Where a recorded text ends, measured in its own font and size.
+double textRight(const T_CanvasPicture &p, const T_CanvasPicture::Op &op)
 {
     T_DrawCanvas m;
+    m.FontName = p.styles[op.style].FontName;
+    m.TextSize = p.styles[op.style].TextSize;
+    return op.a + m.TextWidth(p.texts[op.item]);
+}
+bool hasValueText(const T_DrawCanvas &c, const QString &t, double x, double y)
+{
     for (const auto &op : c.Recording().ops)
         if (op.kind == T_CanvasPicture::Text && c.Recording().texts[op.item] == t && qAbs(op.b - y) < 1e-6) {
-            m.FontName = c.Recording().styles[op.style].FontName;
-            m.TextSize = c.Recording().styles[op.style].TextSize;
-            const double right = op.a + m.TextWidth(t);
+            const double right = textRight(c.Recording(), op);
             return right <= W && (qAbs(op.a - x) < 1e-6 || (op.a < x && right > W - 40));
         }
     return false;
@@ -329,11 +334,8 @@ private slots:
         for (const auto &op : p.ops) {
             if (op.kind != T_CanvasPicture::Text)
                 continue;
-            T_DrawCanvas m;
-            m.FontName = p.styles[op.style].FontName;
-            m.TextSize = p.styles[op.style].TextSize;
             const QString t = p.texts[op.item];
-            const double right = op.a + m.TextWidth(t);
+            const double right = textRight(p, op);
             QVERIFY2(op.a >= 0 && right <= W, qPrintable(t));
             ends[t] = right;
             if (op.b > F.B)
