@@ -27,8 +27,9 @@ namespace {
 
 const int kNormalH = 4005, kSeriesW = 9000, kSideW = 5340;
 // The period labels under the circle charts: wider than drawn (2295) about the same centre, so
-// that a whole period fits with the installed fonts.
-const int kPeriodW = 2370, kPeriodLeft = (kPeriodW - 2295) / 2;
+// that a whole period fits with the installed fonts; the current one at normal size ends inside
+// its picture (drawn, it stood out past the picture's right edge).
+const int kPeriodW = 2370, kPeriodLeft = (kPeriodW - 2295) / 2, kNowLeft = kSideW - kPeriodW;
 // Enlarged sizes: 1.4 times, cut to whole twips after the product in double precision.
 int enlarged(int twips) { return int(twips * 1.4); }
 
@@ -166,7 +167,7 @@ T_AnalysisForm::T_AnalysisForm(bool smbg, QWidget *parent) : QWidget(parent), m_
     Lbl_Zenkikan = valueLabel(Pict_Circle);
     Lbl_Nowkikan = valueLabel(Pict_Circle);
     place(Lbl_Zenkikan, (smbg ? 210 : 195) - kPeriodLeft, smbg ? 3390 : 3405, kPeriodW, 225);
-    place(Lbl_Nowkikan, (smbg ? 3120 : 3015) - kPeriodLeft, smbg ? 3390 : 3405, kPeriodW, 225);
+    place(Lbl_Nowkikan, kNowLeft, smbg ? 3390 : 3405, kPeriodW, 225);
     for (QLabel *l : {Lbl_Zenkikan, Lbl_Nowkikan})
         l->setAlignment(Qt::AlignCenter);
 
@@ -354,7 +355,7 @@ void T_AnalysisForm::S_CircleSize_Toggle()
     place(DrawGraph_Circle[1], 2940, 345, 2280, 3015);
     place(Pict_Yajirushi, 2415, 1530, 420, 465);
     place(Lbl_Zenkikan, (m_smbg ? 210 : 195) - kPeriodLeft, m_smbg ? 3390 : 3405, kPeriodW, 225);
-    place(Lbl_Nowkikan, (m_smbg ? 3120 : 3015) - kPeriodLeft, m_smbg ? 3390 : 3405, kPeriodW, 225);
+    place(Lbl_Nowkikan, kNowLeft, m_smbg ? 3390 : 3405, kPeriodW, 225);
     m_smbg ? Pict_Circle->raise() : Pict_Circle->lower();
 }
 

@@ -6,6 +6,7 @@
 #include "../../tools/gallery/fitcheck.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,11 @@ private slots:
         auto *value = new QLabel(QStringLiteral("318"), &window);
         value->setAutoFillBackground(true);
         value->setGeometry(width == 40 ? 310 : 600, 0, 60, 20);
+        // A label that reaches past the picture it stands in.
+        auto *picture = new QFrame(&window);
+        picture->setGeometry(500, 30, width == 40 ? 60 : 300, 24);
+        auto *period = new QLabel(QStringLiteral("06/01/2025-02/02/2025"), picture);
+        period->setGeometry(0, 0, 200, 20);
         auto *hidden = new QLabel(QStringLiteral("A hidden label is not looked at"), &window);
         hidden->setGeometry(0, 330, 10, 20);
         hidden->hide();
@@ -62,8 +68,8 @@ private slots:
             QCOMPARE(f.control.contains(" under "), f.text == "Maximum");
         }
         texts.sort();
-        const QStringList all{"999999999999998", "999999999999999", "Before breakfast", "Export CSV file", "Last reading",
-                              "Maximum", "Mean line"};
+        const QStringList all{"06/01/2025-02/02/2025", "999999999999998", "999999999999999", "Before breakfast",
+                              "Export CSV file", "Last reading", "Maximum", "Mean line"};
         QCOMPARE(texts, cut ? all : QStringList());
     }
 };

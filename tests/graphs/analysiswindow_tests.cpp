@@ -266,7 +266,7 @@ private slots:
         w.S_CircleSize_Toggle();
         QCOMPARE(w.F_Twips_Get(w.Pict_Circle), twips(9045, 4995, 5340, 4005));
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Circle[1]), twips(2940, 345, 2280, 3015));
-        QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(3120 - 37, 3390));
+        QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(5340 - 2370, 3390)); // ends inside its picture
         // A double click on a period label toggles the circle area too.
         QTest::mouseDClick(w.Lbl_Zenkikan, Qt::LeftButton);
         QCOMPARE(w.F_Twips_Get(w.Pict_Circle).width(), 7475);

@@ -98,6 +98,13 @@ void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
     else if (a & Qt::AlignHCenter)
         left = room.left() + (room.width() - need) / 2;
     const QRect text = QRect(left, room.top(), need, room.height()).translated(l->pos());
+    // The label may reach past its frame or picture, which cuts what lies outside.
+    const QRect inside = l->parentWidget()->rect();
+    if (text.left() < inside.left() || text.right() > inside.right()) {
+        out.append({where(l, window) + " past its frame", l->text(), QString(), need,
+                    std::min(inside.right(), text.right()) - std::max(inside.left(), text.left()) + 1});
+        return;
+    }
     const QObjectList &siblings = l->parentWidget()->children();
     for (int i = siblings.indexOf(const_cast<QLabel *>(l)) + 1; i < siblings.size(); ++i) {
         const auto *s = qobject_cast<const QWidget *>(siblings[i]);
