@@ -36,7 +36,7 @@ private slots:
         env.remove("KELVANE_HOME");
         gallery.setProcessEnvironment(env);
         gallery.start(QStringLiteral(KELVANE_GALLERY_BIN), {"--lang", "all", "--out", m_out.path()});
-        QVERIFY(gallery.waitForFinished(120000));
+        QVERIFY(gallery.waitForFinished(600000)); // a process a shot: give a slow machine time
         m_stdout = QString::fromUtf8(gallery.readAllStandardOutput());
         QVERIFY2(gallery.exitCode() == 0, qPrintable(m_stdout + gallery.readAllStandardError()));
     }
