@@ -192,14 +192,15 @@ void T_CompareForm::S_CommonText_Set(const QString &caption, const QString &prin
 
 void T_CompareForm::S_Labels_Fit()
 {
-    // The design sizes hold the design font; a text in another font grows its label so that it
-    // is never cut (left-aligned labels to the right, every label downwards).
+    // The design sizes hold the design font; a text in a wider font grows its label so that it
+    // is never cut (left-aligned labels to the right, right-aligned ones to the left, every label
+    // downwards).
     for (QLabel *l : findChildren<QLabel *>()) {
         const QSize want = l->sizeHint();
         const bool left = !(l->alignment() & Qt::AlignRight);
-        const int w = left ? std::max(l->width(), want.width()) : l->width();
+        const int w = std::max(l->width(), want.width());
         if (want.height() > l->height() || w > l->width())
-            l->setGeometry(l->x(), l->y(), w, std::max(l->height(), want.height()));
+            l->setGeometry(left ? l->x() : l->x() - (w - l->width()), l->y(), w, std::max(l->height(), want.height()));
     }
 }
 

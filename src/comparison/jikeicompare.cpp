@@ -171,9 +171,13 @@ void Frm_SmbgGraphGluJK1::S_FormText_Set()
         Chk_TimeZone[i]->setText(japanese ? design[i] : texts[i]);
     Chk_TimeZone[6]->setText(L_F_SMBG_DATA_DISP_D_COL1_07_1);
     Chk_TimeZone[7]->setText(L_F_SMBG_DATA_DISP_D_COL1_08_1);
-    if (G_Language == QLatin1String("Polish"))
+    // The slot names of other languages are longer than the design's boxes: the boxes share the
+    // frame's whole width instead (1560 apart), each as wide as its name needs within that.
+    if (!japanese) {
+        const int top = G_Language == QLatin1String("Polish") ? 165 : 225;
         for (int i = 0; i < 8; ++i)
-            place(Chk_TimeZone[i], 195 + 1155 * i, 165, 1140, 320);
+            place(Chk_TimeZone[i], 195 + 1560 * i, top, 1545, 320);
+    }
 }
 
 void Frm_SmbgGraphGluJK1::S_GluData_Load()

@@ -256,6 +256,10 @@ void S_SmbgGluWidths_Set(T_Grid &grid)
     const bool wide = F_Mmol() || G_Language == QLatin1String("Korean");
     for (int c = 1; c <= 8; ++c)
         grid.S_ColWidth_Set(c, F_Polish() ? 675 : wide ? 475 : c == 8 ? 405 : 375);
+    // The night caption of the other languages is a word, wider than the two stacked characters
+    // of the Japanese one.
+    if (!F_Japanese() && !F_Polish() && !wide)
+        grid.S_ColWidth_Set(8, 475);
     if (G_SMBG_GRID_MODE == QLatin1String("0"))
         grid.S_ColWidth_Set(DAYCOL_MEMO, F_Japanese() ? 2700 : 0);
     else if (G_SMBG_GRID_MODE == QLatin1String("3"))

@@ -28,6 +28,10 @@
 namespace {
 
 const int kNormalH = 4005, kSeriesW = 9000, kSideW = 5340;
+// The period labels under the circle charts: wider than drawn (2295) about the same centre, so
+// that a whole period fits with the installed fonts; the current one at normal size ends inside
+// its picture (drawn, it stood out past the picture's right edge).
+const int kPeriodW = 2370, kPeriodLeft = (kPeriodW - 2295) / 2, kNowLeft = kSideW - kPeriodW;
 // Enlarged sizes: 1.4 times, cut to whole twips after the product in double precision.
 int enlarged(int twips) { return int(twips * 1.4); }
 
@@ -98,7 +102,8 @@ T_AnalysisForm::T_AnalysisForm(bool smbg, QWidget *parent) : QWidget(parent), m_
         return x;
     };
     Lbl_Patient01 = label(165, 150);
-    Lbl_PatientID = value(540, 135, 1590);
+    // Wider than drawn (1590): 15 digits need it with the installed fonts; the name label starts at 2280.
+    Lbl_PatientID = value(540, 135, 1725);
     Lbl_Patient02 = label(2280, 135);
     Lbl_PatientNM = value(3060, 135, smbg ? 3045 : 3195);
     Txt_PatientNM = new QLineEdit(this);
@@ -156,8 +161,8 @@ T_AnalysisForm::T_AnalysisForm(bool smbg, QWidget *parent) : QWidget(parent), m_
     place(Pict_Yajirushi, smbg ? 2415 : 2355, 1530, 420, 465);
     Lbl_Zenkikan = valueLabel(Pict_Circle);
     Lbl_Nowkikan = valueLabel(Pict_Circle);
-    place(Lbl_Zenkikan, smbg ? 210 : 195, smbg ? 3390 : 3405, 2295, 225);
-    place(Lbl_Nowkikan, smbg ? 3120 : 3015, smbg ? 3390 : 3405, 2295, 225);
+    place(Lbl_Zenkikan, (smbg ? 210 : 195) - kPeriodLeft, smbg ? 3390 : 3405, kPeriodW, 225);
+    place(Lbl_Nowkikan, kNowLeft, smbg ? 3390 : 3405, kPeriodW, 225);
     for (QLabel *l : {Lbl_Zenkikan, Lbl_Nowkikan})
         l->setAlignment(Qt::AlignCenter);
 
@@ -331,11 +336,11 @@ void T_AnalysisForm::S_CircleSize_Toggle()
         place(DrawGraph_Circle[1], 2940 + (w - 2280) + 400, 345, w, h);
         place(Pict_Yajirushi, m_twips[Pict_Circle].left() / 2 + 50, int(1530 * 1.4) - 100, 420, 465);
         if (m_smbg) {
-            place(Lbl_Zenkikan, 210 + 400, int(3390 * 1.4), 2295, 225);
-            place(Lbl_Nowkikan, 4368 + 400, int(3390 * 1.4), 2295, 225);
+            place(Lbl_Zenkikan, 210 + 400 - kPeriodLeft, int(3390 * 1.4), kPeriodW, 225);
+            place(Lbl_Nowkikan, 4368 + 400 - kPeriodLeft, int(3390 * 1.4), kPeriodW, 225);
         } else {
-            place(Lbl_Zenkikan, int(2.38 * 273), int(3405 * 1.4), 2295, 225);
-            place(Lbl_Nowkikan, int(1.14 * h), int(3405 * 1.4), 2295, 225);
+            place(Lbl_Zenkikan, int(2.38 * 273) - kPeriodLeft, int(3405 * 1.4), kPeriodW, 225);
+            place(Lbl_Nowkikan, int(1.14 * h) - kPeriodLeft, int(3405 * 1.4), kPeriodW, 225);
         }
         Pict_Circle->raise();
         return;
@@ -344,8 +349,8 @@ void T_AnalysisForm::S_CircleSize_Toggle()
     place(DrawGraph_Circle[0], 60, 345, 2280, 3015);
     place(DrawGraph_Circle[1], 2940, 345, 2280, 3015);
     place(Pict_Yajirushi, 2415, 1530, 420, 465);
-    place(Lbl_Zenkikan, m_smbg ? 210 : 195, m_smbg ? 3390 : 3405, 2295, 225);
-    place(Lbl_Nowkikan, m_smbg ? 3120 : 3015, m_smbg ? 3390 : 3405, 2295, 225);
+    place(Lbl_Zenkikan, (m_smbg ? 210 : 195) - kPeriodLeft, m_smbg ? 3390 : 3405, kPeriodW, 225);
+    place(Lbl_Nowkikan, kNowLeft, m_smbg ? 3390 : 3405, kPeriodW, 225);
     m_smbg ? Pict_Circle->raise() : Pict_Circle->lower();
 }
 

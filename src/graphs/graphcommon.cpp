@@ -1,4 +1,6 @@
 #include "graphs/graphcommon.h"
+
+#include <algorithm>
 #include "frame/canvas.h"
 #include "frame/marks.h"
 #include "frame/units.h"
@@ -105,7 +107,8 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
     const double y = f.B + k * m;
     S_ThickLine_Draw(canvas, f.L, y, f.R, y, GraphAverage);
     S_Pen_Set(canvas, CanvasPenSolid, 0);
-    S_GraphText_Put(canvas, f.R + 40, y - 80, F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2), 0);
+    const QString label = F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2);
+    S_GraphText_Put(canvas, F_TextInside_X(canvas, f.R + 40, label), y - 80, label, 0);
     return y;
 }
 
@@ -153,6 +156,17 @@ T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double 
         return {};
     S_ThickLine_Draw(canvas, x1, y1, x2, y2, GraphTrend);
     return {true, x1, y1, x2, y2, a, b};
+}
+
+double F_TextInside_X(const T_DrawCanvas &canvas, double x, const QString &text)
+{
+    const double right = canvas.ScaleLeft + canvas.ScaleWidth - 20; // a little room for the last glyph
+    return std::min(x, right - canvas.TextWidth(text));
+}
+
+void S_LegendText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, double sampleLeft)
+{
+    S_GraphText_Put(canvas, std::min(x, sampleLeft - 20 - canvas.TextWidth(text)), y, text, 0);
 }
 
 void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize)

@@ -58,6 +58,11 @@ void S_ThickLine_Draw(T_DrawCanvas &canvas, double x1, double y1, double x2, dou
 // The mean m (display unit) as a thick line across the plot with its value right of the plot, one
 // decimal in mg/dL and two in mmol/L; returns the line's y.
 double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m);
+// The left edge for `text` wanted at x, moved left as far as needed to end inside the canvas (a
+// language's longer text or wider font must not run off the picture).
+double F_TextInside_X(const T_DrawCanvas &canvas, double x, const QString &text);
+// A legend text wanted at x that ends before its sample, which starts at sampleLeft.
+void S_LegendText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, double sampleLeft);
 
 // A least-squares trend line over plotted points, as drawn (after clipping to the plot's band).
 struct T_TrendLine {

@@ -41,13 +41,14 @@ void S_HinkaiJikanLegend_Draw(T_DrawCanvas &canvas)
     const bool pl = G_Language == QLatin1String("Polish");
     const double x0 = 6500, y0 = 110;
     double x, y;
-    S_GraphText_Put(canvas, pl ? x0 - 700 : x0, y0, L_C_COMMON_BEFORE_FOOD_1, 0);
+    // Each text ends before its sample, however long the language's word is.
     x = x0 + 450, y = y0 + 60;
+    S_LegendText_Put(canvas, pl ? x0 - 700 : x0, y0, L_C_COMMON_BEFORE_FOOD_1, x - 58);
     S_Mark_Circle(canvas, x, y, 58, GraphBeforeMeal);
-    S_GraphText_Put(canvas, pl ? x0 - 700 : x0, y0 + 200, L_C_COMMON_AFTER_FOOD_1, 0);
     x = x0 + 450, y = y0 + 60 + 210;
+    S_LegendText_Put(canvas, pl ? x0 - 700 : x0, y0 + 200, L_C_COMMON_AFTER_FOOD_1, x - 45);
     S_Mark_Square(canvas, x, y, 45, GraphAfterMeal);
-    S_GraphText_Put(canvas, pl ? x0 + 500 : x0 + 800, y0 + 200, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+    S_LegendText_Put(canvas, pl ? x0 + 500 : x0 + 800, y0 + 200, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, pl ? x0 + 1800 : x0 + 1600);
     S_ThickLine_Draw(canvas, pl ? x0 + 1800 : x0 + 1600, y0 + 270, x0 + 2000, y0 + 270, GraphAverage);
 }
 

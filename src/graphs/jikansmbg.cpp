@@ -142,16 +142,17 @@ void S_SmbgJikanTitle_Draw(T_DrawCanvas &canvas, short low, short high, long day
     const bool pl = G_Language == QLatin1String("Polish");
     const double x0 = 6500, y0 = 110;
     double x, y;
-    S_GraphText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0, L_C_COMMON_BEFORE_FOOD_1, 0);
+    // Each text ends before its sample, however long the language's word is.
     x = x0 + 450 - 700 - 5, y = y0 + 80;
+    S_LegendText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0, L_C_COMMON_BEFORE_FOOD_1, x - 55);
     S_Mark_Circle(canvas, x, y, 55, GraphBeforeMeal);
-    S_GraphText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0 + 200, L_C_COMMON_AFTER_FOOD_1, 0);
     x = x0 + 450 - 700, y = y0 + 60 + 219;
+    S_LegendText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0 + 200, L_C_COMMON_AFTER_FOOD_1, x - 40);
     S_Mark_Square(canvas, x, y, 40, GraphAfterMeal);
-    S_GraphText_Put(canvas, pl ? x0 - 150 : x0, y0, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
     x = x0 + 450, y = y0 + 200 - 145;
+    S_LegendText_Put(canvas, pl ? x0 - 150 : x0, y0, L_F_SMBG_DATA_DISP_D_COL1_08_1, x - 46);
     S_Mark_Triangle(canvas, x, y, 46, GraphLateNight);
-    S_GraphText_Put(canvas, pl ? x0 + 500 : x0 + 800, y0 + 200, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+    S_LegendText_Put(canvas, pl ? x0 + 500 : x0 + 800, y0 + 200, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, pl ? x0 + 1800 : x0 + 1600);
     S_ThickLine_Draw(canvas, pl ? x0 + 1800 : x0 + 1600, y0 + 275, x0 + 2000, y0 + 275, GraphAverage);
 }
 

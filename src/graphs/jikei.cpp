@@ -9,6 +9,8 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QDate>
+#include <QStringList>
+#include <algorithm>
 #include <QVector>
 #include <cmath>
 
@@ -129,20 +131,21 @@ void S_JikeiLegend_Draw(T_DrawCanvas &canvas)
     const bool pl = polish();
     S_GluCaption_Draw(canvas);
     double x, y;
-    S_GraphText_Put(canvas, (pl ? 5800 : 6500) - shift, 110, L_C_COMMON_BEFORE_FOOD_1, 0);
+    // Each text ends before its sample, however long the language's word is.
     x = 6945 - shift, y = 190;
+    S_LegendText_Put(canvas, (pl ? 5800 : 6500) - shift, 110, L_C_COMMON_BEFORE_FOOD_1, x - 55);
     S_Mark_Circle(canvas, x, y, 55, GraphBeforeMeal);
-    S_GraphText_Put(canvas, (pl ? 5800 : 6500) - shift, 310, L_C_COMMON_AFTER_FOOD_1, 0);
     x = 6950 - shift, y = 389;
+    S_LegendText_Put(canvas, (pl ? 5800 : 6500) - shift, 310, L_C_COMMON_AFTER_FOOD_1, x - 45);
     S_Mark_Square(canvas, x, y, 45, GraphAfterMeal);
     if (s.smbg) {
-        S_GraphText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
         x = 6950, y = 165;
+        S_LegendText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, x - 50);
         S_Mark_Triangle(canvas, x, y, 50, GraphLateNight);
     }
-    S_GraphText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
+    S_LegendText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, pl ? 8300 : 8100);
     S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 175, 8500, 175, GraphTrend);
-    S_GraphText_Put(canvas, pl ? 7000 : 7300, 310, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+    S_LegendText_Put(canvas, pl ? 7000 : 7300, 310, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, pl ? 8300 : 8100);
     S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 385, 8500, 385, GraphAverage);
 }
 
@@ -156,14 +159,26 @@ void S_JikeiDateAxis_Draw(T_DrawCanvas &canvas)
         S_DayShading_Draw(canvas, f, columns);
     const double shift = s.daysPerColumn == 1 ? 80 : 240;
     const QDate start = s.start();
+    QStringList labels;
+    double widest = 0;
+    for (int i = 0; i < columns; ++i) {
+        labels << F_Date_Format(start.addDays(qint64(i * s.daysPerColumn)), L_S_DATE_FORMAT_GRAPH_01);
+        widest = std::max(widest, canvas.TextWidth(labels.last()));
+    }
+    // The labels alternate between two rows; where one is wider than two columns (a long period,
+    // a wider font) only every second or third column gets one, so that none overlaps the next.
+    int step = 1;
+    while (step < 3 && widest > 2 * step * c)
+        ++step;
     for (int i = 0; i < columns; ++i) {
         const double x = f.L + i * c;
-        const QString label = F_Date_Format(start.addDays(qint64(i * s.daysPerColumn)), L_S_DATE_FORMAT_GRAPH_01);
         S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
         canvas.DrawLine(x, f.B, x, f.T);
         S_Pen_Set(canvas, CanvasPenSolid, 0);
         canvas.DrawLine(x, f.B - 30, x, f.B + 35);
-        S_GraphText_Put(canvas, x - shift, f.B + (i % 2 == 0 ? 100 : 340), label, 0);
+        if (i % step == 0)
+            S_GraphText_Put(canvas, F_TextInside_X(canvas, x - shift, labels[i]), f.B + ((i / step) % 2 == 0 ? 100 : 340),
+                            labels[i], 0);
     }
     S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
     canvas.DrawLine(f.R, f.B, f.R, f.T);

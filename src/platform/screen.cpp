@@ -24,16 +24,6 @@ QColor F_VbColor(unsigned int bbggrr)
     return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
 }
 
-void S_FontSubstitutions_Install()
-{
-    const QStringList jp = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans Mono CJK JP")};
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), jp);
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), jp);
-    QFont::insertSubstitutions(QStringLiteral("MS Gothic"), jp);
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
-}
-
 QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height)
 {
     auto *l = new QLabel(parent);

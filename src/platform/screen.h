@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "platform/designfonts.h"
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -12,8 +14,6 @@ int F_Twips(int twips);
 QRect F_TwipsRect(int left, int top, int width, int height);
 // A colour written &HBBGGRR.
 QColor F_VbColor(unsigned int bbggrr);
-// The design fonts mapped once to installed fonts.
-void S_FontSubstitutions_Install();
 
 // A label or a button placed in twips on its parent.
 QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height);

@@ -147,7 +147,8 @@ Frm_HinkaiDataDisp::Frm_HinkaiDataDisp()
     setFixedSize(F_Twips(13770), F_Twips(G_Language == QLatin1String("Japanese") ? 10350 : 10815));
 
     Lbl_Patient01 = F_Label_New(this, 150, 150, 390, 210);
-    Lbl_PatientID = F_Label_New(this, 570, 150, 1590, 210);
+    // Wider than drawn (1590): 15 digits need it with the installed fonts; the name caption starts at 2370.
+    Lbl_PatientID = F_Label_New(this, 570, 150, 1740, 210);
     Lbl_Patient02 = F_Label_New(this, 2370, 150, 780, 210);
     Lbl_PatientNM = F_Label_New(this, 3135, 150, 2820, 210);
     Txt_PatientNM = new QLineEdit(this);

@@ -142,7 +142,9 @@ void DataReceive2::S_Controls_Build()
 
     Frame00 = frameNew(this, 30, -60, 11715, 465);
     Lbl_NameID = F_Label_New(Frame00, 195, 165, 540, 210);
-    Lbl_PID = F_Label_New(Frame00, 765, 165, 1590, 210);
+    // Wider than drawn (1590): 15 digits need it with the installed fonts (the name caption beside
+    // it is aligned right, its text far from here).
+    Lbl_PID = F_Label_New(Frame00, 765, 165, 1725, 210);
     Lbl_NamePatient = F_Label_New(Frame00, 2235, 165, 1710, 210);
     Lbl_NamePatient->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Lbl_PNM = F_Label_New(Frame00, 3960, 165, 4815, 210);

@@ -1,6 +1,7 @@
 #include "reports/printsystem.h"
 #include "reports/reportdoc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -86,36 +87,32 @@ void S_PrintSystem_Set(std::unique_ptr<T_PrintSystem> system) { slot() = std::mo
 
 bool F_ReportPdf_Write(const T_ReportDoc &doc, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    // The whole file is made in memory first: the writer does not report a short write, so the
+    // bytes are then written in one piece and counted before the file takes the name.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     bool ok = true;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(a4Layout(doc));
         writer.setResolution(1440);
         writer.setTitle(doc.DocName);
         writer.setCreator(QStringLiteral("Tamrex Kelvane"));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            ok = false;
-        } else {
-            ok = renderPages(doc, writer, painter, {});
-            ok = painter.end() && ok;
-        }
+        ok = painter.begin(&writer) && renderPages(doc, writer, painter, {});
+        ok = (!painter.isActive() || painter.end()) && ok;
     }
     if (!ok) {
-        file.cancelWriting();
         if (error)
-            *error = file.errorString().isEmpty() ? path : file.errorString();
+            *error = path;
         return false;
     }
-    if (!file.commit()) {
+    QSaveFile file(path);
+    const QByteArray &bytes = pdf.data();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         if (error)
             *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "reports/reportdoc.h"
+#include "platform/designfonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -69,8 +70,8 @@ void drawBand(QPainter &p, const QString &text, const T_ReportFont &font, double
 
 QString F_ReportFontFamily_Get(const QString &name)
 {
-    // The design fonts reach installed ones through the font substitutions set at start-up.
-    return name.isEmpty() ? F_CanvasFont_Default() : name;
+    // Reports print the design fonts with the same stand-ins as the screen.
+    return name.isEmpty() ? F_CanvasFont_Default() : F_DesignFont_Family(name);
 }
 
 double F_Twips_Get(const QVariant &value)

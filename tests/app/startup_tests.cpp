@@ -536,7 +536,9 @@ private slots:
         } else {
             QCOMPARE(home.read("Resource/Version110"), QByteArray("Version110\r\n"));
             if (!markerBefore) {
-                QCOMPARE(MsgBoxScript::shown().last().text, QString("単位を mmol/L に設定します。 よろしいですか？"));
+                // In the language's own words, whichever the text database holds.
+                QCOMPARE(MsgBoxScript::shown().last().text, L_C_MDL_MESSAGE_MESSAGE_25 + " mmol/L " + L_C_MDL_MESSAGE_MESSAGE_26
+                                                                + " " + L_C_MDL_MESSAGE_MESSAGE_27);
                 QSqlQuery q(G_Db);
                 QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999909', '999999999999999')") && q.next());
                 QCOMPARE(q.value(0).toInt(), 0);

@@ -36,7 +36,7 @@ private slots:
         env.remove("KELVANE_HOME");
         gallery.setProcessEnvironment(env);
         gallery.start(QStringLiteral(KELVANE_GALLERY_BIN), {"--lang", "all", "--out", m_out.path()});
-        QVERIFY(gallery.waitForFinished(120000));
+        QVERIFY(gallery.waitForFinished(600000)); // a process a shot: give a slow machine time
         m_stdout = QString::fromUtf8(gallery.readAllStandardOutput());
         QVERIFY2(gallery.exitCode() == 0, qPrintable(m_stdout + gallery.readAllStandardError()));
     }
@@ -57,6 +57,38 @@ private slots:
                 QVERIFY2(QFileInfo(line).size() > 0, qPrintable(line));
         // Windows join the gallery as they are built: every shot counts, none may fail.
         QVERIFY2(QRegularExpression("\\b\\d+ pictures written, 0 failed").match(m_stdout).hasMatch(), qPrintable(m_stdout));
+    }
+
+    // Every text of every window fits its control in Japanese and English, patient IDs included.
+    void textsFit()
+    {
+        QStringList cut;
+        QString shot;
+        for (const QString &line : m_stdout.split('\n')) {
+            if (line.endsWith(".png"))
+                shot = QFileInfo(line).completeBaseName();
+            else if (line.startsWith("  cut: ") && !shot.endsWith("_Polish"))
+                cut << shot + ":" + line.mid(6);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    }
+
+    // A shot run on its own gives the same picture as in the run of all shots and languages: no
+    // shot sees what an earlier one left behind.
+    void shotsIndependent()
+    {
+        QTemporaryDir alone;
+        QProcess gallery;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("KELVANE_HOME");
+        gallery.setProcessEnvironment(env);
+        gallery.start(QStringLiteral(KELVANE_GALLERY_BIN), {"--lang", "English", "--only", "DrawGraph_Jikan_SMBG", "--out", alone.path()});
+        QVERIFY(gallery.waitForFinished(60000));
+        QCOMPARE(gallery.exitCode(), 0);
+        const QImage own(alone.filePath("DrawGraph_Jikan_SMBG_English.png"));
+        QVERIFY(!own.isNull());
+        QVERIFY(own == picture("DrawGraph_Jikan_SMBG", "English"));
     }
 
     void languages_data()

@@ -264,12 +264,13 @@ private slots:
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Circle[0]), twips(60, 345, 3192, 4221));
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Circle[1]), twips(4252, 345, 3192, 4221));
         QCOMPARE(w.F_Twips_Get(w.Pict_Yajirushi).topLeft(), QPoint(3505, 2042));
-        QCOMPARE(w.F_Twips_Get(w.Lbl_Zenkikan).topLeft(), QPoint(610, 4746));
-        QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(4768, 4746));
+        // The period labels are wider than drawn (a whole period fits), about the same centre.
+        QCOMPARE(w.F_Twips_Get(w.Lbl_Zenkikan), twips(610 - 37, 4746, 2370, 225));
+        QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(4768 - 37, 4746));
         w.S_CircleSize_Toggle();
         QCOMPARE(w.F_Twips_Get(w.Pict_Circle), twips(9045, 4995, 5340, 4005));
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Circle[1]), twips(2940, 345, 2280, 3015));
-        QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(3120, 3390));
+        QCOMPARE(w.F_Twips_Get(w.Lbl_Nowkikan).topLeft(), QPoint(5340 - 2370, 3390)); // ends inside its picture
         // A double click on a period label toggles the circle area too.
         QTest::mouseDClick(w.Lbl_Zenkikan, Qt::LeftButton);
         QCOMPARE(w.F_Twips_Get(w.Pict_Circle).width(), 7475);
@@ -280,12 +281,12 @@ private slots:
         auto &h = FormOf<Frm_HinkaiGraphGlu>();
         QCOMPARE(h.F_Twips_Get(h.DrawGraph_Circle[1]).left(), 2820);
         h.S_CircleSize_Toggle();
-        QCOMPARE(h.F_Twips_Get(h.Lbl_Zenkikan).topLeft(), QPoint(649, 4767));
-        QCOMPARE(h.F_Twips_Get(h.Lbl_Nowkikan).topLeft(), QPoint(4811, 4767));
+        QCOMPARE(h.F_Twips_Get(h.Lbl_Zenkikan).topLeft(), QPoint(649 - 37, 4767));
+        QCOMPARE(h.F_Twips_Get(h.Lbl_Nowkikan).topLeft(), QPoint(4811 - 37, 4767));
         h.S_CircleSize_Toggle();
         QCOMPARE(h.F_Twips_Get(h.DrawGraph_Circle[1]).left(), 2940);
         QCOMPARE(h.F_Twips_Get(h.Pict_Yajirushi).left(), 2415);
-        QCOMPARE(h.F_Twips_Get(h.Lbl_Zenkikan).topLeft(), QPoint(195, 3405));
+        QCOMPARE(h.F_Twips_Get(h.Lbl_Zenkikan).topLeft(), QPoint(195 - 37, 3405));
     }
 
     void tipsAndSelection()

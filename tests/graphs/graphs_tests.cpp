@@ -62,6 +62,25 @@ bool hasText(const T_DrawCanvas &c, const QString &t, const QPointF &at)
             return true;
     return false;
 }
+// A value right of the plot at y: at x, or moved left just as far as it takes to end inside the
+// canvas.
+// Where a recorded text ends, measured in its own font and size.
+double textRight(const T_CanvasPicture &p, const T_CanvasPicture::Op &op)
+{
+    T_DrawCanvas m;
+    m.FontName = p.styles[op.style].FontName;
+    m.TextSize = p.styles[op.style].TextSize;
+    return op.a + m.TextWidth(p.texts[op.item]);
+}
+bool hasValueText(const T_DrawCanvas &c, const QString &t, double x, double y)
+{
+    for (const auto &op : c.Recording().ops)
+        if (op.kind == T_CanvasPicture::Text && c.Recording().texts[op.item] == t && qAbs(op.b - y) < 1e-6) {
+            const double right = textRight(c.Recording(), op);
+            return right <= W && (qAbs(op.a - x) < 1e-6 || (op.a < x && right > W - 40));
+        }
+    return false;
+}
 int count(const T_DrawCanvas &c, T_CanvasPicture::Kind kind, unsigned brush)
 {
     int n = 0;
@@ -214,7 +233,7 @@ private slots:
         // Mean 147.5 as a line with its value right of the plot.
         const double y = 147.5 * k + F.B;
         QCOMPARE(F_JikeiAverageY_Get(), y);
-        QVERIFY(hasText(c, "147.5", QPointF(F.R + 40, y - 80)));
+        QVERIFY(hasValueText(c, "147.5", F.R + 40, y - 80));
         // Markers: before-meal circles (slot 1 and bedtime 7), the triangle for slot 8, the square
         // for slot 4; one more of each in the legend.
         QCOMPARE(count(c, T_CanvasPicture::Circle, GraphBeforeMeal), 3);
@@ -289,6 +308,54 @@ private slots:
         QVERIFY(all.contains("mmol/L"));
     }
 
+    // English words are longer and its text larger: the legend texts end before their samples,
+    // the 62 days get date labels that never overlap on their row, and every text (the mean's
+    // value too) ends inside the canvas.
+    void englishTextsClear()
+    {
+        G_Language = "English";
+        S_LocaleFormat_Apply("dd/MM/yyyy", "/", ".");
+        L_S_DATE_FORMAT_GRAPH_01 = "dd/mm";
+        L_C_COMMON_BEFORE_FOOD_1 = "Before meal";
+        L_C_COMMON_AFTER_FOOD_1 = "After meal";
+        L_F_SMBG_DATA_DISP_D_COL1_08_1 = "Night";
+        L_F_OTHER_DATA_Chk_TREND_LINE_1 = "Trend line";
+        L_F_OTHER_DATA_Chk_AVERAGE_LINE_1 = "Mean line";
+        graphfixture::S_DayCarriers_Set({day(kStart, {{1, 100}, {8, 250}}), day(kStart.addDays(40), {{4, 181}})});
+        double columns, perColumn;
+        S_JikeiColumns_Get(62, columns, perColumn);
+        T_DrawCanvas c = canvas();
+        S_JikeiGraph_Draw("SMBG", c, columns, perColumn, "20250106", 4, 100, "0");
+        testkit::S_BuiltinTexts_Restore();
+
+        const T_CanvasPicture &p = c.Recording();
+        QMap<double, QVector<QPair<double, double>>> dateRows; // y: (left, right) of each label
+        QMap<QString, double> ends;
+        for (const auto &op : p.ops) {
+            if (op.kind != T_CanvasPicture::Text)
+                continue;
+            const QString t = p.texts[op.item];
+            const double right = textRight(p, op);
+            QVERIFY2(op.a >= 0 && right <= W, qPrintable(t));
+            ends[t] = right;
+            if (op.b > F.B)
+                dateRows[op.b] << qMakePair(op.a, right);
+        }
+        QVERIFY(ends.contains("177.0")); // the mean of 100, 250 and 181, right of the plot
+        QVERIFY(ends["Before meal"] <= 6945 - 700 - 55);
+        QVERIFY(ends["After meal"] <= 6950 - 700 - 45);
+        QVERIFY(ends["Night"] <= 6950 - 50);
+        QVERIFY(ends["Trend line"] <= 8100 && ends["Mean line"] <= 8100);
+        int labels = 0;
+        for (auto row : dateRows) {
+            std::sort(row.begin(), row.end());
+            for (int i = 1; i < row.size(); ++i)
+                QVERIFY2(row[i].first >= row[i - 1].second, qPrintable(QString::number(row[i].first)));
+            labels += row.size();
+        }
+        QVERIFY2(labels >= 10, qPrintable(QString::number(labels))); // every second or third column
+    }
+
     // Text size 145 in Japanese, 180 otherwise; Polish moves the legend texts left.
     void languageLayout_data()
     {
@@ -297,7 +364,8 @@ private slots:
         QTest::addColumn<double>("beforeMealX");
         QTest::addColumn<double>("trendX");
         QTest::newRow("Japanese") << "Japanese" << 145.0 << 5800.0 << 7300.0;
-        QTest::newRow("English") << "English" << 180.0 << 5800.0 << 7300.0;
+        // The larger text no longer fits before the trend line's sample: it ends there instead.
+        QTest::newRow("English") << "English" << 180.0 << 5800.0 << -1.0;
         QTest::newRow("Polish") << "Polish" << 180.0 << 5100.0 << 7150.0;
     }
     void languageLayout()
@@ -315,7 +383,19 @@ private slots:
             if (op.kind == T_CanvasPicture::Text)
                 QCOMPARE(p.styles[op.style].TextSize, size);
         QVERIFY(hasText(c, L_C_COMMON_BEFORE_FOOD_1, QPointF(beforeMealX, 110)));
-        QVERIFY(hasText(c, L_F_OTHER_DATA_Chk_TREND_LINE_1, QPointF(trendX, 110)));
+        if (trendX >= 0) {
+            QVERIFY(hasText(c, L_F_OTHER_DATA_Chk_TREND_LINE_1, QPointF(trendX, 110)));
+        } else {
+            bool found = false;
+            for (const auto &t : texts(c))
+                if (t.first == L_F_OTHER_DATA_Chk_TREND_LINE_1 && t.second.y() == 110) {
+                    T_DrawCanvas m;
+                    m.TextSize = size;
+                    QVERIFY(t.second.x() < 7300 && t.second.x() + m.TextWidth(t.first) <= 8100);
+                    found = true;
+                }
+            QVERIFY(found);
+        }
     }
 
     // Readings: minutes from the start day's midnight; the mean from the readings' summary.
@@ -504,7 +584,7 @@ private slots:
             QVERIFY(hasText(c, QStringLiteral("%1:00").arg(col * 6, 2, 10, QLatin1Char('0')), QPointF(F.L + col * w - 180, F.B + 100)));
         // Blanks only count as before a meal: three circles and the legend's.
         QCOMPARE(count(c, T_CanvasPicture::Circle, GraphBeforeMeal), 4);
-        QVERIFY(hasText(c, "150.0", QPointF(F.R + 40, F.B + k * 150 - 80)));
+        QVERIFY(hasValueText(c, "150.0", F.R + 40, F.B + k * 150 - 80));
     }
 
     void sameDayLinesAndSelectedDay()
@@ -545,7 +625,7 @@ private slots:
         S_HinkaiJikanGraph_Draw(c, 2, 10);
         const double k = (F.T - F.B) / 20;
         QCOMPARE(G_HinkaiData[1].DayTimeY, F.B + k * 10.1);
-        QVERIFY(hasText(c, " 10.15", QPointF(F.R + 40, F.B + k * 10.15 - 80)));
+        QVERIFY(hasValueText(c, " 10.15", F.R + 40, F.B + k * 10.15 - 80));
     }
 };
 

@@ -27,14 +27,23 @@ void put(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Runs the build's layout step exactly as the build does.
-bool layOut(const QString &from, const QString &to, QString *output)
+// Runs the build's layout step exactly as the build does, under the desktop locale `lang` (and
+// KELVANE_LANG when `chosen` is given).
+bool layOut(const QString &from, const QString &to, QString *output, const QString &lang = QStringLiteral("ja_JP.UTF-8"),
+            const QString &chosen = QString())
 {
     if (!QFileInfo::exists(QStringLiteral(KELVANE_LAYOUT_SCRIPT))) {
         *output = QStringLiteral("no layout script at \"" KELVANE_LAYOUT_SCRIPT "\"");
         return false;
     }
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *var : {"KELVANE_LANG", "LC_ALL", "LC_MESSAGES", "LANG"})
+        env.remove(QString::fromLatin1(var));
+    env.insert(QStringLiteral("LANG"), lang);
+    if (!chosen.isNull())
+        env.insert(QStringLiteral("KELVANE_LANG"), chosen);
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(KELVANE_CMAKE),
             {"-DFROM=" + from, "-DTO=" + to, "-P", QStringLiteral(KELVANE_LAYOUT_SCRIPT)});
@@ -58,7 +67,8 @@ QStringList filesIn(const QString &folder)
 class LayoutTest : public QObject {
     Q_OBJECT
 private slots:
-    // A new folder gets every shipped file as the shipped folder holds it.
+    // A new folder gets every shipped file as the shipped folder holds it (the language file too,
+    // under a Japanese desktop).
     void freshFolder()
     {
         const QString shipped = QStringLiteral(KELVANE_TEST_HOME_DIR);
@@ -74,6 +84,39 @@ private slots:
             QVERIFY2(contents(home.filePath(rel)) == contents(shipped + "/" + rel), qPrintable(rel));
         for (const char *dir : {"Resource", "Database", "ErrorLogBox"})
             QVERIFY(QFileInfo(home.filePath(dir)).isDir());
+    }
+
+    // A new folder's language file names the language asked for by KELVANE_LANG, else the desktop's
+    // locale; languages without texts get English. An existing language file is never rewritten.
+    void languageChosenOnce_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("chosen"); // KELVANE_LANG; null: not set
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Japanese desktop") << "ja_JP.UTF-8" << QString() << QByteArray("Japanese\r\n");
+        QTest::newRow("English desktop") << "en_GB.UTF-8" << QString() << QByteArray("English\r\n");
+        QTest::newRow("Polish desktop") << "pl_PL.UTF-8" << QString() << QByteArray("Polish\r\n");
+        QTest::newRow("Chinese desktop") << "zh_CN.UTF-8" << QString() << QByteArray("Chinese\r\n");
+        QTest::newRow("Korean desktop") << "ko_KR.UTF-8" << QString() << QByteArray("Korean\r\n");
+        QTest::newRow("German desktop") << "de_DE.UTF-8" << QString() << QByteArray("English\r\n");
+        QTest::newRow("C locale") << "C.UTF-8" << QString() << QByteArray("English\r\n");
+        QTest::newRow("name asked") << "ja_JP.UTF-8" << "english" << QByteArray("English\r\n");
+        QTest::newRow("locale asked") << "en_US.UTF-8" << "ja_JP" << QByteArray("Japanese\r\n");
+        QTest::newRow("empty asked") << "pl_PL" << "" << QByteArray("Polish\r\n");
+    }
+    void languageChosenOnce()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, file);
+        QTemporaryDir home;
+        QString out;
+        QVERIFY2(layOut(QStringLiteral(KELVANE_TEST_HOME_DIR), home.path(), &out, lang, chosen), qPrintable(out));
+        QCOMPARE(contents(home.filePath("Resource/Language.txt")), file);
+        // Chosen once: another desktop and another wish later change nothing.
+        QVERIFY2(layOut(QStringLiteral(KELVANE_TEST_HOME_DIR), home.path(), &out, "ko_KR.UTF-8", "Polish"), qPrintable(out));
+        QCOMPARE(contents(home.filePath("Resource/Language.txt")), file);
+        QVERIFY(filesIn(home.path()).filter(".layout").isEmpty());
     }
 
     // A folder a clinic has worked in goes through two rebuilds, the second with every shipped

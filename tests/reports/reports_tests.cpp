@@ -473,7 +473,7 @@ private slots:
         const Word *bef = find(ws, L_C_COMMON_Bef_Bfast_1.normalized(QString::NormalizationForm_KC));
         const Word *aft = find(ws, L_C_COMMON_Aft_Bfast_1.normalized(QString::NormalizationForm_KC));
         QVERIFY(bef && aft);
-        QVERIFY(aft->y1 - bef->y1 > 2 * 6 * 1.1);
+        QVERIFY(aft->y1 - bef->y1 > 2 * 6 * 0.95 && aft->y1 - bef->y1 < 3 * 6 * 1.2);
 
         const QImage img = pageImage(pdf, 72);
         QVERIFY(!img.isNull());

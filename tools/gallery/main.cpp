@@ -1,12 +1,16 @@
 // The window gallery: kelvane_gallery --out DIR [--lang Japanese|English|Polish|all]... [--only TEXT]
 //
-// Lays out a temporary program folder from the sources (the shipped files of resources/home and
-// the base database with its sample patients), then for every language and every registered shot:
-// loads the language (built-in texts, the language's font), opens the window, lets its events
-// settle, grabs the whole top-level window into <name>_<Language>.png and closes it again.
+// Every shot in every language runs in a process of its own (the program run again with --shot),
+// so that no shot sees what an earlier one left in the program's state. That process lays out a
+// temporary program folder from the sources (the shipped files of resources/home, the text
+// database the build made from resources/msgdb, and the base database with its sample patients),
+// loads the language as the program does (its rows of the text database, its font), opens the
+// window, lets its events settle, grabs the whole top-level window into <name>_<Language>.png,
+// and lists every text that does not fit its control ("cut:").
 // Runs offscreen (QT_QPA_PLATFORM=offscreen, the default without a display) or on an X server.
 // Message boxes are never shown: they are answered with their first button and listed.
 #include "gallery.h"
+#include "fitcheck.h"
 
 #include "frame/basedb.h"
 #include "frame/db.h"
@@ -24,9 +28,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,8 +42,11 @@ struct GalleryLanguage {
     const char *name;
     const char *font; // nullptr: the built-in (Japanese) font
     short size;
+    const char *locale; // the desktop a clinic of that language has
 };
-const GalleryLanguage kLanguages[] = {{"Japanese", nullptr, 0}, {"English", "Tahoma", 8}, {"Polish", "Tahoma", 8}};
+const GalleryLanguage kLanguages[] = {{"Japanese", nullptr, 0, "ja_JP"},
+                                      {"English", "Tahoma", 8, "en_GB"},
+                                      {"Polish", "Tahoma", 8, "pl_PL"}};
 
 void say(const QString &line) { std::fprintf(stdout, "%s\n", qPrintable(line)); std::fflush(stdout); }
 void complain(const QString &line) { std::fprintf(stderr, "kelvane_gallery: %s\n", qPrintable(line)); }
@@ -58,6 +68,8 @@ bool homeLayOut(const QString &home, QString *error)
     for (const char *dir : {"Resource", "Database", "ErrorLogBox"})
         QDir().mkpath(home + "/" + dir);
     copyTree(QStringLiteral(KELVANE_SOURCE_DIR "/resources/home"), home);
+    // The texts of every language, as the build made them from the sources.
+    QFile::copy(QStringLiteral(KELVANE_SHIPPED_TEXTDB), home + "/Resource/MessageData_V.mdb");
     if (!F_BaseDb_Create(home + "/Database/Pradix.mdb", error))
         return false;
     qputenv("KELVANE_HOME", home.toLocal8Bit());
@@ -75,17 +87,19 @@ bool homeLayOut(const QString &home, QString *error)
     return true;
 }
 
-// The language's texts as built in, with its own font.
+// The language as the program loads it: its rows of the text database (a language without rows
+// keeps the built-in texts), and its own font.
 void languageLoad(const GalleryLanguage &l)
 {
+    S_UserLocale_Set(QLocale(QString::fromLatin1(l.locale)));
     QFile f(G_LanguageFile);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(QByteArray(l.name) + "\r\n");
     f.close();
-    // No text database in this folder: every table keeps its built-in texts.
     S_Language_Load();
     G_Language = QString::fromLatin1(l.name);
-    if (l.font) {
+    // A language whose common texts have no row keeps the Japanese font; give it its own.
+    if (l.font && G_FONT_NAME_1 != QLatin1String(l.font)) {
         G_FONT_NAME_1 = QString::fromLatin1(l.font);
         G_FONT_SIZE_1 = l.size;
     }
@@ -101,6 +115,55 @@ void settle(int ms)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(5);
     } while (t.elapsed() < ms);
+}
+
+// One shot in one language, in a fresh program folder: the picture, the boxes it raised, and the
+// texts cut by their controls.
+int shotRun(const QString &name, const GalleryLanguage &l, const QString &out)
+{
+    const GalleryShot *shot = nullptr;
+    for (const GalleryShot &s : G_GalleryShots())
+        if (s.name == name)
+            shot = &s;
+    if (!shot) {
+        complain(QStringLiteral("no shot %1").arg(name));
+        return 2;
+    }
+    S_FontSubstitutions_Install();
+    MsgBoxScript::begin();
+    QTemporaryDir home;
+    QString error;
+    if (!home.isValid() || !homeLayOut(home.path(), &error)) {
+        complain(QStringLiteral("cannot lay out the program folder: %1").arg(error));
+        return 1;
+    }
+    languageLoad(l);
+    const QString file = out + "/" + shot->name + "_" + QLatin1String(l.name) + ".png";
+    int result = 0;
+    QWidget *w = shot->open ? shot->open() : nullptr;
+    if (!w) {
+        complain(QStringLiteral("%1: the window did not open").arg(shot->name));
+        result = 1;
+    } else {
+        settle(150);
+        const QPixmap picture = w->window()->grab();
+        if (picture.isNull() || !picture.save(file, "PNG")) {
+            complain(QStringLiteral("%1: cannot write %2").arg(shot->name, file));
+            result = 1;
+        } else {
+            say(file);
+        }
+        for (const T_FitFault &f : F_TextFit_Check(w->window()))
+            say(QStringLiteral("  cut: %1 \"%2\" (%3) needs %4 px, has %5")
+                    .arg(f.control, f.text.simplified(), f.font).arg(f.need).arg(f.have));
+    }
+    for (const ShownBox &b : MsgBoxScript::shown())
+        say(QStringLiteral("  box: ") + b.text.simplified());
+    if (w && shot->close)
+        shot->close();
+    settle(20);
+    S_SharedDb_Close();
+    return result;
 }
 
 } // namespace
@@ -121,6 +184,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Only the shots whose name contains this text."),
                       QStringLiteral("text")});
+    // One shot in the first language given: what the run does for each shot, in a process of its own.
+    parser.addOption({QStringLiteral("shot"), QStringLiteral("Only this shot, in this process."), QStringLiteral("name")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("out"))) {
         complain(QStringLiteral("--out DIR is required"));
@@ -150,46 +215,42 @@ int main(int argc, char **argv)
     }
     const QString only = parser.value(QStringLiteral("only"));
 
-    S_FontSubstitutions_Install();
-    MsgBoxScript::begin();
-    QTemporaryDir home;
-    QString error;
-    if (!home.isValid() || !homeLayOut(home.path(), &error)) {
-        complain(QStringLiteral("cannot lay out the program folder: %1").arg(error));
-        return 1;
-    }
+    if (parser.isSet(QStringLiteral("shot")))
+        return shotRun(parser.value(QStringLiteral("shot")), languages.value(0), out);
 
+    // The shots run a few at a time; their reports come out in the order of the shots.
+    struct Job {
+        QString shot, language;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Job> jobs;
+    for (const GalleryLanguage &l : languages)
+        for (const GalleryShot &shot : G_GalleryShots())
+            if (only.isEmpty() || shot.name.contains(only, Qt::CaseInsensitive))
+                jobs.push_back({shot.name, QLatin1String(l.name), nullptr});
+    const int parallel = std::max(2, QThread::idealThreadCount() / 2);
+    std::size_t started = 0;
     int failed = 0, written = 0;
-    for (const GalleryLanguage &l : languages) {
-        languageLoad(l);
-        for (const GalleryShot &shot : G_GalleryShots()) {
-            if (!only.isEmpty() && !shot.name.contains(only, Qt::CaseInsensitive))
-                continue;
-            const QString file = out + "/" + shot.name + "_" + QLatin1String(l.name) + ".png";
-            MsgBoxScript::clear();
-            QWidget *w = shot.open ? shot.open() : nullptr;
-            if (!w) {
-                complain(QStringLiteral("%1: the window did not open").arg(shot.name));
-                ++failed;
-                continue;
-            }
-            settle(150);
-            const QPixmap picture = w->window()->grab();
-            if (picture.isNull() || !picture.save(file, "PNG")) {
-                complain(QStringLiteral("%1: cannot write %2").arg(shot.name, file));
-                ++failed;
-            } else {
-                ++written;
-                say(file);
-            }
-            for (const ShownBox &b : MsgBoxScript::shown())
-                say(QStringLiteral("  box: ") + b.text.simplified());
-            if (shot.close)
-                shot.close();
-            settle(20);
+    for (std::size_t next = 0; next < jobs.size(); ++next) {
+        for (; started < jobs.size() && started < next + std::size_t(parallel); ++started) {
+            Job &j = jobs[started];
+            j.process = std::make_unique<QProcess>();
+            j.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            j.process->start(QCoreApplication::applicationFilePath(), {"--out", out, "--lang", j.language, "--shot", j.shot});
         }
+        Job &j = jobs[next];
+        if (!j.process->waitForFinished(120000))
+            j.process->kill();
+        std::fputs(j.process->readAllStandardOutput().constData(), stdout);
+        std::fflush(stdout);
+        if (j.process->exitStatus() == QProcess::NormalExit && j.process->exitCode() == 0) {
+            ++written;
+        } else {
+            complain(QStringLiteral("%1 (%2): the shot failed").arg(j.shot, j.language));
+            ++failed;
+        }
+        j.process.reset();
     }
-    S_SharedDb_Close();
     say(QStringLiteral("%1 pictures written, %2 failed").arg(written).arg(failed));
     return failed ? 1 : 0;
 }

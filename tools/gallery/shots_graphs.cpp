@@ -44,6 +44,16 @@ void timeSeries(T_DrawCanvas &c, const char *kind)
 }
 } // namespace
 
+// Two months: two days a column, the date labels of a long period.
+KELVANE_GALLERY_SHOT(graphJikeiSmbg62, {"DrawGraph_Jikei_SMBG_62days", [] {
+                                            return graphShown([](T_DrawCanvas &c) {
+                                                double columns, perColumn;
+                                                S_JikeiColumns_Get(62, columns, perColumn);
+                                                S_JikeiGraph_Draw(QStringLiteral("SMBG"), c, columns, perColumn,
+                                                                  QStringLiteral("20241203"), 4, 100, QStringLiteral("0"));
+                                            });
+                                        },
+                                        [] { g_graph.reset(); }});
 KELVANE_GALLERY_SHOT(graphJikeiSmbg, {"DrawGraph_Jikei_SMBG", [] { return graphShown([](T_DrawCanvas &c) { timeSeries(c, "SMBG"); }); },
                                       [] { g_graph.reset(); }});
 KELVANE_GALLERY_SHOT(graphJikeiHinkai, {"DrawGraph_Jikei_HINKAI", [] { return graphShown([](T_DrawCanvas &c) { timeSeries(c, "HINKAI"); }); },

@@ -72,7 +72,8 @@ static bool readRow(const QString &path, const UiTextTable &table, QMap<QString,
             *err = QString("%1:%2: %3").arg(path).arg(lineNo).arg(known ? "bad line" : "unknown column " + col);
             return false;
         }
-        row->insert(col, value);
+        // A column listed with no text is an empty text, not NULL (NULL is a column not listed).
+        row->insert(col, value.isNull() ? QStringLiteral("") : value);
     }
     return true;
 }
