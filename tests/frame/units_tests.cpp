@@ -176,6 +176,9 @@ private slots:
         // Exponents, rounded on their digits as written.
         row("1e3", "round", text("1e3"), 1, ".", "0", "1000.0");
         row("1e20", "round", text("1e20"), 1, ".", "1", "100000000000000000000.0");
+        row("1e3 2", "round", text("1e3"), 2, ",", "1", "1000,00");
+        row("1e20 2", "round", text("1e20"), 2, ".", "0", "100000000000000000000.00");
+        row("1.5e3 1", "round", text("1.5e3"), 1, ",", "0", "1500,0");
         row("1.5e3 2", "round", text("1.5e3"), 2, ".", "0", "1500.00");
         row("1,5e3 comma", "round", text("1,5e3"), 1, ",", "1", "1500,0");
         row("1.2345e1 2", "round", text("1.2345e1"), 2, ".", "0", " 12.35");
