@@ -2,7 +2,10 @@
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
+#include "records/dbquery.h"
 #include "settings/master.h"
+
+#include <limits>
 
 class UnitsTests : public QObject
 {
@@ -217,6 +220,19 @@ private slots:
             QFAIL("type mismatch on a number text");
         }
         QCOMPARE(shown, expected);
+    }
+
+    // Next to the largest number: its text reads back, formats, and stored tenths overflow.
+    void extremeValues()
+    {
+        const double largest = std::numeric_limits<double>::max();
+        QVERIFY(F_IsNumeric(F_NumText_Get(largest)));
+        QVERIFY(F_IsNumeric(F_NumText_Get(-largest)));
+        QCOMPARE(F_Num_Get(F_NumText_Get(largest)), largest);
+        QCOMPARE(F_NumText_Get(1.5e300), QStringLiteral("1.5E+300"));
+        QCOMPARE(F_Round_Format(largest, 0), QStringLiteral("17976931348623157") + QString(292, QLatin1Char('0')));
+        QVERIFY_THROWS_EXCEPTION(ValueOverflow, F_GluStore_Get(QStringLiteral("1e308")));
+        QCOMPARE(F_GluStore_Get(QStringLiteral("1e300")), QStringLiteral("1E+301"));
     }
 
     void glucoseUnits()

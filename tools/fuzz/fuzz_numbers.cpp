@@ -5,6 +5,7 @@
 
 #include "frame/locale_format.h"
 #include "frame/units.h"
+#include "records/dbquery.h"
 #include "settings/master.h"
 
 #include <cmath>
@@ -68,10 +69,14 @@ void formatText(const QString &text)
             checkFormatted(d1, 1, text);
             checkFormatted(d2, 2, text);
         }
-        const QString stored = F_GluStore_Get(text);
-        FUZZ_CHECK(stored.isEmpty() == text.trimmed().isEmpty(), shown(text));
-        if (!stored.isEmpty())
-            FUZZ_CHECK(F_IsNumeric(stored), shown(text) + " stored as \"" + stored + "\"");
+        try {
+            const QString stored = F_GluStore_Get(text);
+            FUZZ_CHECK(stored.isEmpty() == text.trimmed().isEmpty(), shown(text));
+            if (!stored.isEmpty())
+                FUZZ_CHECK(F_IsNumeric(stored), shown(text) + " stored as \"" + stored + "\"");
+        } catch (const ValueOverflow &) {
+            FUZZ_CHECK(numeric && !std::isfinite(v * 10), shown(text) + " overflowed");
+        }
     } catch (const TypeMismatch &) {
         FUZZ_CHECK(!numeric, shown(text) + " thrown on by a glucose display");
     }
