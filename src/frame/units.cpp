@@ -1,6 +1,7 @@
 #include "frame/units.h"
 #include "frame/locale_format.h"
 #include "platform/codepage.h"
+#include "records/dbquery.h"
 #include "settings/master.h"
 
 #include <QCheckBox>
@@ -34,6 +35,10 @@ QString F_NumText_Get(double value)
             }
         } else {
             t = t.toUpper();
+            // Next to the largest double, 15 digits round up past it; such a text would read as
+            // no number. Seventeen digits read back exactly.
+            if (!std::isfinite(QLocale::c().toDouble(t)))
+                t = QString::number(value, 'g', 17).toUpper();
         }
     }
     if (sep() != QLatin1String("."))
@@ -234,7 +239,11 @@ QString F_GluStore_Get(const QVariant &value)
     const QString s = F_ValueText_Get(value);
     if (s.trimmed().isEmpty())
         return QString();
-    return F_NumText_Get(numberOf(s) * 10);
+    const double stored = numberOf(s) * 10;
+    // Tenths beyond the number range are the run time's overflow, not a stored "inf".
+    if (!std::isfinite(stored))
+        throw ValueOverflow();
+    return F_NumText_Get(stored);
 }
 
 QString F_GluUnit_Disp(const QVariant &value)

@@ -16,6 +16,18 @@ CsvRecordReader::CsvRecordReader(const QString &path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw CsvFileFailure(57, QStringLiteral("Device I/O error: ") + path);
+    S_Bytes_Decode(bytes);
+}
+
+CsvRecordReader CsvRecordReader::F_FromBytes(const QByteArray &bytes)
+{
+    CsvRecordReader r;
+    r.S_Bytes_Decode(bytes);
+    return r;
+}
+
+void CsvRecordReader::S_Bytes_Decode(const QByteArray &bytes)
+{
     T_FileText t = F_FileText_Decode(bytes);
     m_text = std::move(t.text);
     m_utf8 = t.utf8;

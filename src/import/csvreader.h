@@ -24,6 +24,8 @@ public:
     // Reads the whole file and decodes it in the system code page (a file with a UTF-8 byte-order
     // mark, or valid only as UTF-8, as UTF-8; the mark is dropped). Throws CsvFileFailure.
     explicit CsvRecordReader(const QString &path);
+    // The same for a file's bytes already read.
+    static CsvRecordReader F_FromBytes(const QByteArray &bytes);
     // The next record (its lines joined by CR LF, without a final line end) in `record`; false at
     // the end of the file. A record whose quoted field is still open at the end of the file is not
     // returned: unfinished() then holds its text.
@@ -35,6 +37,8 @@ public:
     bool invalidBytes() const { return m_invalid; }
 
 private:
+    CsvRecordReader() = default;
+    void S_Bytes_Decode(const QByteArray &bytes);
     QString m_text;
     bool m_utf8 = false;
     bool m_invalid = false;

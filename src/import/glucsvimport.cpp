@@ -123,7 +123,8 @@ QString F_TimeHhnn_Get(const QString &value)
         const int hhmm = F_TimeHhmm_Get(value);
         return QStringLiteral("%1").arg(hhmm, 4, 10, QLatin1Char('0'));
     }
-    if (F_IsTime(F_Mask_Format(value, QStringLiteral("@@:@@"))))
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}\\z"));
+    if (fourDigits.match(value).hasMatch() && F_IsTime(F_Mask_Format(value, QStringLiteral("@@:@@"))))
         return value;
     return QString();
 }

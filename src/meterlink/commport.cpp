@@ -262,9 +262,17 @@ bool CommControl::Open(QString *error)
 void CommControl::Close()
 {
     m_reopen.stop();
+    m_fed = false;
     if (m_port.isOpen())
         m_port.close();
     m_in.clear();
+}
+
+void CommControl::S_Input_Feed(const QByteArray &bytes)
+{
+    m_fed = true;
+    m_in.append(bytes);
+    pump();
 }
 
 QByteArray CommControl::Input()
@@ -337,7 +345,7 @@ void CommControl::pump()
 {
     // One event per step: keep raising it while a whole answer waits. A handler that takes
     // nothing and leaves the threshold as it was is waiting for more bytes.
-    while (m_port.isOpen() && RThreshold > 0 && m_in.size() >= RThreshold) {
+    while (PortOpen() && RThreshold > 0 && m_in.size() >= RThreshold) {
         const qsizetype before = m_in.size();
         const int thr = RThreshold;
         QElapsedTimer t;

@@ -80,7 +80,7 @@ public:
     int RThreshold = 1;  // the receive event fires while at least this many wait
     int CommEvent = 0;   // 2 while a receive event runs
 
-    bool PortOpen() const { return m_port.isOpen(); }
+    bool PortOpen() const { return m_port.isOpen() || m_fed; }
     // Opens COM<CommPort> at 19200 baud, 8 data bits, no parity, 1 stop bit.
     bool Open(QString *error = nullptr);
     // Why the last Open failed.
@@ -92,6 +92,10 @@ public:
     int InBufferCount() const { return int(m_in.size()); }
     void InBufferClear();
     void OutBufferClear();
+
+    // Bytes as if the port had read them, for a link run without a device: the port counts as
+    // open until Close, nothing is sent anywhere, and the receive events run before this returns.
+    void S_Input_Feed(const QByteArray &bytes);
 
     // How often a port whose device went away is tried again; tests shorten it.
     static int s_reopenMs;
@@ -118,4 +122,5 @@ private:
     qint64 m_handlerNs = 0;
     int m_depth = 0;
     bool m_pumpQueued = false;
+    bool m_fed = false;
 };

@@ -336,8 +336,8 @@ bool S_DayRow_Save(const T_DayRow &row)
         for (const TextCol &t : texts)
             S_Width_Check(t.column, *t.value, t.width);
 
-        const QVariant nullInt(QMetaType(QMetaType::Int));
-        const QVariant nullReal(QMetaType(QMetaType::Double));
+        const QVariant nullInt{QMetaType(QMetaType::Int)};
+        const QVariant nullReal{QMetaType(QMetaType::Double)};
         const bool exists = !F_StatementRows_Get(
                                  QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
                                  {row.PatientId, row.MeasDay})

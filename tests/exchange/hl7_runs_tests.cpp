@@ -18,7 +18,7 @@ bool hinkai(const QString &day, const QString &time, const QString &seq, const Q
 // The readings of a period: every mark, the period's edges, meal-time and out-of-range values.
 bool readings()
 {
-    const QVariant null(QMetaType(QMetaType::QString));
+    const QVariant null{QMetaType(QMetaType::QString)};
     return hinkai("20240110", "0730", "0", 120, "0", "", "20240110", "1") &&
            hinkai("20240110", "0730", "1", 121, "1") &&                   // control: not read
            hinkai("20240110", "0800", "0", 122, "2") &&                   // deleted

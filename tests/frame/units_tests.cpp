@@ -2,7 +2,10 @@
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
+#include "records/dbquery.h"
 #include "settings/master.h"
+
+#include <limits>
 
 class UnitsTests : public QObject
 {
@@ -176,6 +179,9 @@ private slots:
         // Exponents, rounded on their digits as written.
         row("1e3", "round", text("1e3"), 1, ".", "0", "1000.0");
         row("1e20", "round", text("1e20"), 1, ".", "1", "100000000000000000000.0");
+        row("1e3 2", "round", text("1e3"), 2, ",", "1", "1000,00");
+        row("1e20 2", "round", text("1e20"), 2, ".", "0", "100000000000000000000.00");
+        row("1.5e3 1", "round", text("1.5e3"), 1, ",", "0", "1500,0");
         row("1.5e3 2", "round", text("1.5e3"), 2, ".", "0", "1500.00");
         row("1,5e3 comma", "round", text("1,5e3"), 1, ",", "1", "1500,0");
         row("1.2345e1 2", "round", text("1.2345e1"), 2, ".", "0", " 12.35");
@@ -214,6 +220,19 @@ private slots:
             QFAIL("type mismatch on a number text");
         }
         QCOMPARE(shown, expected);
+    }
+
+    // Next to the largest number: its text reads back, formats, and stored tenths overflow.
+    void extremeValues()
+    {
+        const double largest = std::numeric_limits<double>::max();
+        QVERIFY(F_IsNumeric(F_NumText_Get(largest)));
+        QVERIFY(F_IsNumeric(F_NumText_Get(-largest)));
+        QCOMPARE(F_Num_Get(F_NumText_Get(largest)), largest);
+        QCOMPARE(F_NumText_Get(1.5e300), QStringLiteral("1.5E+300"));
+        QCOMPARE(F_Round_Format(largest, 0), QStringLiteral("17976931348623157") + QString(292, QLatin1Char('0')));
+        QVERIFY_THROWS_EXCEPTION(ValueOverflow, F_GluStore_Get(QStringLiteral("1e308")));
+        QCOMPARE(F_GluStore_Get(QStringLiteral("1e300")), QStringLiteral("1E+301"));
     }
 
     void glucoseUnits()

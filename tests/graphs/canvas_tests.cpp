@@ -182,7 +182,7 @@ private slots:
         G_DecimalSep = ".";
         c.DrawPolygon(QStringLiteral("10.5 20.25,30 40"));
         QCOMPARE(c.Recording().polygons.value(0), QPolygonF({{10, 20}, {30, 40}, {50, 60}}));
-        QCOMPARE(c.Recording().polygons.value(1), QPolygonF({{10.5, 20.25}, {30, 40}}));
+        QCOMPARE(c.Recording().polygons.value(1), QPolygonF(QList<QPointF>{{10.5, 20.25}, {30, 40}}));
     }
 
     void clearEmptiesTheDrawingButKeepsTheState()

@@ -290,6 +290,17 @@ private slots:
         QCOMPARE(q.value(5).toString(), QString("1"));
     }
 
+    // A day row's slot time is "hhnn" or empty: a time as it is written, or four digits that form one.
+    void dayRowTimes()
+    {
+        const QList<std::pair<QString, QString>> cases{
+            {"9:05", "0905"}, {" 23:59 ", "2359"}, {"0905", "0905"}, {"2400", ""},  {"1260", ""},
+            {" 630", ""},     {"\t0630", ""},     {"630", ""},      {"", ""},      {"x905", ""},
+        };
+        for (const auto &[field, hhnn] : cases)
+            QVERIFY2(F_TimeHhnn_Get(field) == hhnn, qPrintable(field));
+    }
+
     // A failure ends the import with the error box and no summary, the database unchanged.
     void failures_data()
     {

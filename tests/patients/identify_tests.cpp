@@ -95,7 +95,7 @@ private slots:
         QTest::addColumn<QString>("stored");   // METER_SERIAL of the one patient
         QTest::addColumn<QVariant>("storedCd"); // PRODUCT_CD
         QTest::addColumn<bool>("found");
-        const QVariant null(QMetaType(QMetaType::QString));
+        const QVariant null{QMetaType(QMetaType::QString)};
         QTest::newRow("6342 short, empty code") << "6342-1234567" << "6342-" << "1234567" << QVariant("") << true;
         QTest::newRow("6342 short, null code") << "6342-1234567" << "6342-" << "1234567" << null << true;
         QTest::newRow("6342 full") << "6342-1234567" << "6342-" << "6342-1234567" << QVariant("6342-") << true;

@@ -101,7 +101,7 @@ private slots:
         QTest::addColumn<QVariant>("rangeTz");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("range");
-        const QVariant null(QMetaType(QMetaType::QString));
+        const QVariant null{QMetaType(QMetaType::QString)};
         QTest::newRow("in range") << QVariant("2") << QVariant("8") << "2" << "8";
         QTest::newRow("zero") << QVariant("0") << QVariant("0") << "4" << "1";
         QTest::newRow("one above") << QVariant("5") << QVariant("9") << "4" << "1";
