@@ -262,6 +262,20 @@ private slots:
         Clock_Reset();
     }
 
+    // In mmol/L the summary prints the values with their decimals, as the window shows them.
+    void dayTableMmol()
+    {
+        G_UNIT_FLG = "0";
+        S_CurrentPatient_Load(QStringLiteral("999999999999908"));
+        Frm_SmbgDataDisp &w = dayTable();
+        w.Cmd_Print_Click();
+        const QString text = allText(pdf("mmol"));
+        const QString mean = w.VsFGrid02->F_Text_Get(5, 1).trimmed();
+        QVERIFY2(mean.contains('.') && text.contains(mean), qPrintable(mean));
+        QVERIFY(text.contains(w.VsFGrid02->F_Text_Get(5, 9).section(QChar(0xFF1A), 1).trimmed()));
+        G_UNIT_FLG = "1";
+    }
+
     // Each display mode prints its own columns: the widths of the header cells on the page.
     void dayTableModes_data()
     {
@@ -395,6 +409,8 @@ private slots:
         w->Cmd_Print[(page % 3)]->click();
         QVERIFY(FormLoaded<Frm_PrintPreview>());
         QVERIFY(!w->isEnabled() && !day.isEnabled());
+        if (meter)
+            QVERIFY(!FormOf<Frm_HinkaiDataDisp>().isEnabled());
         QCOMPARE(G_PrintCallerForm, meter ? QString("Frm_HinkaiGraphglu") : QString("Frm_SmbgGraphGluAll"));
         const QString file = pdf(QTest::currentDataTag());
         QCOMPARE(pdftext::pages(file), 1);
@@ -413,6 +429,8 @@ private slots:
         QVERIFY(hasWordEnding(ws, kPatient));
         FormUnload<Frm_PrintPreview>();
         QVERIFY(w->isEnabled() && day.isEnabled());
+        if (meter)
+            QVERIFY(FormOf<Frm_HinkaiDataDisp>().isEnabled());
         // The button prints again.
         w->Cmd_Print[(page % 3)]->click();
         QVERIFY(FormLoaded<Frm_PrintPreview>());
