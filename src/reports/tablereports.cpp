@@ -148,10 +148,14 @@ bool S_SmbgList_Print()
     doc.Font.Size = 7;
     doc.CurrentY = 1800;
 
-    const T_DayTableLayout layout = F_DayTableLayout_Get(G_SMBG_GRID_MODE, japanese(), grid.F_ColWidth_Get(18) != 0);
+    // A display mode the day table does not know prints as the full layout rather than no days.
+    QString mode = G_SMBG_GRID_MODE.trimmed();
+    if (F_DayTableLayout_Get(mode, true, true).gridColumns.isEmpty())
+        mode = QStringLiteral("0");
+    const T_DayTableLayout layout = F_DayTableLayout_Get(mode, japanese(), grid.F_ColWidth_Get(18) != 0);
     QStringList header;
     for (int c : layout.gridColumns)
-        header << dayHeading(c, G_SMBG_GRID_MODE);
+        header << dayHeading(c, mode);
     QVector<QStringList> body;
     QStringList heights;
     for (int r = 2; r < grid.rowCount(); ++r) {

@@ -287,6 +287,7 @@ private slots:
         QTest::newRow("2") << "2" << "Japanese" << 11;
         QTest::newRow("2 English") << "2" << "English" << 11;
         QTest::newRow("3") << "3" << "Japanese" << 12;
+        QTest::newRow("unknown mode") << "9" << "Japanese" << 20;
     }
     void dayTableModes()
     {
@@ -298,7 +299,8 @@ private slots:
         G_Language = language;
         w.Cmd_Print_Click();
         const T_ReportDoc &doc = FormOf<Frm_PrintPreview>().VSPrinter1;
-        const T_DayTableLayout l = F_DayTableLayout_Get(mode, language == "Japanese", w.VsFGrid01->F_ColWidth_Get(18) != 0);
+        const T_DayTableLayout l = F_DayTableLayout_Get(mode == "9" ? "0" : mode, language == "Japanese",
+                                                        w.VsFGrid01->F_ColWidth_Get(18) != 0);
         QCOMPARE(l.descriptors.size(), columns);
         // The first row of cells on the page is the header row of the day table.
         QVector<double> widths;
