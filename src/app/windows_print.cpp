@@ -10,8 +10,10 @@
 #include "otherdata/weightgraph.h"
 #include "platform/forms.h"
 #include "readings/hinkaidatadisp.h"
+#include "reports/graphpages.h"
 #include "reports/printer.h"
 #include "reports/printpage.h"
+#include "reports/tablereports.h"
 
 namespace {
 template <class W> void add(const char *name)
@@ -30,6 +32,9 @@ void S_PrintWindows_Register()
         w.show();
         return &w;
     };
+    S_GraphPages_Register();
+    G_MenuWindowHooks().dayTablePrint = S_SmbgList_Print;
+    G_MenuWindowHooks().hinkaiListPrint = S_HinkaiList_Print;
     // The windows that print or are held by a print; the comparison, weekday, weight, meal and
     // other-data windows join here as they come.
     add<Frm_SmbgDataDisp>("Frm_SmbgDataDisp");

@@ -1,6 +1,9 @@
 #include "reports/printblocks.h"
 
 #include "frame/globals.h"
+#include "frame/grid.h"
+#include "frame/locale_format.h"
+#include "platform/clock.h"
 #include "frame/language.h"
 #include "frame/units.h"
 #include "graphs/analysisform.h"
@@ -141,4 +144,48 @@ void S_TimeZoneLegendRow_Print(int x, int y, int step, double fontSize)
         const E &e = entries.at(k);
         textAt(doc, x + k * step, y, (japanese() ? QString::fromUtf8(e.jp) : e.other) + e.time + G_PERIOD_CHAR_1);
     }
+}
+
+QString F_ReportHeader_Get(const QString &title, const QString &id, const QString &name, const QString &firstDay,
+                           const QString &lastDay, bool periodOwnLine)
+{
+    auto plain = [](QString t) { return t.replace(QLatin1Char('|'), QChar(0xFF5C)); };
+    const QString crlf = QStringLiteral("\r\n");
+    return title + crlf + crlf + L_F_OTHER_DATA_HEADER_01 + plain(id) + QStringLiteral("  ") +
+           L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + plain(name) + (periodOwnLine ? crlf : QStringLiteral("   ")) +
+           L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1 + firstDay + QLatin1Char(' ') + G_PERIOD_CHAR_1 + QLatin1Char(' ') +
+           lastDay + QStringLiteral("||") + L_F_OTHER_DATA_HEADER_04 + F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01);
+}
+
+QString F_PeriodDay_Text(const QString &yyyymmdd)
+{
+    const QDate d = QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? F_Date_Format(d, L_S_DATE_FORMAT_IMPUTMAN_01) : QString();
+}
+
+void S_SummaryTable_Print(const T_Grid &summary, bool padWhole)
+{
+    T_ReportDoc &doc = F_PrintDoc();
+    const QString zoneNames[8] = {L_C_COMMON_TZ_NAME_4, L_C_COMMON_TZ_NAME_7, L_C_COMMON_TZ_NAME_5,
+                              L_C_COMMON_TZ_NAME_8, L_C_COMMON_TZ_NAME_6, L_C_COMMON_TZ_NAME_9,
+                              L_F_SMBG_DATA_DISP_D_COL1_07_1, L_F_SMBG_DATA_DISP_D_COL1_08_1};
+    QStringList header{QStringLiteral(" ")};
+    for (const QString &s : zoneNames)
+        header << s + QLatin1Char(' ');
+    header << (padWhole ? QString(17, QLatin1Char(' ')) : QString()) + L_F_SMBG_DATA_DISP_D_COL2_01_1;
+    QVector<QStringList> body;
+    for (int r = 2; r < summary.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < 10; ++c)
+            row << summary.F_Text_Get(r, c);
+        body << row;
+    }
+    doc.StartTable();
+    doc.AddTableCells(QStringLiteral("^+1200|>+650|>+650|>+650|>+650|>+650|>+650|>+650|>+650|<+3000;"), header, body,
+                      kTableHeaderShade);
+    const int cols = summary.columnCount();
+    doc.TableCell(T_TableSetting::Other, 0, 1, 0, cols, 7);
+    doc.TableCell(T_TableSetting::RowHeight, 0, 1, 0, cols, QStringLiteral("0.24in"));
+    doc.TableCell(T_TableSetting::RowHeight, 1, 1, summary.rowCount() - 1, cols, QStringLiteral("0.14in"));
+    doc.EndTable();
 }

@@ -19,3 +19,19 @@ void S_Statistics_Print(const QString &caption, const T_GluStatistics &stats, co
 void S_TimeZoneLegend_Print(int x, int y, double fontSize);
 // The time zones in fixed columns `step` twips apart, at `fontSize` points.
 void S_TimeZoneLegendRow_Print(int x, int y, int step, double fontSize);
+
+class T_Grid;
+
+// The page header of the graph and table reports: the title and an empty line; the ID and the
+// name; the period on a line of its own or behind three blanks; the print date at the right. A "|"
+// in the patient's ID or name is printed as a full-width bar, so that it cannot split the header.
+QString F_ReportHeader_Get(const QString &title, const QString &id, const QString &name, const QString &firstDay,
+                           const QString &lastDay, bool periodOwnLine);
+// A "yyyymmdd" day as the date text of a period in the page header.
+QString F_PeriodDay_Text(const QString &yyyymmdd);
+// The day table's period summary as a table from the current position: the slot headings, the
+// whole-period heading (behind seventeen blanks when `padWhole`), and the summary grid's rows from
+// row 2 on.
+void S_SummaryTable_Print(const T_Grid &summary, bool padWhole);
+// The system's button-face colour, the shading of the tables' header rows.
+constexpr unsigned kTableHeaderShade = 0x8000000F;

@@ -10,7 +10,19 @@
 
 namespace {
 
-QColor bgr(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+// &HBBGGRR, or a system colour (&H800000nn): window white, window text black, every other one the
+// light grey of the button face that the tables' header rows use.
+QColor bgr(unsigned c)
+{
+    if (c & 0x80000000u) {
+        switch (c & 0xFF) {
+        case 0x05: return Qt::white;
+        case 0x08: return Qt::black;
+        default: return QColor(0xF0, 0xF0, 0xF0);
+        }
+    }
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 // Fonts in twips: the pixel size is the point size times 20, so that measuring and drawing agree
 // on every device the page is replayed on.

@@ -1,6 +1,7 @@
 // The report frame: documents through the stand-in printer and into PDF files, the preview
 // window, the printer choice, the report blocks on the page and the windows a print holds.
 #include "common/filelimit.h"
+#include "common/pdftext.h"
 #include "common/pixels.h"
 #include "common/recordsfixture.h"
 #include "common/testkit.h"
@@ -37,52 +38,7 @@
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words of a PDF page with their boxes in points: pdftotext -bbox.
-struct Word {
-    QString text;
-    double x1, y1, x2, y2;
-};
-QList<Word> words(const QString &pdf, int page = 1)
-{
-    const QString html = run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    QList<Word> out;
-    QXmlStreamReader x(html);
-    while (!x.atEnd())
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("word")) {
-            const auto a = x.attributes();
-            Word w{QString(), a.value("xMin").toDouble(), a.value("yMin").toDouble(), a.value("xMax").toDouble(),
-                   a.value("yMax").toDouble()};
-            // Fonts that share one glyph between the wave dash and the full-width tilde give
-            // either back; both read as the period sign.
-            w.text = x.readElementText().normalized(QString::NormalizationForm_KC).replace(QChar(0x301C), QLatin1Char('~'));
-            out << w;
-        }
-    return out;
-}
-const Word *find(const QList<Word> &ws, const QString &text)
-{
-    for (const Word &w : ws)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-
-QImage pageImage(const QString &pdf, int dpi, int page = 1)
-{
-    QTemporaryDir d;
-    run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page), "-png",
-                     pdf, d.filePath("p")});
-    const QStringList f = QDir(d.path()).entryList({"p*.png"});
-    return f.isEmpty() ? QImage() : QImage(d.filePath(f.first()));
-}
+using namespace pdftext;
 
 // An analysis window with nothing drawn: its statistics labels are what the block reads.
 struct StatsForm : T_AnalysisForm {
@@ -542,6 +498,26 @@ private slots:
         }
         const double want = 60.0 / 1440 * dpi;
         QVERIFY2(qAbs(ink - want) <= qMax(2.0, want * 0.15), qPrintable(QString("%1 px, want %2").arg(ink).arg(want)));
+    }
+
+    // The tables' header rows are shaded in the light button face, not in a near-black colour
+    // read from the system colour's number.
+    void headerShade()
+    {
+        T_ReportDoc doc;
+        doc.StartDoc();
+        doc.CurrentY = 2000;
+        doc.StartTable();
+        doc.AddTableCells("^+3000;", {QString()}, {{QString()}}, 0x8000000F);
+        doc.TableCell(T_TableSetting::RowHeight, 0, 1, 1, 1, 1440);
+        doc.EndTable();
+        doc.EndDoc();
+        QImage img(doc.PageSize().toSize() / 20, QImage::Format_RGB32);
+        QPainter p(&img);
+        doc.RenderPage(p, 0, QRectF(img.rect()));
+        p.end();
+        const QColor c = img.pixelColor(int((doc.MarginLeft + 1500) / 20), int(2720 / 20));
+        QVERIFY2(c.lightness() > 200, qPrintable(c.name()));
     }
 };
 
