@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
+#include "reports/printpreview.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QCheckBox>
@@ -585,12 +586,6 @@ void Frm_OtherData::Cmd_Initialize_Click(int i)
     S_OtherInfo_Initialize_Disp(i);
 }
 
-bool Frm_OtherData::S_OtherData_Print(int)
-{
-    // The item's printout joins the reports' printing; until then nothing goes out.
-    return false;
-}
-
 bool Frm_OtherData::Cmd_Print_Click(int i)
 {
     const T_OtherInfo &t = m_typOtherInfo[i];
@@ -601,11 +596,9 @@ bool Frm_OtherData::Cmd_Print_Click(int i)
         return false;
     }
     T_GraphWaitCursor hourglass;
-    try {
-        return S_OtherData_Print(i);
-    } catch (...) {
-        return false; // errors of the printout end it silently
-    }
+    // The report starts on a fresh preview.
+    FormUnload<Frm_PrintPreview>();
+    return S_OtherData_Print(i);
 }
 
 void Frm_OtherData::Timer1_Timer()

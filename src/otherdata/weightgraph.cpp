@@ -192,12 +192,6 @@ void Frm_SmbgGraphWeight::closeEvent(QCloseEvent *e)
     FormUnloadLater(this);
 }
 
-bool Frm_SmbgGraphWeight::S_WeightGraph_Print()
-{
-    // The weight page joins the reports' printing; until then nothing goes out.
-    return false;
-}
-
 bool Frm_SmbgGraphWeight::Cmd_Print_Click()
 {
     if (G_PRINTER_NAME.isEmpty()) {

@@ -424,9 +424,7 @@ private slots:
         G_PRINTER_NAME.clear();
         QVERIFY(!w.Cmd_Print_Click());
         QCOMPARE(texts(), QStringList{L_C_COMMON_ERR_NO_PRINTER_1});
-        G_PRINTER_NAME = "Printer";
-        QVERIFY(!w.Cmd_Print_Click());
-        QVERIFY(w.isEnabled()); // nothing printed: the window is given back
+        G_PRINTER_NAME = "Printer"; // the page itself: print_tests.cpp
         w.ImDate_SDate->S_Date_Set(QDate(2023, 1, 1));
         w.ImDate_EDate->S_Date_Set(QDate(2023, 1, 31));
         w.Cmd_Requery_Click();
