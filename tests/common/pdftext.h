@@ -1,9 +1,11 @@
 #pragma once
-// Reading report PDFs back: the words of a page with their boxes (pdftotext -bbox, points), and a
-// page as an image (pdftoppm).
+// Reading a written PDF back: its words with their boxes (pdftotext -bbox, points) and a page as
+// an image (pdftoppm).
 #include <QDir>
 #include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QString>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -21,9 +23,12 @@ struct Word {
     QString text;
     double x1, y1, x2, y2;
 };
+
+// The words of one page, in reading order.
 inline QList<Word> words(const QString &pdf, int page = 1)
 {
-    const QString html = run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    const QString html =
+        run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     QList<Word> out;
     QXmlStreamReader x(html);
     while (!x.atEnd())
@@ -38,20 +43,33 @@ inline QList<Word> words(const QString &pdf, int page = 1)
         }
     return out;
 }
+
+// The first word that is `text` (compared after NFKC), or nullptr.
 inline const Word *find(const QList<Word> &ws, const QString &text)
 {
+    const QString t = text.normalized(QString::NormalizationForm_KC);
     for (const Word &w : ws)
-        if (w.text == text)
+        if (w.text == t)
             return &w;
     return nullptr;
 }
-// Number of pages of a PDF.
+
+// The first word that holds `text`, or nullptr.
+inline const Word *findIn(const QList<Word> &ws, const QString &text)
+{
+    const QString t = text.normalized(QString::NormalizationForm_KC);
+    for (const Word &w : ws)
+        if (w.text.contains(t))
+            return &w;
+    return nullptr;
+}
+
 inline int pages(const QString &pdf)
 {
     const QString info = run("pdfinfo", {pdf});
-    for (const QString &l : info.split('\n'))
-        if (l.startsWith("Pages:"))
-            return l.mid(6).trimmed().toInt();
+    for (const QString &line : info.split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
     return 0;
 }
 
@@ -62,6 +80,18 @@ inline QImage pageImage(const QString &pdf, int dpi, int page = 1)
                      pdf, d.filePath("p")});
     const QStringList f = QDir(d.path()).entryList({"p*.png"});
     return f.isEmpty() ? QImage() : QImage(d.filePath(f.first()));
+}
+
+// Share of non-white pixels of `image` inside the rectangle given in twips (page at `dpi`).
+inline double inked(const QImage &image, int dpi, double x1, double y1, double x2, double y2)
+{
+    const double k = dpi / 1440.0;
+    int ink = 0, all = 0;
+    for (int y = int(y1 * k); y < int(y2 * k); ++y)
+        for (int x = int(x1 * k); x < int(x2 * k); ++x, ++all)
+            if (QColor(image.pixel(x, y)).lightness() < 235)
+                ++ink;
+    return all ? double(ink) / all : 0;
 }
 
 } // namespace pdftext

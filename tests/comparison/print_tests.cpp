@@ -1,7 +1,7 @@
 // The comparison pages on sample patient D: one landscape page with both pictures at their
 // rectangles, the statistics blocks and the header where the page puts them, the slot note, the
 // legend row, and the direct print that fails saying so.
-#include "common/pdfwords.h"
+#include "common/pdftext.h"
 #include "common/recordsfixture.h"
 #include "common/testkit.h"
 
@@ -27,7 +27,7 @@
 #include <QLabel>
 #include <QtTest>
 
-using namespace pdfwords;
+using namespace pdftext;
 
 namespace {
 const QString kPatient = QStringLiteral("999999999999999");

@@ -1,7 +1,7 @@
 // The other-data item's printout (value tables of 44 rows a page, the graph on the last page, the
 // grid as it shows, the period last shown) and the weight graph's page, read back from the
 // document and from the PDF.
-#include "common/pdfwords.h"
+#include "common/pdftext.h"
 #include "common/recordsfixture.h"
 
 #include "app/windows_print.h"
@@ -26,7 +26,7 @@
 #include <QLabel>
 #include <QTest>
 
-using namespace pdfwords;
+using namespace pdftext;
 
 namespace {
 
