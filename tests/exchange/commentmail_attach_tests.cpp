@@ -2,7 +2,7 @@
 // button pressed with the prints held on the preview, its page written as a PDF file and the
 // windows closed again; the mail hands over exactly the files made. The report pages are stand-ins
 // that name their page and the current patient, so each file can be told apart by its text.
-#include "daytable/daytable_fixture.h"
+#include "commentmailfixture.h"
 
 #include "app/windows.h"
 #include "common/printfixture.h"
@@ -43,15 +43,6 @@ QString run(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-struct RecordingMail : T_MailClient {
-    QList<T_Mail> handed;
-    bool F_Mail_Hand(const T_Mail &mail, int &, QString &) override
-    {
-        handed << mail;
-        return true;
-    }
-};
-
 // A one-page report naming its page and the patient current while it was made.
 bool namedPage(const QString &name)
 {
@@ -80,8 +71,7 @@ const QStringList kPageOfKind{"SmbgAll", "SmbgJikei", "SmbgJikan", "DayTable", "
 
 class CommentMailAttachTests : public QObject {
     Q_OBJECT
-    DayTableDb db;
-    MenuWindowHooks m_hooks;
+    CommentMailFixture fixture;
     RecordingMail *mail = nullptr;
     T_PrintSystemStandIn *printer = nullptr;
     QString failPage;      // the page whose routine fails
@@ -154,52 +144,32 @@ private slots:
     void init()
     {
         home.emplace(false);
-        QVERIFY(db.open());
         QVERIFY(jobs.isValid());
-        m_hooks = G_MenuWindowHooks();
-        S_WindowTable_Fill();
-        G_MenuWindowHooks().selectPatient2Hide = [] {};
-        G_MenuWindowHooks().selectPatient2Return = [] {};
+        QVERIFY(fixture.open(QDateTime(QDate(2025, 2, 3), QTime(9, 0))));
+        mail = fixture.mail;
         G_GraphPagePrinter() = [this](T_GraphPage p, QWidget *) { return page(graphPageName(p)); };
         G_MenuWindowHooks().dayTablePrint = [this] { return page("DayTable"); };
         G_MenuWindowHooks().hinkaiListPrint = [this](QWidget *, QWidget *) { return page("Readings"); };
         failPage.clear();
         failThrows = false;
-        Clock_Set(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
         S_CurrentPatient_Load(kSampleD);
         G_LastMeasDate = "20250202";
-        G_MAIL_SEND = "1";
-        G_OperationLock = false;
         G_MAIL_ADDR = "d@example.org";
-        G_CLINIC_NAME = QStringLiteral("Kelvane Clinic");
         G_PRINT_PREVIEW = "0"; // the clinic prints directly: the attachments must not reach a printer
         G_PRINTER_NAME = "Office";
         auto system = std::make_unique<T_PrintSystemStandIn>(QStringList{"Office"}, "Office", jobs.path());
         printer = system.get();
         S_PrintSystem_Set(std::move(system));
-        auto client = std::make_unique<RecordingMail>();
-        mail = client.get();
-        S_MailClient_Set(std::move(client));
-        MsgBoxScript::clear();
     }
     void cleanup()
     {
-        FormUnload<Frm_CommentMail>();
         FormUnload<Frm_PrintPreview>();
         FormUnload<Frm_SmbgGraphGluAll>();
         FormUnload<Frm_HinkaiDataDisp>();
-        if (FormLoaded<Frm_SmbgDataDisp>()) {
-            auto &w = FormOf<Frm_SmbgDataDisp>();
-            w.G_ReDrawFlg = 0;
-            w.F_Unload();
-        }
-        S_MailClient_Set(nullptr);
+        fixture.close();
         S_PrintSystem_Set(nullptr);
         G_GraphPagePrinter() = nullptr;
-        G_MenuWindowHooks() = m_hooks;
-        G_MAIL_SEND = "0";
         G_PRINTER_NAME.clear();
-        db.close();
         home.reset();
     }
 
@@ -336,7 +306,10 @@ private slots:
     // is back, nothing is handed over and the window stays locked.
     void failureWhileMakingRestoresThePreviewSetting()
     {
-        G_MenuWindowHooks().smbgGraphAll = []() -> QWidget * { throw RunTimeError(7, QStringLiteral("Out of memory")); };
+        G_MenuWindowHooks().smbgGraphAll = []() -> QWidget * {
+            throw RunTimeError(7, QStringLiteral("Out of memory"));
+            return nullptr;
+        };
         Frm_CommentMail &w = openMail("100000000000");
         w.Cmd_Send_Click();
         QCoreApplication::processEvents();
