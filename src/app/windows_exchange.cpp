@@ -67,37 +67,11 @@ void attachPrint(int kind, QWidget *window)
     }
 }
 
-void attachWindowUnload(T_AttachWindow which, QWidget *window)
-{
-    switch (which) {
-    case T_AttachWindow::SmbgAll:
-        FormClose<Frm_SmbgGraphGluAll>();
-        break;
-    case T_AttachWindow::DayTable:
-        break;
-    case T_AttachWindow::CompareJikei:
-        FormClose<Frm_SmbgGraphGluJK1>();
-        break;
-    case T_AttachWindow::CompareJikan:
-        FormClose<Frm_SmbgGraphGluJB1>();
-        break;
-    case T_AttachWindow::HinkaiTable: // its own closing asks about unsaved readings
-        FormClose<Frm_HinkaiDataDisp>();
-        break;
-    case T_AttachWindow::HinkaiGraph:
-        FormClose<Frm_HinkaiGraphGlu>();
-        break;
-    default:
-        if (window)
-            window->close();
-    }
-}
-
 } // namespace
 
 void S_ExchangeWindows_Register()
 {
-    G_MailAttachWindows() = {attachWindowOpen, attachPrint, attachWindowUnload};
+    G_MailAttachWindows() = {attachWindowOpen, attachPrint};
     G_MenuWindowHooks().commentMail = [](int row, const QString &day, const QString &text) -> QWidget * {
         // A comment mail still open on another row goes through its own closing first, so that
         // its comment is written before the new one opens.

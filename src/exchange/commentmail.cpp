@@ -127,9 +127,12 @@ T_MailAttachments F_MailAttach_Make(const QString &flags, const QString &folder,
             result.missing << kind;
     };
     auto open = [&](T_AttachWindow which) { return QPointer<QWidget>(windows.open(which)); };
-    auto unload = [&](T_AttachWindow which, QWidget *window) {
-        if (windows.unload)
-            windows.unload(which, window);
+    // A window opened here goes through its own closing (the readings table asks about unsaved
+    // readings) and is unloaded when that lets it go.
+    auto unload = [](QWidget *window) {
+        QPointer<QWidget> w = window;
+        if (w && w->close() && w)
+            delete w.data();
     };
 
     // The three pages of the analysis window from one opening.
@@ -137,7 +140,7 @@ T_MailAttachments F_MailAttach_Make(const QString &flags, const QString &folder,
         const QPointer<QWidget> all = open(T_AttachWindow::SmbgAll);
         for (int kind = 1; kind <= 3; ++kind)
             make(kind, all);
-        unload(T_AttachWindow::SmbgAll, all);
+        unload(all);
     }
     if (ticked(4))
         make(4, open(T_AttachWindow::DayTable));
@@ -148,7 +151,7 @@ T_MailAttachments F_MailAttach_Make(const QString &flags, const QString &folder,
             continue;
         const QPointer<QWidget> window = open(compare[kind - 5]);
         make(kind, window);
-        unload(compare[kind - 5], window);
+        unload(window);
     }
     // The readings table, and its analysis window once for its three pages.
     if (anyTicked(9, 12)) {
@@ -157,10 +160,10 @@ T_MailAttachments F_MailAttach_Make(const QString &flags, const QString &folder,
             const QPointer<QWidget> graph = table ? open(T_AttachWindow::HinkaiGraph) : QPointer<QWidget>();
             for (int kind = 9; kind <= 11; ++kind)
                 make(kind, graph);
-            unload(T_AttachWindow::HinkaiGraph, graph);
+            unload(graph);
         }
         make(12, table);
-        unload(T_AttachWindow::HinkaiTable, table);
+        unload(table);
     }
     FormUnload<Frm_PrintPreview>();
     return result;

@@ -29,13 +29,11 @@ QString F_AttachFolder_Get(const QString &patientId);
 // The windows whose prints become the attachments. They belong to other subsystems, so the top
 // of the program fills these: `open` shows a window afresh as the day table's button does and
 // returns it, nullptr when it opened none (its data is empty); `print` presses the print button
-// of `kind` (1 to 12) in that window; `unload` closes the window (`window`: the one `open` gave,
-// or nullptr) through its own closing.
+// of `kind` (1 to 12) in that window.
 enum class T_AttachWindow { SmbgAll, DayTable, CompareJikei, CompareJikan, CompareHistogram, Weekday, HinkaiTable, HinkaiGraph };
 struct T_MailAttachWindows {
     std::function<QWidget *(T_AttachWindow which)> open;
     std::function<void(int kind, QWidget *window)> print;
-    std::function<void(T_AttachWindow which, QWidget *window)> unload;
 };
 T_MailAttachWindows &G_MailAttachWindows();
 
