@@ -13,7 +13,10 @@
 #include "platform/mailclient.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "platform/progend.h"
 #include "records/patient.h"
+#include "reports/printer.h"
+#include "reports/printpreview.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -59,24 +62,110 @@ QString F_AttachFolder_Get(const QString &patientId)
     return F_AppPath() + QStringLiteral("/Attach/") + F_SafeFileName(patientId) + QLatin1Char('/');
 }
 
-// The report pages of the attachments are not made yet: every kind counts as a print without
-// pages, and the user is told which attachments are missing.
-bool F_MailAttachPdf_Make(int, const QString &) { return false; }
+T_MailAttachWindows &G_MailAttachWindows()
+{
+    static T_MailAttachWindows w;
+    return w;
+}
+
+bool F_MailAttachPdf_Make(int kind, QWidget *window, const QString &path)
+{
+    const T_MailAttachWindows &windows = G_MailAttachWindows();
+    if (!window || !windows.print)
+        return false;
+    // Only the document of this print may become this kind's file: a document still standing
+    // belongs to another kind.
+    FormUnload<Frm_PrintPreview>();
+    windows.print(kind, window);
+    if (!FormLoaded<Frm_PrintPreview>())
+        return false;
+    Frm_PrintPreview &preview = FormOf<Frm_PrintPreview>();
+    const bool made = preview.VSPrinter1.PageCount() > 0 && preview.PS_MakePdf(path);
+    // The preview's unload gives back the windows the print held disabled.
+    FormUnload<Frm_PrintPreview>();
+    return made;
+}
 
 T_MailAttachments F_MailAttach_Make(const QString &flags, const QString &folder, const QStringList &stems,
                                     const QString &suffix)
 {
     T_MailAttachments result;
-    for (int kind = 1; kind <= kCommentMailKinds; ++kind) {
-        if (flags.mid(kind - 1, 1) != QLatin1String("1"))
-            continue;
-        const QString path = folder + F_SafeFileName(stems.value(kind - 1) + suffix);
-        QFile::remove(path);
-        if (F_MailAttachPdf_Make(kind, path) && QFileInfo::exists(path))
-            result.files << path;
+    const T_MailAttachWindows &windows = G_MailAttachWindows();
+    auto ticked = [&](int kind) { return flags.mid(kind - 1, 1) == QLatin1String("1"); };
+    auto anyTicked = [&](int first, int last) {
+        for (int k = first; k <= last; ++k)
+            if (ticked(k))
+                return true;
+        return false;
+    };
+    if (!anyTicked(1, kCommentMailKinds))
+        return result;
+    auto pathOf = [&](int kind) { return folder + F_SafeFileName(stems.value(kind - 1) + suffix); };
+    for (int kind = 1; kind <= kCommentMailKinds; ++kind)
+        if (ticked(kind))
+            QFile::remove(pathOf(kind));
+    // Without a printer no print runs: every ticked kind is missing, without a box per window.
+    if (G_PRINTER_NAME.isEmpty() || !windows.open) {
+        for (int kind = 1; kind <= kCommentMailKinds; ++kind)
+            if (ticked(kind))
+                result.missing << kind;
+        return result;
+    }
+
+    struct PreviewSetting { // the clinic's setting back on every way out
+        QString saved = G_PRINT_PREVIEW;
+        PreviewSetting() { G_PRINT_PREVIEW = QStringLiteral("1"); }
+        ~PreviewSetting() { G_PRINT_PREVIEW = saved; }
+    } previewSetting;
+
+    auto make = [&](int kind, QWidget *window) {
+        if (!ticked(kind))
+            return;
+        if (F_MailAttachPdf_Make(kind, window, pathOf(kind)))
+            result.files << pathOf(kind);
         else
             result.missing << kind;
+    };
+    auto open = [&](T_AttachWindow which) { return QPointer<QWidget>(windows.open(which)); };
+    // A window opened here goes through its own closing (the readings table asks about unsaved
+    // readings) and is unloaded when that lets it go.
+    auto unload = [](QWidget *window) {
+        QPointer<QWidget> w = window;
+        if (w && w->close() && w)
+            delete w.data();
+    };
+
+    // The three pages of the analysis window from one opening.
+    if (anyTicked(1, 3)) {
+        const QPointer<QWidget> all = open(T_AttachWindow::SmbgAll);
+        for (int kind = 1; kind <= 3; ++kind)
+            make(kind, all);
+        unload(all);
     }
+    if (ticked(4))
+        make(4, open(T_AttachWindow::DayTable));
+    static const T_AttachWindow compare[] = {T_AttachWindow::CompareJikei, T_AttachWindow::CompareJikan,
+                                             T_AttachWindow::CompareHistogram, T_AttachWindow::Weekday};
+    for (int kind = 5; kind <= 8; ++kind) {
+        if (!ticked(kind))
+            continue;
+        const QPointer<QWidget> window = open(compare[kind - 5]);
+        make(kind, window);
+        unload(window);
+    }
+    // The readings table, and its analysis window once for its three pages.
+    if (anyTicked(9, 12)) {
+        const QPointer<QWidget> table = open(T_AttachWindow::HinkaiTable);
+        if (anyTicked(9, 11)) {
+            const QPointer<QWidget> graph = table ? open(T_AttachWindow::HinkaiGraph) : QPointer<QWidget>();
+            for (int kind = 9; kind <= 11; ++kind)
+                make(kind, graph);
+            unload(graph);
+        }
+        make(12, table);
+        unload(table);
+    }
+    FormUnload<Frm_PrintPreview>();
     return result;
 }
 
@@ -191,9 +280,14 @@ void Frm_CommentMail::Cmd_Send_Click()
         F_MsgBox(L_F_COMMENT_MAIL_MESSAGE_ADDR_BAD, vbOKOnly | vbExclamation);
         return;
     }
+    // The attachments are printed from the windows of the current patient: once the day table
+    // has gone on to another patient they would show that one's data under this one's mail.
+    if (!F_TableShowing() || G_PATIENT_ID != m_patientId) {
+        F_MsgBox(L_F_COMMENT_MAIL_MESSAGE_PATIENT_CHANGED, vbOKOnly | vbExclamation);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (F_TableShowing())
-        P_Table.cellSet(F_Comment_Get());
+    P_Table.cellSet(F_Comment_Get());
     S_Controls_Enable(false);
     m_strAttachFlg = F_CheckFlags_Get(Chk_MailAttach, 0, kCommentMailKinds - 1);
     const QString suffix = F_Today().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".pdf");
@@ -205,7 +299,17 @@ void Frm_CommentMail::Cmd_Send_Click()
     }
     Lbl_Status->setText(L_F_COMMENT_MAIL_LBL_STATUS_1_01);
     Lbl_Status->repaint();
-    const T_MailAttachments attachments = F_MailAttach_Make(m_strAttachFlg, folder, m_strMailFile, suffix);
+    T_MailAttachments attachments;
+    try {
+        attachments = F_MailAttach_Make(m_strAttachFlg, folder, m_strMailFile, suffix);
+    } catch (const ProgramEnd &) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        S_HandledError_Report(QStringLiteral("F_MailAttach_Make"));
+        return; // the window stays locked; its close box still closes it
+    }
     if (!attachments.missing.isEmpty()) {
         QString text = L_F_COMMENT_MAIL_MESSAGE_ATTACH_MISSING + QStringLiteral("\r\n");
         for (int kind : attachments.missing)

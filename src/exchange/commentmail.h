@@ -26,12 +26,26 @@ struct T_MailAttachments {
 // file-name component so that no ID leads out of it.
 QString F_AttachFolder_Get(const QString &patientId);
 
-// Makes the PDF file of one attachment kind (1 to 12) at the path; false when no page was made.
-bool F_MailAttachPdf_Make(int kind, const QString &path);
+// The windows whose prints become the attachments. They belong to other subsystems, so the top
+// of the program fills these: `open` shows a window afresh as the day table's button does and
+// returns it, nullptr when it opened none (its data is empty); `print` presses the print button
+// of `kind` (1 to 12) in that window.
+enum class T_AttachWindow { SmbgAll, DayTable, CompareJikei, CompareJikan, CompareHistogram, Weekday, HinkaiTable, HinkaiGraph };
+struct T_MailAttachWindows {
+    std::function<QWidget *(T_AttachWindow which)> open;
+    std::function<void(int kind, QWidget *window)> print;
+};
+T_MailAttachWindows &G_MailAttachWindows();
+
+// Makes the PDF file of one attachment kind at the path from the print of its window: false when
+// the print made no page (no file is written then, so no earlier document is sent in its place).
+bool F_MailAttachPdf_Make(int kind, QWidget *window, const QString &path);
 
 // The attachments of the ticked kinds (`flags`: twelve "0"/"1") in the folder, named stem, day of
 // sending and ".pdf". A ticked kind's file of the same name is deleted first, so an earlier file
-// is never sent in its place; nothing else in the folder is touched.
+// is never sent in its place; nothing else in the folder is touched. The prints go to the preview
+// while they are made (G_PRINT_PREVIEW "1"); the clinic's setting is back afterwards on every path.
+// Windows opened for them are closed again. Errors other than a print's throw.
 T_MailAttachments F_MailAttach_Make(const QString &flags, const QString &folder, const QStringList &stems,
                                     const QString &suffix);
 

@@ -1,7 +1,7 @@
 // The comment mail opened from the day table's comment cell: every closing writes the comment
 // into the cell, WA_COMMENT_SEND and the day table's save; Send hands the mail to the client
 // (a recording one) after its address check.
-#include "daytable/daytable_fixture.h"
+#include "commentmailfixture.h"
 
 #include "app/windows.h"
 #include "daytable/daytable.h"
@@ -21,20 +21,6 @@
 
 namespace {
 
-struct RecordingMail : T_MailClient {
-    QList<T_Mail> handed;
-    int failNumber = 0; // not 0: the hand-over fails with this number
-    bool F_Mail_Hand(const T_Mail &mail, int &errNumber, QString &errText) override
-    {
-        handed << mail;
-        if (!failNumber)
-            return true;
-        errNumber = failNumber;
-        errText = QStringLiteral("no mail client");
-        return false;
-    }
-};
-
 QStringList dayRow(const QString &day)
 {
     return RecordsDb::row("SELECT COMMENT_01 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?",
@@ -49,8 +35,7 @@ QStringList commentSend(const QString &day)
 
 class CommentMailTests : public QObject {
     Q_OBJECT
-    DayTableDb db;
-    MenuWindowHooks m_hooks;
+    CommentMailFixture fixture;
     RecordingMail *mail = nullptr;
 
     // Row of a day of January 2024 in the opened table (period 2023-12-26 to 2024-01-25).
@@ -73,37 +58,17 @@ class CommentMailTests : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(db.open());
-        m_hooks = G_MenuWindowHooks();
-        S_WindowTable_Fill();
-        G_MenuWindowHooks().selectPatient2Hide = [] {};
-        G_MenuWindowHooks().selectPatient2Return = [] {};
-        Clock_Set(QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
+        QVERIFY(fixture.open(QDateTime(QDate(2024, 1, 31), QTime(9, 0))));
+        mail = fixture.mail;
         DayTableDb::day(QDate(2024, 1, 10), {110, 150}, {}, {}, {}, QStringLiteral("前の"));
         G_LastMeasDate = "20240125";
-        G_MAIL_SEND = "1";
-        G_OperationLock = false;
         G_MAIL_ADDR = "taro@example.org";
-        G_CLINIC_NAME = QStringLiteral("Kelvane Clinic");
         G_MAIL_ATTACH_2 = "000000000000";
-        auto client = std::make_unique<RecordingMail>();
-        mail = client.get();
-        S_MailClient_Set(std::move(client));
-        MsgBoxScript::clear();
     }
     void cleanup()
     {
-        FormUnload<Frm_CommentMail>();
-        if (FormLoaded<Frm_SmbgDataDisp>()) {
-            auto &w = FormOf<Frm_SmbgDataDisp>();
-            w.G_ReDrawFlg = 0;
-            w.F_Unload();
-        }
-        S_MailClient_Set(nullptr);
-        G_MenuWindowHooks() = m_hooks;
+        fixture.close();
         G_Language = "Japanese";
-        G_MAIL_SEND = "0";
-        db.close();
     }
 
     // Closing by its button, by the title bar, or by the day table's closing: the comment (line
