@@ -1,4 +1,5 @@
 #include "app/linkseams.h"
+#include "app/autoprint.h"
 
 #include "frame/windowtable.h"
 #include "meterlink/linkhooks.h"
@@ -25,4 +26,5 @@ void S_LinkSeams_Install()
     };
     G_RecvReview_Hook() = S_RecvReview_Open;
     G_RecvTimerMsg_Hook() = Frm_TimerMsg::ShowModal;
+    S_AutoPrint_Install();
 }

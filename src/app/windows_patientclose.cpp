@@ -4,8 +4,10 @@
 #include "app/dbreplica.h"
 #include "app/menumainte.h"
 #include "app/password.h"
+#include "comparison/histogram.h"
 #include "comparison/jikancompare.h"
 #include "comparison/jikeicompare.h"
+#include "comparison/weekday.h"
 #include "daytable/smbgdatadisp.h"
 #include "daytable/tooltiptext.h"
 #include "exchange/commentmail.h"
@@ -50,6 +52,8 @@ void S_PatientWindowClasses_Register()
     add<Frm_SmbgGraphGluAll>("Frm_SmbgGraphGluAll", PW_DAYTABLE_CLOSE, 40);
     add<Frm_SmbgGraphGluJK1>("Frm_SmbgGraphGluJK1", PW_DAYTABLE_CLOSE, 41);
     add<Frm_SmbgGraphGluJB1>("Frm_SmbgGraphGluJB1", PW_DAYTABLE_CLOSE, 42);
+    add<Frm_SmbgGraphGluHG1>("Frm_SmbgGraphGluHG1", PW_DAYTABLE_CLOSE, 43);
+    add<Frm_SmbgGraphGluWeek>("Frm_SmbgGraphGluWeek", PW_DAYTABLE_CLOSE, 44);
     add<Frm_CommentMail>("Frm_CommentMail", PW_DAYTABLE_CLOSE, 80);
     add<Frm_ToolTipText>("Frm_ToolTipText", PW_DAYTABLE_CLOSE, 90);
     // The windows that a reception closes before its patient becomes current, in the order the

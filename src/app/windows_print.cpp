@@ -1,7 +1,9 @@
 #include "app/windows_print.h"
 
+#include "comparison/histogram.h"
 #include "comparison/jikancompare.h"
 #include "comparison/jikeicompare.h"
+#include "comparison/weekday.h"
 #include "daytable/smbgdatadisp.h"
 #include "frame/windowtable.h"
 #include "graphs/hinkaigraph.h"
@@ -45,4 +47,6 @@ void S_PrintWindows_Register()
     add<Frm_OtherData>("Frm_OtherData");
     add<Frm_SmbgGraphGluJK1>("Frm_SmbgGraphGluJK1");
     add<Frm_SmbgGraphGluJB1>("Frm_SmbgGraphGluJB1");
+    add<Frm_SmbgGraphGluHG1>("Frm_SmbgGraphGluHG1");
+    add<Frm_SmbgGraphGluWeek>("Frm_SmbgGraphGluWeek");
 }

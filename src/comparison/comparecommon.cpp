@@ -328,5 +328,5 @@ bool T_CompareForm::Cmd_Print_Click()
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
         return false;
     }
-    return F_GraphPage_Print(F_Page_Get(), this, F_FormName_Get());
+    return S_Page_Print();
 }

@@ -70,7 +70,7 @@ public:
     // otherwise the page goes to the report pages. True when a page went out.
     bool Cmd_Print_Click();
     // Double click on canvas i: enlarge it, or give back its normal size.
-    void S_Canvas_Toggle(int i);
+    virtual void S_Canvas_Toggle(int i);
     // "Before": every enlarged canvas hidden at its normal size; "After": enlarged and shown again.
     void S_Canvas_Resize(const QString &when);
 
@@ -90,9 +90,9 @@ protected:
     // Canvas i pressed: brought to the front; the scale switch on Ctrl + right button.
     void S_Canvas_Press(int i, int button, int shift);
     bool F_OwnPatientCurrent() const;
-    // The window's name and its page, for the print protocol.
+    // The window's name, and its page through the print protocol under that name.
     virtual QString F_FormName_Get() const = 0;
-    virtual T_GraphPage F_Page_Get() const = 0;
+    virtual bool S_Page_Print() = 0;
 
     int m_canvasTop;
 

@@ -33,7 +33,7 @@ bool polish() { return G_Language == QLatin1String("Polish"); }
 
 // The nine columns with their labels; fills the column records. The plot edges and the column
 // width may come back rounded (for the grey column's point list) and stay so for the rest.
-void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumns &cols, int U)
+void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumns &cols, int U, const T_JikanLook &look)
 {
     const bool pl = polish();
     w = (f.R - f.L) / 9;
@@ -56,12 +56,19 @@ void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumn
         }
         edge(x);
         const T_Slot &slot = G_SlotTable[U + i - 1];
-        if (!pl)
-            S_GraphText_Put(canvas, x + w / 2 - 150, f.B + (i % 2 == 1 ? 100 : 250), slot.Label, 0);
-        else if (i % 2 == 1)
-            S_GraphText_Put(canvas, x + w / 2 - 250, f.B + 100, QString(slot.Label).replace(QLatin1Char(' '), QStringLiteral("\r\n")), 0);
-        else
-            S_GraphText_Put(canvas, x + w / 2 - 250, f.B + 350, slot.Label, 0);
+        if (!pl) {
+            S_GraphText_Put(canvas, x + w / 2 - 150, f.B + (i % 2 == 1 ? look.labelOdd : look.labelEven), slot.Label, 0);
+        } else {
+            const double size = canvas.TextSize;
+            if (look.polishSize > 0)
+                canvas.TextSize = look.polishSize;
+            if (i % 2 == 1)
+                S_GraphText_Put(canvas, x + w / 2 - look.polishX, f.B + look.polishOdd,
+                                QString(slot.Label).replace(QLatin1Char(' '), QStringLiteral("\r\n")), 0);
+            else
+                S_GraphText_Put(canvas, x + w / 2 - look.polishX, f.B + look.polishEven, slot.Label, 0);
+            canvas.TextSize = size;
+        }
         T_JikanColumn &c = cols[i];
         c.Code = short(slot.Code);
         c.X = x + w / 2;
@@ -73,7 +80,7 @@ void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumn
 }
 
 void plotDraw(T_DrawCanvas &canvas, const T_PlotFrame &f, int divisions, double step, T_GluStatistics &stats,
-              T_JikanColumns &cols, int U, const QDate &selDate, short selZone)
+              T_JikanColumns &cols, int U, const QDate &selDate, short selZone, const T_JikanLook &look)
 {
     const double k = (f.T - f.B) / (divisions * step);
     auto yOf = [&](double stored) { return f.B + k * F_GluDisplay_Get(stored); };
@@ -116,18 +123,8 @@ void plotDraw(T_DrawCanvas &canvas, const T_PlotFrame &f, int divisions, double 
         S_ThickLine_Draw(canvas, col.Ref + 0.9 * d, ym, col.Ref + 0.2 * d, ym, GraphAverage);
     }
     for (long r = 0; r < n; ++r)
-        S_SlotMark_Draw(canvas, rows[r].X, rows[r].Y, rows[r].TimeZone, rows[r].MealLabel, 45, 48, 38);
-}
-
-// The first row of the list whose point lies within r of (x, y); -1 when none. The search runs to
-// its end without letting other events in: a reload or a closing handled in the middle would
-// change the list under it.
-long hit(const T_GluStatistics &s, double x, double y, float r)
-{
-    for (long i = 0; i < s.RowCount && i < s.Rows.size(); ++i)
-        if (F_PointNear(x, y, s.Rows[i].X, s.Rows[i].Y, r))
-            return i;
-    return -1;
+        S_SlotMark_Draw(canvas, rows[r].X, rows[r].Y, rows[r].TimeZone, rows[r].MealLabel, look.triangle, look.circle,
+                        look.square);
 }
 
 } // namespace
@@ -143,10 +140,35 @@ void S_JikanCompare_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanCo
     canvas.TextSize = kTextSize;
     T_PlotFrame f = T_PlotFrame::of(canvas.ScaleWidth, canvas.ScaleHeight);
     S_CompareLegend_Draw(canvas, 63, 48, 55, false);
+    S_JikanPlot_Draw(canvas, f, stats, columns, U, divisions, step, selDate, selZone, T_JikanLook());
+}
+
+long F_JikanRow_Hit(const T_GluStatistics &s, double x, double y, float r)
+{
+    // Runs to its end without letting other events in: a reload or a closing handled in the
+    // middle would change the list under it.
+    for (long i = 0; i < s.RowCount && i < s.Rows.size(); ++i)
+        if (F_PointNear(x, y, s.Rows[i].X, s.Rows[i].Y, r))
+            return i;
+    return -1;
+}
+
+QString F_JikanTip_Get(const T_GluRow &row, int startOffset)
+{
+    const int entry = row.TimeZone == 9 ? startOffset : row.TimeZone - 1;
+    const QString label = entry >= 0 && entry < 16 ? G_SlotTable[entry].Label : QString();
+    const QChar b(QLatin1Char(' '));
+    return F_Date_Format(row.MeasDate, QStringLiteral("yyyy/mm/dd")) + b + label + b + F_GluUnit_Disp(row.Glucose) +
+           b + row.Insulin + b + row.Memo;
+}
+
+void S_JikanPlot_Draw(T_DrawCanvas &canvas, T_PlotFrame f, T_GluStatistics &stats, T_JikanColumns &columns, int U,
+                      int divisions, double step, const QDate &selDate, short selZone, const T_JikanLook &look)
+{
     double w = 0;
-    zoneAxisDraw(canvas, f, w, columns, U);
+    zoneAxisDraw(canvas, f, w, columns, U, look);
     S_GluAxis_Draw(canvas, f, divisions, step, 0);
-    plotDraw(canvas, f, divisions, step, stats, columns, U, selDate, selZone);
+    plotDraw(canvas, f, divisions, step, stats, columns, U, selDate, selZone, look);
 }
 
 // ---- the window
@@ -232,7 +254,7 @@ void Frm_SmbgGraphGluJB1::S_Day_Select(int i, double x, double y)
     const T_GluStatistics &s = m_typGluStats[i];
     if (s.RowCount < 2)
         return;
-    const long r = hit(s, x, y, 30);
+    const long r = F_JikanRow_Hit(s, x, y, 30);
     if (r < 0)
         return;
     G_JB1SelDate = s.Rows[r].MeasDate;
@@ -246,15 +268,8 @@ void Frm_SmbgGraphGluJB1::S_Day_Select(int i, double x, double y)
 QString Frm_SmbgGraphGluJB1::F_Tip_Get(int i, double x, double y) const
 {
     const T_GluStatistics &s = m_typGluStats[i];
-    const long r = hit(s, x, y, 40);
-    if (r < 0)
-        return QString();
-    const T_GluRow &row = s.Rows[r];
-    const int entry = row.TimeZone == 9 ? startOffset() : row.TimeZone - 1;
-    const QString label = entry >= 0 && entry < 16 ? G_SlotTable[entry].Label : QString();
-    const QChar b(QLatin1Char(' '));
-    return F_Date_Format(row.MeasDate, QStringLiteral("yyyy/mm/dd")) + b + label + b + F_GluUnit_Disp(row.Glucose) +
-           b + row.Insulin + b + row.Memo;
+    const long r = F_JikanRow_Hit(s, x, y, 40);
+    return r < 0 ? QString() : F_JikanTip_Get(s.Rows[r], startOffset());
 }
 
 void Frm_SmbgGraphGluJB1::closeEvent(QCloseEvent *e)

@@ -33,7 +33,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     QString F_FormName_Get() const override { return QStringLiteral("Frm_SmbgGraphGluJK1"); }
-    T_GraphPage F_Page_Get() const override { return T_GraphPage::CompareJikei; }
+    bool S_Page_Print() override { return F_GraphPage_Print(T_GraphPage::CompareJikei, this, F_FormName_Get()); }
 
 private:
     void S_FormText_Set();

@@ -131,7 +131,8 @@ Frm_SmbgDataDisp::Frm_SmbgDataDisp()
     });
 
     Cmd_Save = F_Button(this, 10700, 45, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_Save_Click);
-    Cmd_Print = F_Button(this, 12000, 45, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_Print_Click);
+    Cmd_Print = F_Button(this, 12000, 45, 1280, 375, kBlue, nullptr);
+    connect(Cmd_Print, &QPushButton::clicked, this, [this] { Cmd_Print_Click(); });
     Cmd_Close = F_Button(this, 13300, 45, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_Close_Click);
     Cmd_DispChange = F_Button(this, 10700, 450, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_DispChange_Click);
     Cmd_EditPatient = F_Button(this, 12000, 450, 1280, 375, kBlue, &Frm_SmbgDataDisp::Cmd_EditPatient_Click);
@@ -548,16 +549,16 @@ void Frm_SmbgDataDisp::Cmd_OtherData_Click() { S_Window_Open(G_MenuWindowHooks()
 
 void Frm_SmbgDataDisp::Cmd_Weight_Click() { S_Window_Open(G_MenuWindowHooks().smbgGraphWeight); }
 
-void Frm_SmbgDataDisp::Cmd_Print_Click()
+bool Frm_SmbgDataDisp::Cmd_Print_Click()
 {
     if (G_PRINTER_NAME.isEmpty()) {
         F_MsgBox(L_C_COMMON_ERR_NO_PRINTER_1, vbExclamation);
-        return;
+        return false;
     }
     if (F_NoData())
-        return;
+        return false;
     // The table stays disabled until its report leaves the preview or the printer.
-    F_Print_Run(QStringLiteral("Frm_SmbgDataDisp"), G_MenuWindowHooks().dayTablePrint);
+    return F_Print_Run(QStringLiteral("Frm_SmbgDataDisp"), G_MenuWindowHooks().dayTablePrint);
 }
 
 void Frm_SmbgDataDisp::Cmd_EditPatient_Click()

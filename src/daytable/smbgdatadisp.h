@@ -75,7 +75,8 @@ public:
     void Cmd_SmbgGraphGluJB1_Click();
     void Cmd_SMBGGraphGluHG1_Click();
     void Cmd_SMBGGraphGluWeek_Click();
-    void Cmd_Print_Click();
+    // True when the report went to the printer or stands on the preview.
+    bool Cmd_Print_Click();
     void Cmd_EditPatient_Click();
     void Cmd_EditMaster_Click();
     void Cmd_OtherData_Click();

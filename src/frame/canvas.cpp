@@ -55,7 +55,8 @@ QString F_CanvasFont_Default() { return QStringLiteral("Noto Sans CJK JP"); }
 bool T_CanvasStyle::operator==(const T_CanvasStyle &o) const
 {
     return PenColor == o.PenColor && PenWidth == o.PenWidth && PenStyle == o.PenStyle && BrushColor == o.BrushColor &&
-           BrushStyle == o.BrushStyle && FontName == o.FontName && TextSize == o.TextSize && TextBold == o.TextBold;
+           BrushStyle == o.BrushStyle && FontName == o.FontName && TextSize == o.TextSize && TextBold == o.TextBold &&
+           TextColor == o.TextColor;
 }
 
 T_DrawCanvas::T_DrawCanvas() : FontName(F_CanvasFont_Default()) {}
@@ -73,6 +74,7 @@ int T_DrawCanvas::style()
     s.FontName = FontName;
     s.TextSize = TextSize;
     s.TextBold = TextBold;
+    s.TextColor = TextColor;
     if (m_pic.styles.isEmpty() || !(m_pic.styles.constLast() == s))
         m_pic.styles.append(s);
     return int(m_pic.styles.size()) - 1;
@@ -211,7 +213,7 @@ void T_CanvasPicture::render(QPainter &painter, const QRectF &target) const
             if (it == fonts.end())
                 it = fonts.insert(op.style, scaleFont(s.FontName, s.TextSize, s.TextBold));
             painter.setFont(*it);
-            painter.setPen(Qt::black);
+            painter.setPen(bgr(s.TextColor));
             const QString &t = texts.at(op.item);
             const QStringList lines = t.split(QStringLiteral("\r\n"));
             const QFontMetricsF fm(*it);

@@ -27,6 +27,7 @@ struct T_CanvasStyle {
     QString FontName;
     double TextSize = 0;     // scale units
     bool TextBold = false;
+    unsigned TextColor = 0;  // &HBBGGRR
     bool operator==(const T_CanvasStyle &o) const;
 };
 
@@ -68,6 +69,7 @@ public:
     QString FontName;
     double TextSize = 160;
     bool TextBold = false;
+    unsigned TextColor = 0;  // &HBBGGRR, black at start
     unsigned PenColor = 0;
     double PenWidth = 1;
     int PenStyle = CanvasPenSolid;
@@ -77,7 +79,7 @@ public:
 
     // Empties the drawing (the state stays).
     void Clear();
-    // Draws `text` with its top-left corner at (TextX, TextY), in black.
+    // Draws `text` with its top-left corner at (TextX, TextY), in the text colour.
     void Text(const QString &text);
     // Width of `text` at the current font and size, in scale units.
     double TextWidth(const QString &text) const;

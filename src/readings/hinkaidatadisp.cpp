@@ -214,7 +214,7 @@ Frm_HinkaiDataDisp::Frm_HinkaiDataDisp()
     connect(Cmd_Close, &QPushButton::clicked, this, &QWidget::close);
     connect(Cmd_Requery, &QPushButton::clicked, this, &Frm_HinkaiDataDisp::Cmd_Requery_Click);
     connect(Cmd_HinkaiGraph, &QPushButton::clicked, this, &Frm_HinkaiDataDisp::Cmd_HinkaiGraph_Click);
-    connect(Cmd_Print, &QPushButton::clicked, this, &Frm_HinkaiDataDisp::Cmd_Print_Click);
+    connect(Cmd_Print, &QPushButton::clicked, this, [this] { Cmd_Print_Click(); });
     connect(Cmd_Save_Normal, &QPushButton::clicked, this, &Frm_HinkaiDataDisp::Cmd_Save_Normal_Click);
     connect(Cmd_Save_Advance, &QPushButton::clicked, this, &Frm_HinkaiDataDisp::Cmd_Save_Advance_Click);
     connect(Cmd_InputCsv, &QPushButton::clicked, this, &Frm_HinkaiDataDisp::Cmd_InputCsv_Click);
@@ -686,20 +686,20 @@ void Frm_HinkaiDataDisp::Cmd_HinkaiGraph_Click()
         G_MenuWindowHooks().hinkaiGraph();
 }
 
-void Frm_HinkaiDataDisp::Cmd_Print_Click()
+bool Frm_HinkaiDataDisp::Cmd_Print_Click()
 {
     if (G_PRINTER_NAME.isEmpty()) {
         F_MsgBox(L_C_COMMON_ERR_NO_PRINTER_1, vbExclamation);
-        return;
+        return false;
     }
     if (G_HinkaiDataCount == 0) {
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
-        return;
+        return false;
     }
     std::function<bool()> routine;
     if (G_MenuWindowHooks().hinkaiListPrint)
         routine = [this] { return G_MenuWindowHooks().hinkaiListPrint(VsFGrid01, VsFGrid02); };
-    F_Print_Run(QStringLiteral("Frm_HinkaiDataDisp"), routine);
+    return F_Print_Run(QStringLiteral("Frm_HinkaiDataDisp"), routine);
 }
 
 void Frm_HinkaiDataDisp::Timer1_Timer()

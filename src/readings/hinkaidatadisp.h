@@ -42,7 +42,8 @@ public:
     void S_HinkaiGrid01_Init();
     void S_HinkaiGrid02_Init();
     void Cmd_HinkaiGraph_Click();
-    void Cmd_Print_Click();
+    // True when the report went to the printer or stands on the preview.
+    bool Cmd_Print_Click();
     void Cmd_Requery_Click();
     // Saves the grid in save mode 0 or 1; false after a failure (shown, everything rolled back).
     bool S_Hinkai_DataSave(int mode);

@@ -534,9 +534,15 @@ void DataReceive2::Cmd_Save_Click()
         S_Notice_Show(L_F_DATA_RECEIVE_2_MESSAGE_NOT_STORED + QStringLiteral("\r\n") + m_skipped.join(QStringLiteral("\r\n")),
                       vbExclamation);
     if (G_RETURN_PRINT_2 != QLatin1String("000000000000")) {
+        G_AutoPrint_NotPrinted().clear();
         const bool printed = G_AutoPrint_Hook() && G_AutoPrint_Hook()();
-        if (!printed)
-            S_Notice_Show(L_F_DATA_RECEIVE_2_MESSAGE_NOT_PRINTED, vbExclamation);
+        if (!printed) {
+            // The printouts that did not go out, one a line under the message.
+            QString text = L_F_DATA_RECEIVE_2_MESSAGE_NOT_PRINTED;
+            for (const QString &name : G_AutoPrint_NotPrinted())
+                text += QStringLiteral("\r\n") + name;
+            S_Notice_Show(text, vbExclamation);
+        }
     }
     S_Unload_Now();
 }

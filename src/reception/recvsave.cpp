@@ -416,6 +416,12 @@ std::function<bool()> &G_AutoPrint_Hook()
     return hook;
 }
 
+QStringList &G_AutoPrint_NotPrinted()
+{
+    static QStringList names;
+    return names;
+}
+
 std::function<void(const QString &)> &G_RecvTimerMsg_Hook()
 {
     static std::function<void(const QString &)> hook;

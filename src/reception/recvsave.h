@@ -73,6 +73,8 @@ bool F_RecvHl7_Write(const QString &patientId, const T_RecvRows &rows);
 // The automatic printouts of a reception (the printing subsystem fills it). True when printed.
 // While unset, nothing is printed and the save says so.
 std::function<bool()> &G_AutoPrint_Hook();
+// The printouts the last automatic printing could not print, named for the save's message.
+QStringList &G_AutoPrint_NotPrinted();
 // The self-closing message of an unattended reception (the meter link's window); while unset a
 // message box stands in.
 std::function<void(const QString &)> &G_RecvTimerMsg_Hook();

@@ -1,13 +1,18 @@
-// The two comparison windows on sample patient D (mg/dL): the last two weeks of the sample month
+// The comparison windows and the weekday graphs on sample patient D (mg/dL): the last two weeks of the sample month
 // against the two weeks before, as they open, and with a canvas enlarged (the by-time-of-day one
 // with a plotted day selected from the supper slot).
 #include "gallery.h"
+#include "comparison/histogram.h"
 #include "comparison/jikancompare.h"
 #include "comparison/jikeicompare.h"
+#include "comparison/weekday.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
 #include "frame/slots.h"
 #include "platform/forms.h"
 #include "records/carriers.h"
 #include "records/patient.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +44,23 @@ void selectDay(Frm_SmbgGraphGluJB1 &w)
             return;
         }
 }
+
+// The weekday names as the language load makes them from its text table: the locale's names of a
+// Monday-to-Sunday week, so that the dates' weekday names match them.
+Frm_SmbgGraphGluWeek &weekdayOpened()
+{
+    QString *shorts[7] = {&L_C_COMMON_8, &L_C_COMMON_9, &L_C_COMMON_10, &L_C_COMMON_11,
+                          &L_C_COMMON_12, &L_C_COMMON_13, &L_C_COMMON_14};
+    QString *longs[7] = {&L_C_COMMON_1, &L_C_COMMON_2, &L_C_COMMON_3, &L_C_COMMON_4,
+                         &L_C_COMMON_5, &L_C_COMMON_6, &L_C_COMMON_7};
+    const bool ja = G_Language == QLatin1String("Japanese");
+    for (int k = 0; k < 7; ++k) {
+        const QDate day = QDate(2005, 1, 3).addDays(k);
+        *shorts[k] = F_WeekdayName_Get(day);
+        *longs[k] = F_Date_Format(day, ja ? QStringLiteral("aaaa") : QStringLiteral("dddd"));
+    }
+    return opened<Frm_SmbgGraphGluWeek>();
+}
 } // namespace
 
 KELVANE_GALLERY_SHOT(compareJikei, {"Frm_SmbgGraphGluJK1", [] { return static_cast<QWidget *>(&opened<Frm_SmbgGraphGluJK1>()); },
@@ -64,3 +86,24 @@ KELVANE_GALLERY_SHOT(compareJikanBig, {"Frm_SmbgGraphGluJB1_upper_enlarged", [] 
                                            return static_cast<QWidget *>(&w);
                                        },
                                        [] { FormUnload<Frm_SmbgGraphGluJB1>(); }});
+KELVANE_GALLERY_SHOT(compareHistogram, {"Frm_SmbgGraphGluHG1", [] { return static_cast<QWidget *>(&opened<Frm_SmbgGraphGluHG1>()); },
+                                        [] { FormUnload<Frm_SmbgGraphGluHG1>(); }});
+KELVANE_GALLERY_SHOT(weekday, {"Frm_SmbgGraphGluWeek", [] {
+                                   auto &w = weekdayOpened();
+                                   // A Tuesday value selected: its plotted day stands out.
+                                   const T_GluStatistics &s = w.m_typGluStats[2];
+                                   if (s.RowCount > 1)
+                                       w.S_Canvas_Press(2, 1, 0, s.Rows[1].X, s.Rows[1].Y);
+                                   return static_cast<QWidget *>(&w);
+                               },
+                               [] {
+                                   G_WeekSelZone = 0;
+                                   FormUnload<Frm_SmbgGraphGluWeek>();
+                               }});
+KELVANE_GALLERY_SHOT(weekdayBig, {"Frm_SmbgGraphGluWeek_saturday_enlarged", [] {
+                                      auto &w = weekdayOpened();
+                                      w.S_Canvas_Toggle(6);
+                                      w.DrawGraph_Jikan[6]->raise();
+                                      return static_cast<QWidget *>(&w);
+                                  },
+                                  [] { FormUnload<Frm_SmbgGraphGluWeek>(); }});

@@ -1,0 +1,461 @@
+// The weekday graphs and the comparison histogram: the weekday split as a table, the eight canvases
+// and the histogram counts of sample patient D against values read straight from the database, the
+// histogram's shared scale, the windows' failed loads, the enlarge geometry, and both printed pages.
+#include "app/windows_comparison.h"
+#include "app/windows_patientclose.h"
+#include "app/windows_print.h"
+#include "common/recordsfixture.h"
+#include "common/testkit.h"
+#include "comparison/histogram.h"
+#include "comparison/weekday.h"
+#include "frame/canvas.h"
+#include "frame/globals.h"
+#include "frame/language.h"
+#include "frame/locale_format.h"
+#include "frame/patientwindows.h"
+#include "frame/slots.h"
+#include "frame/windowtable.h"
+#include "platform/forms.h"
+#include "records/carriers.h"
+#include "records/config.h"
+#include "records/dbquery.h"
+#include "records/patient.h"
+#include "reports/printpage.h"
+#include "reports/printer.h"
+#include "reports/printpreview.h"
+#include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <array>
+
+namespace {
+const QString kPatient = QStringLiteral("999999999999999");
+const QString kFrom = QStringLiteral("20250120"), kTo = QStringLiteral("20250202");
+
+// The short and full weekday names as the language load makes them from its text table.
+void weekdayNames_Set()
+{
+    QString *shorts[7] = {&L_C_COMMON_8, &L_C_COMMON_9, &L_C_COMMON_10, &L_C_COMMON_11,
+                          &L_C_COMMON_12, &L_C_COMMON_13, &L_C_COMMON_14};
+    QString *longs[7] = {&L_C_COMMON_1, &L_C_COMMON_2, &L_C_COMMON_3, &L_C_COMMON_4,
+                         &L_C_COMMON_5, &L_C_COMMON_6, &L_C_COMMON_7};
+    for (int k = 0; k < 7; ++k) {
+        const QDate day = QDate(2005, 1, 3).addDays(k);
+        *shorts[k] = F_Date_Format(day, QStringLiteral("aaa"));
+        *longs[k] = F_Date_Format(day, QStringLiteral("aaaa"));
+    }
+}
+
+T_GluRow row(const QDate &d, short zone, short value = 100)
+{
+    T_GluRow r;
+    r.MeasDate = d;
+    r.MeasDay = d.toString(QStringLiteral("yyyyMMdd"));
+    r.TimeZone = zone;
+    r.Glucose = value;
+    return r;
+}
+
+// Canvas index of a date's weekday: 1 Monday .. 7 Sunday.
+int canvasOf(const QDate &d) { return d.dayOfWeek(); }
+
+// The stored slot values of the period by day, read without the program's loaders.
+QMap<QDate, std::array<int, 8>> storedDays(const QString &from, const QString &to)
+{
+    QMap<QDate, std::array<int, 8>> out;
+    QSqlQuery q(G_Db);
+    q.prepare("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, GLUCOSE_06, "
+              "GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY BETWEEN ? AND ?");
+    q.addBindValue(kPatient);
+    q.addBindValue(from);
+    q.addBindValue(to);
+    if (q.exec())
+        while (q.next()) {
+            std::array<int, 8> v;
+            for (int k = 0; k < 8; ++k)
+                v[k] = q.value(k + 1).isNull() ? -1 : q.value(k + 1).toInt();
+            out.insert(QDate::fromString(q.value(0).toString(), QStringLiteral("yyyyMMdd")), v);
+        }
+    return out;
+}
+
+// Text ops of a recording equal to `text` (trimmed), with their styles.
+QVector<QPair<QPointF, T_CanvasStyle>> texts(const T_DrawCanvas &c, const QString &text)
+{
+    QVector<QPair<QPointF, T_CanvasStyle>> out;
+    const T_CanvasPicture &p = c.Recording();
+    for (const auto &op : p.ops)
+        if (op.kind == T_CanvasPicture::Text && p.texts[op.item].trimmed() == text)
+            out.append({QPointF(op.a, op.b), p.styles[op.style]});
+    return out;
+}
+
+QVector<QRectF> pictureRects(const T_ReportPage &page)
+{
+    QVector<QRectF> out;
+    for (const T_ReportItem &it : page.items)
+        if (it.kind == T_ReportItem::Picture)
+            out << it.rect;
+    return out;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class WeekdayHistogramTest : public QObject {
+    Q_OBJECT
+    RecordsDb db;
+
+private slots:
+    void initTestCase()
+    {
+        S_PatientWindowClasses_Register();
+        S_ComparisonWindows_Register();
+        S_PrintWindows_Register();
+    }
+    void init()
+    {
+        QVERIFY(db.open(true));
+        testkit::S_BuiltinTexts_Restore();
+        weekdayNames_Set();
+        S_SlotTable_Init();
+        G_PERIOD_CHAR_1 = QStringLiteral("～");
+        G_PRINTER_NAME.clear();
+        G_PRINT_PREVIEW = "1";
+        G_JIKAN_GRAPH_LINE = "1";
+        G_WeekSelZone = 0;
+        S_CurrentPatient_Load(kPatient);
+        G_SmbgPeriodStart = kFrom;
+        G_SmbgPeriodEnd = kTo;
+        G_GluRowCount = 10;
+    }
+    void cleanup()
+    {
+        FormUnload<Frm_PrintPreview>();
+        FormUnload<Frm_SmbgGraphGluWeek>();
+        FormUnload<Frm_SmbgGraphGluHG1>();
+        db.close();
+    }
+
+    void weekdaySplit_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("days");
+        // Each day: a before-breakfast value and the next day's first value as the slot-9 row.
+        for (int s = 0; s < 7; ++s) {
+            const QDate first = QDate(2002, 6, 3).addDays(s); // 2002/06/03 is a Monday
+            QTest::newRow(qPrintable(QStringLiteral("three days from weekday %1").arg(s + 1))) << first << 3;
+        }
+        QTest::newRow("one reading only") << QDate(2002, 6, 5) << 0;
+    }
+    // A value goes to its day row's weekday; a slot-9 row to the weekday of the day before its
+    // date. Weekdays without values get empty lists; the counts include slot-9 rows.
+    void weekdaySplit()
+    {
+        QFETCH(QDate, first);
+        QFETCH(int, days);
+        T_GluStatistics all;
+        std::array<int, 8> want{};
+        for (int k = 0; k < days; ++k) {
+            const QDate d = first.addDays(k);
+            all.Rows << row(d, 1) << row(d.addDays(1), 9);
+            want[canvasOf(d)] += 2;
+        }
+        if (days == 0) {
+            all.Rows << row(first, 3);
+            want[canvasOf(first)] = 1;
+        }
+        all.RowCount = all.Rows.size();
+        all.Count = days == 0 ? 1 : days;
+        const QString names[8] = {{}, L_C_COMMON_8, L_C_COMMON_9, L_C_COMMON_10, L_C_COMMON_11,
+                                  L_C_COMMON_12, L_C_COMMON_13, L_C_COMMON_14};
+        for (int k = 1; k <= 7; ++k) {
+            T_GluStatistics out;
+            out.Rows << row(first, 5); // a list from an earlier split is replaced
+            S_WeekdayList_Make(all, out, names[k]);
+            QCOMPARE(out.RowCount, long(want[k]));
+            QCOMPARE(out.Count, long(want[k]));
+            QCOMPARE(out.Rows.size(), want[k]);
+            for (const T_GluRow &r : out.Rows)
+                QCOMPARE(canvasOf(r.TimeZone == 9 ? r.MeasDate.addDays(-1) : r.MeasDate), k);
+        }
+    }
+
+    // Sample patient D: every column of the eight canvases holds the values worked out from the
+    // stored rows (column 9: the next day's first value, the last day wrapping to the first), and
+    // the titles have their colours.
+    void weekdayCanvasesOfSampleD()
+    {
+        const QMap<QDate, std::array<int, 8>> stored = storedDays(kFrom, kTo);
+        QVERIFY(stored.size() > 7);
+        const QDate first = F_StoredDay_Get(kFrom), last = F_StoredDay_Get(kTo);
+        // [canvas][column] = (count, sum)
+        long count[8][10] = {}, sum[8][10] = {};
+        auto add = [&](int canvas, int column, int v) {
+            if (v < 0)
+                return;
+            for (int c : {0, canvas}) {
+                ++count[c][column];
+                sum[c][column] += v;
+            }
+        };
+        for (QDate d = first; d <= last; d = d.addDays(1)) {
+            const auto &v = stored.value(d, {-1, -1, -1, -1, -1, -1, -1, -1});
+            for (int k = 0; k < 8; ++k)
+                add(canvasOf(d), k + 1, v[k]);
+            const QDate next = d == last ? first : d.addDays(1);
+            add(canvasOf(d), 9, stored.value(next, {-1, -1, -1, -1, -1, -1, -1, -1})[0]);
+        }
+        auto *w = static_cast<Frm_SmbgGraphGluWeek *>(G_MenuWindowHooks().smbgGraphGluWeek());
+        QVERIFY(w && w->isVisible());
+        for (int i = 0; i < 8; ++i)
+            for (int c = 1; c <= 9; ++c) {
+                QCOMPARE(w->m_typJikanCols[i][c].Count, count[i][c]);
+                QCOMPARE(long(w->m_typJikanCols[i][c].Sum), sum[i][c]);
+            }
+        QCOMPARE(texts(w->DrawGraph_Jikan[6]->canvas, L_C_COMMON_6).value(0).second.TextColor, 0xFF0000u);
+        QCOMPARE(texts(w->DrawGraph_Jikan[7]->canvas, L_C_COMMON_7).value(0).second.TextColor, 0xFFu);
+        const auto all = texts(w->DrawGraph_Jikan[0]->canvas, L_C_COMMON_WEEK_ALL_1).value(0);
+        QCOMPARE(all.first, QPointF(660, 380));
+        QVERIFY(all.second.TextBold && all.second.TextColor == 0);
+        // Texts after the title are black and plain again.
+        const auto after = texts(w->DrawGraph_Jikan[6]->canvas, QStringLiteral("朝前")).value(0).second;
+        QVERIFY(after.TextColor == 0 && !after.TextBold);
+        QCOMPARE(w->windowTitle(), QStringLiteral("曜日別グラフ"));
+    }
+
+    // The day table counted values, but the period holds no stored row: the window says there is
+    // no data and does not open.
+    void weekdayWithoutRows()
+    {
+        G_SmbgPeriodStart = QStringLiteral("19990101");
+        G_SmbgPeriodEnd = QStringLiteral("19990110");
+        QVERIFY(!G_MenuWindowHooks().smbgGraphGluWeek());
+        QVERIFY(!FormLoaded<Frm_SmbgGraphGluWeek>());
+        QCOMPARE(MsgBoxScript::shown().last().text, L_C_COMMON_ERR_NO_DATA_1);
+    }
+
+    // A search for the value under the pointer lets no other event run in its middle.
+    void weekdaySearchDoesNotYield()
+    {
+        auto &w = FormOf<Frm_SmbgGraphGluWeek>();
+        bool ran = false;
+        QMetaObject::invokeMethod(&w, [&] { ran = true; }, Qt::QueuedConnection);
+        w.S_Canvas_Press(0, 1, 0, -5000, -5000); // misses every row
+        QVERIFY(w.F_Tip_Get(0, -5000, -5000).isEmpty());
+        QVERIFY(!ran);
+        QCoreApplication::processEvents();
+        QVERIFY(ran);
+        // A hit selects the day; only that canvas is drawn again.
+        const T_GluRow r = w.m_typGluStats[3].Rows[1];
+        w.S_Canvas_Press(3, 1, 0, r.X + 29, r.Y - 29);
+        QCOMPARE(G_WeekSelDate, r.MeasDate);
+        QCOMPARE(G_WeekSelZone, r.TimeZone);
+        QVERIFY(w.F_Tip_Get(3, r.X, r.Y).startsWith(F_Date_Format(r.MeasDate, QStringLiteral("yyyy/mm/dd"))));
+        w.Cmd_Close_Click();
+        QCOMPARE(G_WeekSelZone, short(0));
+    }
+
+    void weekdayEnlarge_data()
+    {
+        QTest::addColumn<int>("canvas");
+        QTest::addColumn<QRect>("big");
+        QTest::addColumn<QPoint>("back");
+        QTest::newRow("Monday keeps its corner") << 1 << QRect(15, 855, 9552, 4985) << QPoint(15, 855);
+        QTest::newRow("Tuesday about its centre") << 2 << QRect(2444, 855, 9552, 4985) << QPoint(4805, 855);
+        QTest::newRow("Wednesday to the left") << 3 << QRect(4829, 855, 9552, 4985) << QPoint(9585, 855);
+        QTest::newRow("Friday middle of the grid") << 5 << QRect(2444, 2137, 9552, 4985) << QPoint(4805, 3350);
+        QTest::newRow("Sunday upwards") << 7 << QRect(15, 3351, 9552, 4985) << QPoint(15, 5835);
+        QTest::newRow("all days up and left") << 0 << QRect(4829, 3351, 9552, 4985) << QPoint(9585, 5835);
+    }
+    void weekdayEnlarge()
+    {
+        QFETCH(int, canvas);
+        QFETCH(QRect, big);
+        QFETCH(QPoint, back);
+        auto &w = FormOf<Frm_SmbgGraphGluWeek>();
+        w.S_Canvas_Toggle(canvas);
+        QCOMPARE(w.F_Twips_Get(w.DrawGraph_Jikan[canvas]), big);
+        QVERIFY(!w.m_blnNormalSize[canvas]);
+        // The scale switch draws at the normal size and leaves the canvas enlarged.
+        const int before = w.m_intDivisions;
+        w.S_Canvas_Press(canvas, 2, 2, 0, 0);
+        QCOMPARE(w.m_intDivisions, F_CompareDivisions_Toggle(before));
+        QCOMPARE(w.DrawGraph_Jikan[canvas]->canvas.ScaleWidth, 4800.0);
+        QCOMPARE(w.F_Twips_Get(w.DrawGraph_Jikan[canvas]).size(), big.size());
+        w.S_Canvas_Toggle(canvas);
+        QCOMPARE(w.F_Twips_Get(w.DrawGraph_Jikan[canvas]), QRect(back, QSize(4800, 2505)));
+    }
+
+    void histogramStep_data()
+    {
+        QTest::addColumn<int>("maxTotal");
+        QTest::addColumn<double>("step");
+        for (auto [m, s] : std::initializer_list<std::pair<int, double>>{
+                 {0, 1}, {10, 1}, {11, 2}, {15, 2}, {20, 2}, {21, 3}, {25, 3}, {35, 4}, {100, 10}, {101, 11}})
+            QTest::newRow(qPrintable(QString::number(m))) << m << s;
+    }
+    void histogramStep()
+    {
+        QFETCH(int, maxTotal);
+        QFETCH(double, step);
+        QCOMPARE(F_HistogramStep_Get(maxTotal), step);
+    }
+
+    // The larger total of the two periods scales both canvases: 25 against 12 gives 30 at the top
+    // of both axes, and a bar of 25 reaches five sixths of the plot.
+    void histogramSharedMaximum()
+    {
+        std::array<T_GluHiLo, 2> counts{};
+        counts[0].Slots[0] = {0, 5, 10, 10};
+        counts[0].MaxTotal = 25;
+        counts[1].Slots[3] = {0, 0, 12, 0};
+        counts[1].MaxTotal = 12;
+        S_HistogramMax_Share(counts);
+        std::array<T_DrawCanvas, 2> canvas;
+        for (int i = 0; i < 2; ++i) {
+            canvas[i].Width = 9000;
+            canvas[i].Height = 4005;
+            S_Histogram_Draw(canvas[i], counts[i]);
+            const auto top = texts(canvas[i], QStringLiteral("30"));
+            QCOMPARE(top.size(), 1);
+            QVERIFY(qAbs(top[0].first.y() - (600.75 - 70)) < 1e-6);
+            QVERIFY(texts(canvas[i], QStringLiteral("33")).isEmpty());
+        }
+        QCOMPARE(counts[0].Slots[0].X, 1378.125);
+        QCOMPARE(counts[1].Slots[7].X, 8071.875);
+        // Bar of slot 1: total 25 written 150 above its top; the high part's count beside its top.
+        const double u = (600.75 - 3404.25) / 30;
+        QCOMPARE(texts(canvas[0], QStringLiteral("25")).value(0).first, QPointF(1378.125 - 60, 3404.25 + 25 * u - 150));
+        const auto high = texts(canvas[0], QStringLiteral("10"));
+        QCOMPARE(high.size(), 2);
+        QCOMPARE(high[1].first, QPointF(1378.125 + 200, 3404.25 + 25 * u - 30));
+        // A normal-only bar starts at the base line with its count at X + 150; the axis label 12
+        // comes first.
+        const auto normal = texts(canvas[1], QStringLiteral("12"));
+        QCOMPARE(normal.size(), 3);
+        QCOMPARE(normal[1].first, QPointF(counts[1].Slots[3].X + 150, 3404.25 + 12 * u - 30));
+    }
+
+    // Sample patient D: every value of each period counted once, and both records with the larger
+    // maximum.
+    void histogramOfSampleD()
+    {
+        auto *w = static_cast<Frm_SmbgGraphGluHG1 *>(G_MenuWindowHooks().smbgGraphGluHG1());
+        QVERIFY(w && w->isVisible());
+        const QString from[2] = {kFrom, QStringLiteral("20250106")}, to[2] = {kTo, QStringLiteral("20250119")};
+        long maxima[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            long perSlot[8] = {}, low = 0, high = 0;
+            for (const auto &v : storedDays(from[i], to[i]))
+                for (int k = 0; k < 8; ++k)
+                    if (v[k] >= 0) {
+                        ++perSlot[k];
+                        const int pair = k >= 6 ? 1 : 0;
+                        high += v[k] >= G_GluHighLimit[pair];
+                        low += v[k] < G_GluHighLimit[pair] && v[k] <= G_GluLowLimit[pair];
+                    }
+            long gotLow = 0, gotHigh = 0;
+            for (int k = 0; k < 8; ++k) {
+                const T_GluHiLoSlot &s = w->m_typHiLoCount[i].Slots[k];
+                QCOMPARE(s.Low + s.Normal + s.High, perSlot[k]);
+                maxima[i] = std::max(maxima[i], perSlot[k]);
+                gotLow += s.Low;
+                gotHigh += s.High;
+            }
+            QCOMPARE(gotLow, low);
+            QCOMPARE(gotHigh, high);
+        }
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(w->m_typHiLoCount[i].MaxTotal, std::max(maxima[0], maxima[1]));
+        QCOMPARE(w->Lbl_StrDay[1]->text(), QStringLiteral("2025/01/06"));
+        QVERIFY(w->Lbl_TotalNnn[0]->isHidden());
+        // Double click: the lower canvas keeps its bottom edge.
+        w->S_Canvas_Toggle(1);
+        QCOMPARE(w->F_Twips_Get(w->DrawGraph[1]), QRect(15, 3314, 11700, 5206));
+        w->S_Canvas_Toggle(1);
+        QCOMPARE(w->F_Twips_Get(w->DrawGraph[1]), QRect(15, 4515, 9000, 4005));
+    }
+
+    // A load that fails says so and leaves no half-drawn window behind.
+    void histogramLoadFailure()
+    {
+        QVERIFY(RecordsDb::exec("ALTER TABLE DATA_MEAS RENAME TO DATA_MEAS_AWAY"));
+        const int boxes = MsgBoxScript::shown().size();
+        QVERIFY(!G_MenuWindowHooks().smbgGraphGluHG1());
+        QVERIFY(!FormLoaded<Frm_SmbgGraphGluHG1>());
+        QCOMPARE(MsgBoxScript::shown().size(), boxes + 1);
+        QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbCritical));
+        QVERIFY(RecordsDb::exec("ALTER TABLE DATA_MEAS_AWAY RENAME TO DATA_MEAS"));
+    }
+
+    // Both pages on the preview: the pictures at their rectangles, whatever the canvas's size on
+    // screen, the header with patient, period and print date; written as PDF with the texts where
+    // they belong.
+    void printedPages()
+    {
+        G_PRINTER_NAME = "P";
+        auto *week = static_cast<Frm_SmbgGraphGluWeek *>(G_MenuWindowHooks().smbgGraphGluWeek());
+        week->S_Canvas_Toggle(4);
+        QVERIFY(week->Cmd_Print_Click());
+        QCOMPARE(G_PrintCallerForm, QStringLiteral("Frm_SmbgGraphGluWeek"));
+        QVERIFY(!week->isEnabled());
+        const T_ReportDoc &doc = FormOf<Frm_PrintPreview>().VSPrinter1;
+        QCOMPARE(doc.PageCount(), 1);
+        QCOMPARE(pictureRects(doc.Pages()[0]),
+                 QVector<QRectF>({{1200, 2100, 4800, 2505}, {6200, 2100, 4800, 2505}, {11200, 2100, 4800, 2505},
+                                  {1200, 4965, 4800, 2505}, {6200, 4965, 4800, 2505}, {11200, 4965, 4800, 2505},
+                                  {1200, 7830, 4800, 2505}, {11200, 7830, 4800, 2505}}));
+        const QString header = doc.Pages()[0].header;
+        QVERIFY(header.startsWith(QStringLiteral("曜日別グラフ\r\n\r\n患者ＩＤ：") + kPatient + "  "));
+        QVERIFY(header.contains(QStringLiteral(" 様   表示期間：2025/01/20 ～ 2025/02/02||作成日：")));
+        QTemporaryDir dir;
+        const QString weekPdf = dir.filePath(QStringLiteral("week.pdf"));
+        QVERIFY(FormOf<Frm_PrintPreview>().PS_MakePdf(weekPdf));
+        FormUnload<Frm_PrintPreview>();
+        QVERIFY(week->isEnabled());
+
+        auto *hg = static_cast<Frm_SmbgGraphGluHG1 *>(G_MenuWindowHooks().smbgGraphGluHG1());
+        hg->S_Canvas_Toggle(0);
+        QVERIFY(hg->Cmd_Print_Click());
+        QCOMPARE(G_PrintCallerForm, QStringLiteral("Frm_SmbgGraphGluHG1"));
+        QCOMPARE(pictureRects(doc.Pages()[0]),
+                 QVector<QRectF>({QRectF(QPointF(1200, 1800), QPointF(11370, 6326)),
+                                  QRectF(QPointF(1200, 6626), QPointF(11370, 11152))}));
+        const QString hgPdf = dir.filePath(QStringLiteral("hg.pdf"));
+        QVERIFY(FormOf<Frm_PrintPreview>().PS_MakePdf(hgPdf));
+        // Period texts beside the pictures: x 12000 twips = 600 points.
+        const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), hgPdf, QStringLiteral("-")});
+        QVERIFY(bbox.contains(QStringLiteral("xMin=\"600.")));
+        QVERIFY(bbox.contains(QStringLiteral(">2025/01/06</word>")));
+        if (qEnvironmentVariableIsSet("KELVANE_KEEP_PDF")) {
+            QFile::copy(weekPdf, qEnvironmentVariable("KELVANE_KEEP_PDF") + QStringLiteral("/week.pdf"));
+            QFile::copy(hgPdf, qEnvironmentVariable("KELVANE_KEEP_PDF") + QStringLiteral("/hg.pdf"));
+        }
+    }
+
+    // Both windows close with the day table.
+    void closeWithDayTable()
+    {
+        FormOf<Frm_SmbgGraphGluWeek>().show();
+        FormOf<Frm_SmbgGraphGluHG1>().show();
+        QVERIFY(F_PatientWindows_Unload(PW_DAYTABLE_CLOSE));
+        QCoreApplication::processEvents();
+        QVERIFY(!FormLoaded<Frm_SmbgGraphGluWeek>());
+        QVERIFY(!FormLoaded<Frm_SmbgGraphGluHG1>());
+    }
+};
+KELVANE_TEST(WeekdayHistogramTest);
+
+#include "weekday_histogram_tests.moc"
