@@ -2,6 +2,7 @@
 
 #include "comparison/jikancompare.h"
 #include "comparison/jikeicompare.h"
+#include "comparison/weekday.h"
 #include "daytable/daytable.h"
 #include "daytable/smbgdatadisp.h"
 #include "exchange/commentmail.h"
@@ -56,6 +57,8 @@ void attachPrint(int kind, QWidget *window)
         table->Cmd_Print_Click();
     } else if (auto *compare = qobject_cast<T_CompareForm *>(window); compare && kind >= 5 && kind <= 8) {
         compare->Cmd_Print_Click();
+    } else if (auto *week = qobject_cast<Frm_SmbgGraphGluWeek *>(window); week && kind == 8) {
+        week->Cmd_Print_Click();
     } else if (auto *graph = qobject_cast<Frm_HinkaiGraphGlu *>(window); graph && kind >= 9 && kind <= 11) {
         const std::array<bool (Frm_HinkaiGraphGlu::*)(), 3> buttons{&Frm_HinkaiGraphGlu::Cmd_HinkaiGraphPrint_01_Click,
                                                                     &Frm_HinkaiGraphGlu::Cmd_HinkaiGraphPrint_02_Click,

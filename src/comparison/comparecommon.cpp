@@ -190,19 +190,7 @@ void T_CompareForm::S_CommonText_Set(const QString &caption, const QString &prin
     S_Labels_Fit();
 }
 
-void T_CompareForm::S_Labels_Fit()
-{
-    // The design sizes hold the design font; a text in a wider font grows its label so that it
-    // is never cut (left-aligned labels to the right, right-aligned ones to the left, every label
-    // downwards).
-    for (QLabel *l : findChildren<QLabel *>()) {
-        const QSize want = l->sizeHint();
-        const bool left = !(l->alignment() & Qt::AlignRight);
-        const int w = std::max(l->width(), want.width());
-        if (want.height() > l->height() || w > l->width())
-            l->setGeometry(left ? l->x() : l->x() - (w - l->width()), l->y(), w, std::max(l->height(), want.height()));
-    }
-}
+void T_CompareForm::S_Labels_Fit() { S_LabelsToText_Fit(this); }
 
 void T_CompareForm::S_OtherLanguage_Set()
 {
@@ -250,6 +238,7 @@ void T_CompareForm::S_Common_Load()
         Lbl_PatientNM->setText(G_PATIENT_NM);
         Txt_PatientNM->setText(G_PATIENT_NM);
     }
+    S_Labels_Fit();
 }
 
 void T_CompareForm::S_Panels_Fill()

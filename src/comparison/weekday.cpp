@@ -227,6 +227,7 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
     }
     Lbl_StrDay->setText(F_Date_Format(F_StoredDay_Get(G_SmbgPeriodStart), L_S_DATE_FORMAT_IMPUTMAN_01));
     Lbl_EndDay->setText(F_Date_Format(F_StoredDay_Get(G_SmbgPeriodEnd), L_S_DATE_FORMAT_IMPUTMAN_01));
+    S_LabelsToText_Fit(this);
 
     T_GraphWaitCursor hourglass;
     S_DayArray_Load(m_typGluDays, G_SmbgPeriodStart, G_SmbgPeriodEnd);

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 int F_Twips(int twips)
 {
@@ -61,4 +62,15 @@ void S_BackColor_Set(QWidget *w, const QColor &color)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
     w->setPalette(p);
+}
+
+void S_LabelsToText_Fit(QWidget *window)
+{
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        const QSize want = l->sizeHint();
+        const bool left = !(l->alignment() & Qt::AlignRight);
+        const int w = std::max(l->width(), want.width());
+        if (want.height() > l->height() || w > l->width())
+            l->setGeometry(left ? l->x() : l->x() - (w - l->width()), l->y(), w, std::max(l->height(), want.height()));
+    }
 }

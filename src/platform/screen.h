@@ -22,5 +22,9 @@ QPushButton *F_Button_New(QWidget *parent, int left, int top, int width, int hei
 void S_ControlFont_Set(QWidget *w, const QString &family, double points);
 // Centres a window on the screen, `leftShiftTwips` to the left of the middle.
 void S_Form_Center(QWidget *w, int leftShiftTwips = 0);
+// The design sizes hold the design font; a label whose text in the font it has is wider or taller
+// grows so that the text is never cut (left-aligned labels to the right, right-aligned ones to the
+// left, every label downwards). For every label of `window`.
+void S_LabelsToText_Fit(QWidget *window);
 // A window's or frame's back colour.
 void S_BackColor_Set(QWidget *w, const QColor &color);

@@ -430,7 +430,8 @@ private slots:
         hg->S_Canvas_Toggle(0);
         QVERIFY(hg->Cmd_Print_Click());
         QCOMPARE(G_PrintCallerForm, QStringLiteral("Frm_SmbgGraphGluHG1"));
-        QCOMPARE(pictureRects(doc.Pages()[0]),
+        // The print loaded a fresh preview: its document, not the one before.
+        QCOMPARE(pictureRects(FormOf<Frm_PrintPreview>().VSPrinter1.Pages()[0]),
                  QVector<QRectF>({QRectF(QPointF(1200, 1800), QPointF(11370, 6326)),
                                   QRectF(QPointF(1200, 6626), QPointF(11370, 11152))}));
         const QString hgPdf = dir.filePath(QStringLiteral("hg.pdf"));

@@ -200,7 +200,11 @@ private slots:
                 continue;
             }
             QVERIFY2(run("pdfinfo", {file(k)}).contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(file(k)));
-            QCOMPARE(run("pdftotext", {file(k), "-"}).simplified(), pageText(k));
+            const QString text = run("pdftotext", {file(k), "-"}).simplified();
+            if (k == 7 || k == 8) // the histogram and weekday windows print their own pages
+                QVERIFY2(text.contains(QStringLiteral("999999999999999")), qPrintable(text));
+            else
+                QCOMPARE(text, pageText(k));
         }
         missingNamed(absent);
         QVERIFY(printer->Jobs.isEmpty());
@@ -261,7 +265,11 @@ private slots:
         QStringList expected;
         for (int k : made) {
             expected << file(k);
-            QCOMPARE(run("pdftotext", {file(k), "-"}).simplified(), pageText(k));
+            const QString text = run("pdftotext", {file(k), "-"}).simplified();
+            if (k == 7 || k == 8) // the histogram and weekday windows print their own pages
+                QVERIFY2(text.contains(QStringLiteral("999999999999999")), qPrintable(text));
+            else
+                QCOMPARE(text, pageText(k));
         }
         QCOMPARE(mail->handed.size(), 1);
         QCOMPARE(mail->handed.at(0).attachments, expected);
