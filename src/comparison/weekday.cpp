@@ -228,6 +228,12 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
     Lbl_StrDay->setText(F_Date_Format(F_StoredDay_Get(G_SmbgPeriodStart), L_S_DATE_FORMAT_IMPUTMAN_01));
     Lbl_EndDay->setText(F_Date_Format(F_StoredDay_Get(G_SmbgPeriodEnd), L_S_DATE_FORMAT_IMPUTMAN_01));
     S_LabelsToText_Fit(this);
+    // A whole 15-digit ID in this window's font is wider than its design place: the name and its
+    // caption make room rather than run into it.
+    const int room = Lbl_PatientID->geometry().right() + F_Twips(45) - Lbl_Patient02->x();
+    if (room > 0)
+        for (QLabel *l : {Lbl_Patient02, Lbl_PatientNM})
+            l->move(l->x() + room, l->y());
 
     T_GraphWaitCursor hourglass;
     S_DayArray_Load(m_typGluDays, G_SmbgPeriodStart, G_SmbgPeriodEnd);
