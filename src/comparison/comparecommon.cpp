@@ -190,7 +190,20 @@ void T_CompareForm::S_CommonText_Set(const QString &caption, const QString &prin
     S_Labels_Fit();
 }
 
-void T_CompareForm::S_Labels_Fit() { S_LabelsToText_Fit(this); }
+void T_CompareForm::S_Labels_Fit()
+{
+    S_LabelsToText_Fit(this);
+    // A period caption grown past its place pushes the period's dates to the right, as far as
+    // the panel allows.
+    for (int i = 0; i < 2; ++i) {
+        const int over = Lbl_Period[i]->geometry().right() + F_Twips(60) - Lbl_StrDay[i]->x();
+        const int room = Picture1[i]->width() - Lbl_EndDay[i]->geometry().right() - 1;
+        const int dx = std::min(over, room);
+        if (dx > 0)
+            for (QLabel *l : {Lbl_StrDay[i], Lbl_Kikan[i], Lbl_EndDay[i]})
+                l->move(l->x() + dx, l->y());
+    }
+}
 
 void T_CompareForm::S_OtherLanguage_Set()
 {
