@@ -44,10 +44,10 @@ QString lineEndsAsRead(const QString &field)
 }
 
 // Records separated by U+001E, fields by U+001F.
-void roundTrip(const QString &spec)
+void roundTrip(const QString &layout)
 {
     QList<QStringList> records;
-    for (const QString &r : spec.split(QChar(0x1E)))
+    for (const QString &r : layout.split(QChar(0x1E)))
         records << r.split(QChar(0x1F)).mid(0, kCsvFieldsMax);
     QString file;
     for (const QStringList &fields : records) {
