@@ -1,4 +1,9 @@
 #include "gallery.h"
+#include "daytable/smbgdatadisp.h"
+#include "platform/forms.h"
+#include "records/patient.h"
+#include "records/worktable.h"
+#include "settings/master.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "uitexts/uitexts_gen.h"
@@ -37,3 +42,20 @@ void S_ShotLocale_Reset()
     L_C_COMMON_14 = g_sun;
 }
 
+
+Frm_SmbgDataDisp &F_ShotDayTable_Open(const QString &patientId, const QDate &last)
+{
+    S_CurrentPatient_Load(patientId);
+    G_LastMeasDate = last.toString(QStringLiteral("yyyyMMdd"));
+    G_LastDoctorDate = G_LastMeasDate;
+    G_KAISEKI_KIKAN = QStringLiteral("1");
+    G_SMBG_GRID_MODE = QStringLiteral("0");
+    if (G_TERM_ID.isEmpty())
+        G_TERM_ID = QStringLiteral("GALLERY");
+    G_AutoPrintFlg = true; // no patient list to hide
+    Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+    w.Form_Load();
+    w.show();
+    G_AutoPrintFlg = false;
+    return w;
+}

@@ -32,4 +32,10 @@ struct GalleryRegistrar {
 void S_ShotLocale_Set();
 void S_ShotLocale_Reset();
 
+class Frm_SmbgDataDisp;
+class QDate;
+// The day table of `patientId` (made the current patient) up to `last`, loaded and shown the way
+// its opening does it, with no patient list to hide.
+Frm_SmbgDataDisp &F_ShotDayTable_Open(const QString &patientId, const QDate &last);
+
 #define KELVANE_GALLERY_SHOT(id, ...) static GalleryRegistrar kelvane_gallery_shot_##id(GalleryShot __VA_ARGS__)

@@ -49,19 +49,7 @@ QWidget *dayTableShown()
     const QDate last(2026, 11, 30);
     Clock_Set(QDateTime(last.addDays(3), QTime(10, 0)));
     S_SampleMonth_Store(last);
-    S_CurrentPatient_Load(kPatient);
-    G_LastMeasDate = last.toString(QStringLiteral("yyyyMMdd"));
-    G_LastDoctorDate = G_LastMeasDate;
-    G_KAISEKI_KIKAN = QStringLiteral("1");
-    G_SMBG_GRID_MODE = QStringLiteral("0");
-    if (G_TERM_ID.isEmpty())
-        G_TERM_ID = QStringLiteral("GALLERY");
-    G_AutoPrintFlg = true; // no patient list to hide
-    Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
-    w.Form_Load();
-    w.show();
-    G_AutoPrintFlg = false;
-    return &w;
+    return &F_ShotDayTable_Open(kPatient, last);
 }
 } // namespace
 

@@ -36,19 +36,7 @@ Frm_SmbgDataDisp &sampleDayTable()
     G_PRINT_PREVIEW = QStringLiteral("1");
     const QDate last = F_SampleLastDay_Get();
     Clock_Set(QDateTime(last.addDays(1), QTime(10, 0)));
-    S_CurrentPatient_Load(QStringLiteral("999999999999999"));
-    G_LastMeasDate = last.toString(QStringLiteral("yyyyMMdd"));
-    G_LastDoctorDate = G_LastMeasDate;
-    G_KAISEKI_KIKAN = QStringLiteral("1");
-    G_SMBG_GRID_MODE = QStringLiteral("0");
-    if (G_TERM_ID.isEmpty())
-        G_TERM_ID = QStringLiteral("GALLERY");
-    G_AutoPrintFlg = true; // no patient list to hide
-    Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
-    w.Form_Load();
-    w.show();
-    G_AutoPrintFlg = false;
-    return w;
+    return F_ShotDayTable_Open(QStringLiteral("999999999999999"), last);
 }
 
 Frm_HinkaiDataDisp &sampleReadings(Frm_SmbgDataDisp &)
