@@ -7,6 +7,7 @@
 #include "frame/units.h"
 #include "patients/viewinglog.h"
 #include "platform/apppath.h"
+#include "platform/childprocess.h"
 #include "platform/clock.h"
 #include "platform/errlogfile.h"
 #include "platform/errors.h"
@@ -335,10 +336,15 @@ bool Frm_CommentMail::F_CommentMail_Send(const QStringList &files)
     mail.attachments = files;
     int number = 0;
     QString description;
-    // The hand-over lets the event loop run: the window's closing waits for its end.
-    m_handing = true;
-    const bool handed = F_MailClient().F_Mail_Hand(mail, number, description);
-    m_handing = false;
+    // The hand-over lets the event loop run: the window is disabled and its closing waits for
+    // the end.
+    bool handed;
+    {
+        T_WindowBusy busy(this);
+        m_handing = true;
+        handed = F_MailClient().F_Mail_Hand(mail, number, description);
+        m_handing = false;
+    }
     // A mail the client could not take is told in plain words (the details, never the mail, go to
     // the error log); either way the send counts as done.
     if (!handed) {

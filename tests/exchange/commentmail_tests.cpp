@@ -281,7 +281,7 @@ private slots:
                 return;
             tick.stop();
             seen = true;
-            disabled = !w.Cmd_Send->isEnabled() && !w.Cmd_Close->isEnabled() && !w.Txt_Comment->isEnabled();
+            disabled = !w.isEnabled() && !w.Cmd_Send->isEnabled() && !w.Cmd_Close->isEnabled();
             busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
             closeHeld = !w.close();
             ::kill(pid_t(id), SIGTERM);
