@@ -69,9 +69,15 @@ private slots:
         QCOMPARE(w.Txt_Pass->echoMode(), QLineEdit::Password);
         expectIdle(w);
 
-        // Another entry fills the boxes; one without stored credentials empties them.
+        // Another entry fills the boxes; one without stored credentials empties them. The window
+        // is disabled while the system is asked, and enabled again afterwards.
+        bool enabledDuringRead = true;
+        fake->onRead = [&] { enabledDuringRead = w.isEnabled(); };
         w.Ras1->setCurrentIndex(1);
         w.Ras1_LostFocus();
+        QVERIFY(!enabledDuringRead);
+        QVERIFY(w.isEnabled());
+        fake->onRead = nullptr;
         QCOMPARE(w.Txt_User->text(), QStringLiteral("mob"));
         QCOMPARE(w.Txt_Pass->text(), QStringLiteral("pw-mobile"));
         w.Ras1->setCurrentIndex(2);

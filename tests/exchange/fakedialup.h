@@ -22,7 +22,13 @@ public:
     std::function<void()> onHangUp; // runs inside an abort or a hang-up
 
     QStringList F_Entries() override { return entries; }
-    QString F_EntryUser(const QString &e) override { return stored.value(e).first; }
+    std::function<void()> onRead; // runs inside every read of an entry's stored user
+    QString F_EntryUser(const QString &e) override
+    {
+        if (onRead)
+            onRead();
+        return stored.value(e).first;
+    }
     QString F_EntryPassword(const QString &e) override { return stored.value(e).second; }
     bool storeRefused = false; // the system refuses a typed user name
     bool F_EntryUser_Store(const QString &e, const QString &u) override
