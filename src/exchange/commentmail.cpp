@@ -9,7 +9,6 @@
 #include "platform/apppath.h"
 #include "platform/childprocess.h"
 #include "platform/clock.h"
-#include "platform/errlogfile.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
 #include "platform/mailclient.h"
@@ -345,10 +344,10 @@ bool Frm_CommentMail::F_CommentMail_Send(const QStringList &files)
         handed = F_MailClient().F_Mail_Hand(mail, number, description);
         m_handing = false;
     }
-    // A mail the client could not take is told in plain words (the details, never the mail, go to
-    // the error log); either way the send counts as done.
+    // A mail the client could not take is told in plain words; the details (never the mail) go to
+    // the terminal, as the error log's numbers are the program's own. Either way the send counts
+    // as done.
     if (!handed) {
-        S_ErrLog_Append(0, number, QStringLiteral("Frm_CommentMail"));
         qWarning("Comment mail not handed over: %s", qPrintable(description));
         F_MsgBox(F_MailFailure_Text(number), vbOKOnly | vbCritical);
     }
