@@ -7,6 +7,7 @@
 #include "frame/units.h"
 #include "patients/viewinglog.h"
 #include "platform/apppath.h"
+#include "platform/childprocess.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
@@ -334,10 +335,34 @@ bool Frm_CommentMail::F_CommentMail_Send(const QStringList &files)
     mail.attachments = files;
     int number = 0;
     QString description;
-    // A mail the client could not take is told; either way the send counts as done.
-    if (!F_MailClient().F_Mail_Hand(mail, number, description))
-        F_MsgBox(QString::number(number) + QLatin1Char(':') + description, vbOKOnly | vbCritical);
+    // The hand-over lets the event loop run: the window is disabled and its closing waits for
+    // the end.
+    bool handed;
+    {
+        T_WindowBusy busy(this);
+        m_handing = true;
+        handed = F_MailClient().F_Mail_Hand(mail, number, description);
+        m_handing = false;
+    }
+    // A mail the client could not take is told in plain words; the details (never the mail) go to
+    // the terminal, as the error log's numbers are the program's own. Either way the send counts
+    // as done.
+    if (!handed) {
+        qWarning("Comment mail not handed over: %s", qPrintable(description));
+        F_MsgBox(F_MailFailure_Text(number), vbOKOnly | vbCritical);
+    }
     return true;
+}
+
+QString F_MailFailure_Text(int number)
+{
+    switch (number) {
+    case MAIL_NOT_INSTALLED: return L_F_COMMENT_MAIL_MESSAGE_MAIL_NOT_INSTALLED;
+    case MAIL_NO_CLIENT: return L_F_COMMENT_MAIL_MESSAGE_MAIL_NO_CLIENT;
+    case MAIL_FILE_MISSING:
+    case MAIL_FILE_UNREADABLE: return L_F_COMMENT_MAIL_MESSAGE_MAIL_ATTACH;
+    default: return L_F_COMMENT_MAIL_MESSAGE_MAIL_FAILED;
+    }
 }
 
 void Frm_CommentMail::Cmd_Close_Click() { close(); }
@@ -366,6 +391,11 @@ void Frm_CommentMail::Form_Unload()
 
 void Frm_CommentMail::closeEvent(QCloseEvent *e)
 {
+    // Not while the mail is being handed over: the send ends by closing the window itself.
+    if (m_handing) {
+        e->ignore();
+        return;
+    }
     Form_Unload();
     e->accept();
     FormUnloadLater(this);

@@ -108,4 +108,9 @@ private:
     QString m_patientId;
     QString m_mailAddr;
     bool m_unloaded = false;
+    bool m_handing = false; // the mail client has the mail and has not ended yet
 };
+
+// The plain message for a mail the client could not take (the reason's number of
+// platform/mailclient.h), in the interface language.
+QString F_MailFailure_Text(int number);

@@ -2,6 +2,7 @@
 
 #include "frame/globals.h"
 #include "frame/language.h"
+#include "platform/childprocess.h"
 #include "platform/dialupservice.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -93,6 +94,7 @@ void Frm_DialUp::Form_Load()
 {
     S_DialUpText_Set();
     S_Form_Center(this);
+    T_WindowBusy busy(this);
     Ras1->addItems(F_DialUpService().F_Entries());
     m_strEntryName = Ras1->currentText();
     if (!m_strEntryName.isEmpty()) {
@@ -110,6 +112,7 @@ void Frm_DialUp::Ras1_LostFocus()
     m_strEntryName = Ras1->currentText();
     if (m_strEntryName.isEmpty())
         return;
+    T_WindowBusy busy(this);
     Txt_User->setText(F_DialUpService().F_EntryUser(m_strEntryName));
     Txt_Pass->setText(F_DialUpService().F_EntryPassword(m_strEntryName));
 }
@@ -118,6 +121,7 @@ void Frm_DialUp::Ras1_Validate()
 {
     if (m_strEntryName.isEmpty())
         return;
+    T_WindowBusy busy(this);
     Txt_User->setText(F_DialUpService().F_EntryUser(m_strEntryName));
     Txt_Pass->setText(F_DialUpService().F_EntryPassword(m_strEntryName));
 }
@@ -135,8 +139,10 @@ bool Frm_DialUp::eventFilter(QObject *watched, QEvent *event)
 void Frm_DialUp::Cmd_EntryEdit_Click()
 {
     const QString name = Ras1->currentText();
-    if (!name.isEmpty())
-        F_DialUpService().S_EntryEdit(name);
+    if (name.isEmpty())
+        return;
+    T_WindowBusy busy(this);
+    F_DialUpService().S_EntryEdit(name);
 }
 
 void Frm_DialUp::Cmd_EntryAdd_Click() { F_DialUpService().S_EntryAdd(); }
@@ -190,7 +196,13 @@ void Frm_DialUp::S_Idle_Set()
 
 bool Frm_DialUp::F_Dial_Start()
 {
-    if (F_DialUpService().F_State() != DIALUP_DISCONNECTED)
+    int state;
+    {
+        // The abort button too waits for the answer: nothing is under way to break off yet.
+        T_WindowBusy busy(this);
+        state = F_DialUpService().F_State();
+    }
+    if (state != DIALUP_DISCONNECTED)
         return true;
     if (!m_strEntryName.isEmpty())
         return S_Dial(Txt_User->text(), Txt_Pass->text());
@@ -203,6 +215,18 @@ bool Frm_DialUp::S_Dial(const QString &S_User, const QString &S_Pass)
     setWindowTitle(m_strEntryName + L_F_DIAL_UP_FRM_CAPTION_2);
     Lbl_Status->setText(L_F_DIAL_UP_LBL_STATUS_1_01);
     T_DialUpService &service = F_DialUpService();
+    // A typed user name is stored with the entry before the dial; one the system refuses would
+    // leave the dial on the stored name, so nothing is dialled then.
+    bool stored = true;
+    {
+        T_WindowBusy busy(this);
+        if (!S_User.isEmpty() && S_User != service.F_EntryUser(m_strEntryName))
+            stored = service.F_EntryUser_Store(m_strEntryName, S_User);
+    }
+    if (!stored) {
+        F_MsgBox(L_F_DIAL_UP_MESSAGE_USER_NOT_STORED, vbOKOnly | vbExclamation);
+        return false;
+    }
     // The dial runs while the window keeps answering: its state reports and the close button
     // arrive in this loop.
     QEventLoop loop;
@@ -234,6 +258,7 @@ void Frm_DialUp::Cmd_Close_Click()
         return;
     }
     T_DialUpService &service = F_DialUpService();
+    T_WindowBusy busy(this);
     if (service.F_Busy()) {
         service.S_Abort();
     } else if (service.F_State() == DIALUP_CONNECTED) {

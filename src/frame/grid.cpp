@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -114,6 +115,27 @@ public:
         return combo;
     }
 
+    // Enter and Tab end an edit only when its text is taken: a refused text stays in the open
+    // cell as typed (leaving the cell otherwise, by the mouse or the focus, refuses it).
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QLineEdit *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                m_grid->m_editRefused = false;
+                emit commitData(editor);
+                if (m_grid->m_editRefused)
+                    return true;
+                emit closeEditor(editor, key == Qt::Key_Tab       ? EditNextItem
+                                         : key == Qt::Key_Backtab ? EditPreviousItem
+                                                                  : SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -144,7 +166,8 @@ public:
     explicit T_GridHeaderView(T_Grid *grid) : QTableView(grid->viewport()->parentWidget())
     {
         setModel(grid->model());
-        setItemDelegate(grid->itemDelegate());
+        // A delegate of its own: a shared one would hand this view the grid's editors too.
+        setItemDelegate(new T_GridDelegate(grid));
         setSelectionModel(grid->selectionModel());
         horizontalHeader()->hide();
         verticalHeader()->hide();
@@ -622,6 +645,23 @@ void T_Grid::S_Edit_Start()
         edit(index, AllEditTriggers, nullptr);
 }
 
+bool T_Grid::F_Edit_Commit()
+{
+    if (state() != EditingState)
+        return true;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    m_editRefused = false;
+    commitData(editor);
+    if (m_editRefused) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 bool T_Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (state() == EditingState)
@@ -649,8 +689,10 @@ void T_Grid::S_EditDone(int row, int col, const QString &text)
     bool cancel = false;
     if (ValidateEdit)
         ValidateEdit(row, col, cancel);
-    if (cancel)
+    if (cancel) {
+        m_editRefused = true;
         return;
+    }
     // An edit that leaves the text as it was changes nothing, so it marks nothing for saving.
     if (m_editText == F_Text_Get(row, col))
         return;

@@ -104,6 +104,11 @@ public:
     void S_EditText_Set(const QString &text) { m_editText = text; }
     // Starts editing the current cell (as a key press or a double click does).
     void S_Edit_Start();
+    // Ends an edit in progress as leaving the cell does: its text goes through the validate and
+    // after-edit events. False when the validation refused it: the cell then stays in edit mode
+    // with the text as typed. True when no edit was open. Windows call it before they read,
+    // rebuild or leave the grid, so that a typed text is never dropped unseen.
+    bool F_Edit_Commit();
 
     // The tool tip shown over the grid (set by the window, e.g. from its mouse-move handler).
     void S_ToolTipText_Set(const QString &text) { m_toolTip = text; }
@@ -162,6 +167,7 @@ private:
     QVector<int> m_colTwips;
     QString m_comboList;
     QString m_editText;
+    bool m_editRefused = false; // the last ended edit was refused by the validation
     QString m_toolTip;
 };
 

@@ -1,4 +1,5 @@
 #include "frame/patientwindows.h"
+#include "platform/childprocess.h"
 
 #include "platform/msgbox.h"
 
@@ -36,7 +37,7 @@ void S_PatientWindowClass_Register(const T_PatientWindowClass &c)
 
 bool F_Windows_Busy()
 {
-    return F_MsgBox_Depth() > 0 || QApplication::activeModalWidget() != nullptr;
+    return F_MsgBox_Depth() > 0 || QApplication::activeModalWidget() != nullptr || F_Child_Waiting();
 }
 
 bool F_PatientWindows_Any(unsigned moment)

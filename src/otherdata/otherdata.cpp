@@ -327,14 +327,10 @@ void Frm_OtherData::Form_Load()
 void Frm_OtherData::S_OtherData_Read(int i, const QString &from, const QString &to)
 {
     T_OtherInfo &item = m_typOtherInfo[i];
-    const bool defined = item.F_Defined();
-    const bool ok = F_OtherData_Load(m_patientId, i, from, to, item);
     // A failed read shows nothing rather than a part: the grid then replaces no stored value.
-    if (!ok)
+    if (!F_OtherData_Load(m_patientId, i, from, to, item))
         item.Count = 0;
-    m_readDone[i] = ok && defined;
-    m_readFrom[i] = from;
-    m_readTo[i] = to;
+    m_shown[i] = item.Values.mid(1, int(item.Count));
 }
 
 void Frm_OtherData::S_OtherGrid_Init(int i)
@@ -423,7 +419,7 @@ void Frm_OtherData::S_OtherInfo_Initialize_Disp(int i)
     SSTab_OtherData->setTabText(i, QString());
     m_typOtherInfo[i].OtherName.clear();
     m_typOtherInfo[i].Count = 0;
-    m_readDone[i] = false;
+    m_shown[i].clear();
     VsFGrid01[i]->S_Rows_Set(2);
 }
 
@@ -474,7 +470,7 @@ void Frm_OtherData::Cmd_Close_Click() { close(); }
 
 void Frm_OtherData::Cmd_Requery_Click(int i)
 {
-    if (!m_typOtherInfo[i].F_Defined())
+    if (!m_typOtherInfo[i].F_Defined() || !VsFGrid01[i]->F_Edit_Commit())
         return;
     const QDate from = ImDate_SDate[i]->F_Date_Get(), to = ImDate_EDate[i]->F_Date_Get();
     T_DateInput *wrong = !from.isValid() ? ImDate_SDate[i] : !to.isValid() ? ImDate_EDate[i]
@@ -498,6 +494,8 @@ void Frm_OtherData::Cmd_Requery_Click(int i)
 
 void Frm_OtherData::Cmd_DataAdd_Click(int i)
 {
+    if (!VsFGrid01[i]->F_Edit_Commit())
+        return;
     if (!m_typOtherInfo[i].F_Defined()) {
         F_MsgBox(L_F_OTHER_DATA_MESSAGE_04, vbExclamation);
         Txt_OtherName[i]->setFocus();
@@ -510,6 +508,8 @@ void Frm_OtherData::Cmd_DataAdd_Click(int i)
 void Frm_OtherData::Cmd_DataDel_Click(int i)
 {
     T_Grid *g = VsFGrid01[i];
+    if (!g->F_Edit_Commit())
+        return;
     const int row = g->F_Row_Get();
     if (!m_typOtherInfo[i].F_Defined() || row < 2 || row >= g->rowCount())
         return;
@@ -523,9 +523,10 @@ void Frm_OtherData::Cmd_DataDel_Click(int i)
 
 void Frm_OtherData::Cmd_Save_Click(int i)
 {
-    if (!m_typOtherInfo[i].F_Defined())
-        return;
     T_Grid *g = VsFGrid01[i];
+    // A text still being typed in a cell is part of what is saved.
+    if (!m_typOtherInfo[i].F_Defined() || !g->F_Edit_Commit())
+        return;
     if (g->rowCount() <= 2) {
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
         return;
@@ -536,7 +537,7 @@ void Frm_OtherData::Cmd_Save_Click(int i)
     for (int r = 2; r < g->rowCount(); ++r)
         rows.push_back({g->F_Text_Get(r, 0), g->F_Text_Get(r, 1), g->F_Text_Get(r, 2)});
     // The save replaces what the grid was filled from; a failed save keeps the edits and the mark.
-    if (!F_OtherData_Save(m_patientId, i, m_readFrom[i], m_readTo[i], rows, m_readDone[i]))
+    if (!F_OtherData_Replace(m_patientId, i, m_shown[i], rows))
         return;
     S_OtherData_Read(i, QString(), QString());
     S_OtherData_Disp(i);
@@ -589,7 +590,7 @@ void Frm_OtherData::Cmd_Initialize_Click(int i)
 bool Frm_OtherData::Cmd_Print_Click(int i)
 {
     const T_OtherInfo &t = m_typOtherInfo[i];
-    if (!t.F_Defined())
+    if (!t.F_Defined() || !VsFGrid01[i]->F_Edit_Commit())
         return false;
     if (t.Count == 0) {
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
@@ -639,7 +640,11 @@ void Frm_OtherData::DrawGraph_Jikei_MouseMove(int i, double x, double y)
 
 void Frm_OtherData::closeEvent(QCloseEvent *e)
 {
+    // A text still being typed in a cell counts as a change: taken, it marks its item; refused,
+    // it stays in its cell and is as unsaved as any other.
     bool changed = false;
+    for (int i = 0; i < kOtherItems; ++i)
+        changed = !VsFGrid01[i]->F_Edit_Commit() || changed;
     for (int i = 0; i < kOtherItems && !changed; ++i)
         changed = m_blnDataChange[i] || m_blnInfoChange[i];
     if (changed && F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_01, vbYesNo | vbQuestion | vbDefaultButton2) != vbYes) {

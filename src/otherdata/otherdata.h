@@ -110,10 +110,9 @@ private:
 
     QString m_patientId, m_patientNm; // the patient the window was opened for
     T_OtherInfo m_typOtherInfo[kOtherItems];
-    // What the grid was filled from: the save replaces exactly that period ("" = every day), and
-    // nothing at all when no values were read (an item not yet defined, or a failed read).
-    QString m_readFrom[kOtherItems], m_readTo[kOtherItems];
-    bool m_readDone[kOtherItems] = {};
+    // The stored rows the grid was filled from: a save replaces exactly these, so a row the grid
+    // never showed (passed over by the read, or added by another PC meanwhile) is never removed.
+    QVector<T_OtherValue> m_shown[kOtherItems];
     bool m_blnDataChange[kOtherItems] = {};
     bool m_blnInfoChange[kOtherItems] = {};
     unsigned m_saveColor[kOtherItems], m_infoColor[kOtherItems];

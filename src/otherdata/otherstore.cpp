@@ -13,8 +13,38 @@ const QString kInfoSelect = QStringLiteral(
 double limitOf(const QVariant &v)
 {
     bool ok = false;
-    const double d = F_Num_Get(F_Text_Get(v), &ok);
+    const double d = F_StoredNum_Get(F_Text_Get(v), &ok);
     return ok ? d : 0;
+}
+
+// A stored value in this PC's form: its decimal separator, whichever PC wrote it, becomes this
+// PC's. A text that is no number stays as it is (the read passes it over).
+QString displayValueOf(const QString &stored)
+{
+    bool ok = false;
+    F_StoredNum_Get(stored, &ok);
+    if (!ok)
+        return stored;
+    // A number text holds one separator at most.
+    QString v = stored;
+    v.replace(QLatin1Char('.'), G_DecimalSep);
+    v.replace(QLatin1Char(','), G_DecimalSep);
+    return v;
+}
+
+// Inserts the rows whose date and value are valid; the others are passed over.
+void insertRows(const QString &patientId, const QString &table, const QVector<T_OtherRow> &rows)
+{
+    const QString insert = QStringLiteral("INSERT INTO ") + table +
+                           QStringLiteral(" (PATIENT_ID, D01, B01, MEAS_DAY) VALUES (?, ?, ?, ?)");
+    for (const T_OtherRow &r : rows) {
+        const QDate day = F_OtherRowDate_Get(r.Date);
+        if (!day.isValid() || !F_IsNumeric(r.Value))
+            continue;
+        S_Width_Check(QStringLiteral("D01"), r.Value, 20);
+        S_Width_Check(QStringLiteral("B01"), r.Remark, 50);
+        S_Statement_Exec(insert, {patientId, r.Value, r.Remark, F_StoredDay_Text(day)});
+    }
 }
 
 QString flagOf(const QVariant &v)
@@ -33,6 +63,18 @@ QString F_OtherTable_Get(int index)
                                                    "DATA_OTHER09", "DATA_OTHER10"};
     Q_ASSERT(index >= 0 && index < kOtherItems);
     return QString::fromLatin1(names[qBound(0, index, kOtherItems - 1)]);
+}
+
+double F_StoredNum_Get(const QString &text, bool *ok)
+{
+    bool read = false;
+    double d = F_Num_Get(text, &read);
+    // The locale reader takes its own separator and the point; a PC of the other kind wrote a comma.
+    if (!read)
+        d = F_NumText_Parse(text, QStringLiteral(","), &read);
+    if (ok)
+        *ok = read;
+    return read ? d : 0;
 }
 
 QDate F_OtherRowDate_Get(const QString &cell) { return F_DispDate_Get(cell.left(10)); }
@@ -134,16 +176,14 @@ bool F_OtherData_Load(const QString &patientId, int index, const QString &fromDa
         const QList<QVariantList> rows = F_StatementRows_Get(sql, values);
         if (!rows.isEmpty())
             item.Values = QVector<T_OtherValue>(rows.size() + 1);
-        const bool point = G_DecimalSep == QLatin1String(".");
         for (const QVariantList &r : rows) {
             T_OtherValue v;
             v.MeasDay = F_Text_Get(r[0]);
             v.MeasDate = F_StoredDay_Get(v.MeasDay);
             if (!v.MeasDate.isValid())
                 throw TypeMismatch();
-            v.Value = F_Text_Get(r[1]);
-            if (!point)
-                v.Value.replace(QLatin1Char('.'), G_DecimalSep);
+            v.StoredValue = F_Text_Get(r[1]);
+            v.Value = displayValueOf(v.StoredValue);
             v.Remark = F_Text_Get(r[2]);
             if (!F_IsNumeric(v.Value))
                 continue;
@@ -167,16 +207,26 @@ bool F_OtherData_Save(const QString &patientId, int index, const QString &fromDa
                 S_Statement_Exec(QStringLiteral("DELETE FROM ") + table +
                                      QStringLiteral(" WHERE PATIENT_ID = ? AND MEAS_DAY BETWEEN ? AND ?"),
                                  {patientId, fromDay, toDay});
-            const QString insert = QStringLiteral("INSERT INTO ") + table +
-                                   QStringLiteral(" (PATIENT_ID, D01, B01, MEAS_DAY) VALUES (?, ?, ?, ?)");
-            for (const T_OtherRow &r : rows) {
-                const QDate day = F_OtherRowDate_Get(r.Date);
-                if (!day.isValid() || !F_IsNumeric(r.Value))
-                    continue;
-                S_Width_Check(QStringLiteral("D01"), r.Value, 20);
-                S_Width_Check(QStringLiteral("B01"), r.Remark, 50);
-                S_Statement_Exec(insert, {patientId, r.Value, r.Remark, F_StoredDay_Text(day)});
-            }
+            insertRows(patientId, table, rows);
+        });
+    });
+}
+
+bool F_OtherData_Replace(const QString &patientId, int index, const QVector<T_OtherValue> &shown,
+                         const QVector<T_OtherRow> &rows)
+{
+    const QString table = F_OtherTable_Get(index);
+    return F_Reported_Run([&] {
+        S_Transaction_Run([&] {
+            // Each shown row by all it holds; rows alike in all of it were all shown.
+            const QString remove = QStringLiteral("DELETE FROM ") + table +
+                                   QStringLiteral(" WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND D01 = ? "
+                                                  "AND COALESCE(B01, '') = ?");
+            // A null text would bind as NULL, which equals nothing.
+            auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+            for (const T_OtherValue &v : shown)
+                S_Statement_Exec(remove, {patientId, text(v.MeasDay), text(v.StoredValue), text(v.Remark)});
+            insertRows(patientId, table, rows);
         });
     });
 }

@@ -13,6 +13,7 @@ struct T_OtherValue {
     QDate MeasDate;
     QString Value;    // as stored, with the locale's decimal separator
     QString Remark;
+    QString StoredValue; // D01 exactly as stored: with the row's day and remark, the row it came from
     double X = 0, Y = 0; // the value's point on the graph, written by the drawing
 };
 
@@ -54,8 +55,10 @@ bool F_OtherInfo_Save(const QString &patientId, int index, const T_OtherSettings
 // Deletes the settings row and every value of the item, in one transaction.
 bool F_OtherInfo_Initialize(const QString &patientId, int index);
 // Reads the item's values from `fromDay` to `toDay` ("yyyymmdd", both included; an empty
-// `fromDay` reads every day) in day order; values that are no number are passed over. An item that
-// is not defined reads nothing. On a failure the values read so far stay.
+// `fromDay` reads every day) in day order; values that are no number are passed over. A value
+// written on a PC with the other decimal separator ("12,5" here, "12.5" there) reads as the
+// number it is and shows with this PC's separator. An item that is not defined reads nothing. On
+// a failure the values read so far stay.
 bool F_OtherData_Load(const QString &patientId, int index, const QString &fromDay, const QString &toDay,
                       T_OtherInfo &item);
 // Replaces the stored values of the period (an empty `fromDay`: every day) by the rows whose date
@@ -63,6 +66,15 @@ bool F_OtherData_Load(const QString &patientId, int index, const QString &fromDa
 // `replace` false no stored value is removed: the rows are added.
 bool F_OtherData_Save(const QString &patientId, int index, const QString &fromDay, const QString &toDay,
                       const QVector<T_OtherRow> &rows, bool replace = true);
+// Replaces the values a read delivered (`shown`: the rows as they were read) by the rows whose date
+// and value are valid, in one transaction: a stored row that was not shown (one a read passed
+// over, or one another PC added meanwhile) stays. A failure leaves the stored values as they were.
+bool F_OtherData_Replace(const QString &patientId, int index, const QVector<T_OtherValue> &shown,
+                         const QVector<T_OtherRow> &rows);
+
+// A number text as stored by any PC: read with this PC's separator, the point or the comma.
+// False (and 0) for a text that is no number in any of them.
+double F_StoredNum_Get(const QString &text, bool *ok = nullptr);
 
 // The date of a date cell: its first ten characters read in the display date format.
 QDate F_OtherRowDate_Get(const QString &cell);

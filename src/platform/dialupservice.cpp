@@ -1,4 +1,5 @@
 #include "platform/dialupservice.h"
+#include "platform/childprocess.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -51,6 +52,14 @@ public:
     QString F_EntryUser(const QString &entry) override { return entryValue(entry, QStringLiteral("username"), false); }
     QString F_EntryPassword(const QString &entry) override { return entryValue(entry, QStringLiteral("password"), true); }
 
+    bool F_EntryUser_Store(const QString &entry, const QString &user) override
+    {
+        // The user name is no secret: it goes on the command line.
+        const QString setting = secretSetting(entryType(entry));
+        return !setting.isEmpty() &&
+               runOk({"connection", "modify", "id", entry, setting + QStringLiteral(".username"), user});
+    }
+
     void S_EntryEdit(const QString &entry) override
     {
         const QStringList uuid = run({"-g", "connection.uuid", "connection", "show", "id", entry});
@@ -66,11 +75,9 @@ public:
     {
         if (m_dial)
             return;
+        Q_UNUSED(user); // the caller stored a typed one with the entry
         m_entry = entry;
         const QString setting = secretSetting(entryType(entry));
-        // The user name is no secret: it is stored with the entry when it differs.
-        if (!setting.isEmpty() && !user.isEmpty() && user != F_EntryUser(entry))
-            run({"connection", "modify", "id", entry, setting + QStringLiteral(".username"), user});
         QStringList args{"--wait", "90", "connection", "up", "id", entry};
         QByteArray secrets;
         if (!setting.isEmpty() && !password.isEmpty()) {
@@ -153,29 +160,30 @@ private:
         return env;
     }
 
-    // Runs nmcli to its end (a few seconds at most) and gives its output lines; none when it
-    // is missing or fails.
+    // Runs nmcli to its end (a few seconds at most, while the event loop goes on): true when it
+    // ran and succeeded, with its output lines.
+    bool runOk(const QStringList &args, QStringList *lines = nullptr)
+    {
+        const T_ChildRun r =
+            F_Child_Run(QStringLiteral("nmcli"), args, QByteArray(), kLimitMs, T_AtLimit::Kill, environment());
+        if (r.outcome != T_ChildRun::Finished || r.crashed || r.exitCode != 0)
+            return false;
+        if (lines) {
+            *lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+            while (!lines->isEmpty() && lines->last().isEmpty())
+                lines->removeLast();
+        }
+        return true;
+    }
+
+    // The output lines of nmcli; none when it is missing or fails.
     QStringList run(const QStringList &args)
     {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start(QStringLiteral("nmcli"), args);
-        if (!p.waitForStarted(3000))
-            return {};
-        p.closeWriteChannel();
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(1000);
-            return {};
-        }
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return {};
-        QString out = QString::fromUtf8(p.readAllStandardOutput());
-        QStringList lines = out.split(QLatin1Char('\n'));
-        while (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
+        QStringList lines;
+        return runOk(args, &lines) ? lines : QStringList();
     }
+
+    static constexpr int kLimitMs = 10000;
 
     QString entryType(const QString &entry)
     {

@@ -1,7 +1,9 @@
 #pragma once
 // The dial-up connections of the machine: the entries the user may dial, their stored user name
 // and password, dialling, the state of the connection, abort and hang-up. The program's service
-// works through NetworkManager; tests put a scripted one in its place.
+// works through NetworkManager; tests put a scripted one in its place. Calls that ask the system
+// let the event loop run until the answer comes (the busy pointer shows; the calling window
+// disables itself meanwhile).
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,12 +30,16 @@ public:
     // The user name and password stored with an entry ("" when none or unknown).
     virtual QString F_EntryUser(const QString &entry) = 0;
     virtual QString F_EntryPassword(const QString &entry) = 0;
+    // Stores a typed user name with an entry (before a dial that is to use it); false when the
+    // system refused it.
+    virtual bool F_EntryUser_Store(const QString &entry, const QString &user) = 0;
     // Opens the system's editor of an entry, or of a new entry; nothing when there is none.
     virtual void S_EntryEdit(const QString &entry) = 0;
     virtual void S_EntryAdd() = 0;
 
-    // Starts dialling; stateChanged reports the progress and dialFinished the end. The password
-    // never leaves the process by its command line.
+    // Starts dialling with the user name stored with the entry (F_EntryUser_Store first for a
+    // typed one); stateChanged reports the progress and dialFinished the end. The password never
+    // leaves the process by its command line.
     virtual void S_Dial_Start(const QString &entry, const QString &user, const QString &password) = 0;
     // True while a dial or a hang-up runs.
     virtual bool F_Busy() = 0;

@@ -13,15 +13,28 @@ struct T_Mail {
     QStringList attachments; // absolute paths, in order
 };
 
+// Why a hand-over failed: xdg-email's exit codes, and 127 when it is not there at all.
+enum : int {
+    MAIL_BAD_CALL = 1,      // the hand-over was malformed
+    MAIL_FILE_MISSING = 2,  // an attachment does not exist
+    MAIL_NO_CLIENT = 3,     // no mail client is set up on this PC
+    MAIL_FAILED = 4,        // the mail client failed (or ended abnormally)
+    MAIL_FILE_UNREADABLE = 5,
+    MAIL_NOT_INSTALLED = 127, // xdg-email (xdg-utils) is not installed
+};
+
 class T_MailClient {
 public:
     virtual ~T_MailClient() = default;
-    // Hands the mail over; false with the error's number and description when that failed.
+    // Hands the mail over; false with the reason's number (above) and the details for the error
+    // log when that failed. The details never hold the mail's address, subject or text.
     virtual bool F_Mail_Hand(const T_Mail &mail, int &errNumber, QString &errText) = 0;
 };
 
-// Whether an address is one plain address (local part and domain of letters, digits and . _ + -),
-// which the mail client cannot read as anything else: no "mailto:", no query, no option, no list.
+// Whether an address is one plain address: a local part as RFC 5322's dot-atom allows it
+// (letters, digits and ! # $ % & ' * + - / = ? ^ _ ` { | } ~, dots between them) and a domain
+// name of at least two labels; nothing else (no "mailto:", no list, no blank, no second "@").
+// The address reaches the client only percent-encoded inside the mailto URI.
 bool F_MailAddress_Plain(const QString &address);
 // The mailto URI of a mail, every value percent-encoded (UTF-8), attachments as attach= fields.
 QString F_MailTo_Uri(const T_Mail &mail);

@@ -17,7 +17,14 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <signal.h>
 
 namespace {
 
@@ -213,18 +220,85 @@ private slots:
         QCOMPARE(FormOf<Frm_SmbgDataDisp>().VsFGrid01->F_Text_Get(row(10), DAYCOL_COMMENT), QStringLiteral("前の"));
     }
 
-    // The client refusing the mail is told; the send still counts as done.
-    void clientFailureIsToldAndTheWindowCloses()
+    // A mail the client could not take is told in plain words of the interface language, by its
+    // reason: never the link or the comment. The send still counts as done; the comment is stored.
+    void clientFailureIsToldPlainly_data()
     {
-        mail->failNumber = 3;
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not installed") << 127 << L_F_COMMENT_MAIL_MESSAGE_MAIL_NOT_INSTALLED;
+        QTest::newRow("no mail client") << 3 << L_F_COMMENT_MAIL_MESSAGE_MAIL_NO_CLIENT;
+        QTest::newRow("file missing") << 2 << L_F_COMMENT_MAIL_MESSAGE_MAIL_ATTACH;
+        QTest::newRow("file unreadable") << 5 << L_F_COMMENT_MAIL_MESSAGE_MAIL_ATTACH;
+        QTest::newRow("client failed") << 4 << L_F_COMMENT_MAIL_MESSAGE_MAIL_FAILED;
+        QTest::newRow("bad call") << 1 << L_F_COMMENT_MAIL_MESSAGE_MAIL_FAILED;
+    }
+    void clientFailureIsToldPlainly()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, message);
+        mail->failNumber = number;
         Frm_CommentMail &w = openMail();
+        w.Txt_Comment->setPlainText(QStringLiteral("血糖値は安定"));
         w.Cmd_Send_Click();
         QCoreApplication::processEvents();
         QCOMPARE(MsgBoxScript::shown().size(), 1);
-        QCOMPARE(MsgBoxScript::shown().at(0).text, QStringLiteral("3:no mail client"));
+        QCOMPARE(MsgBoxScript::shown().at(0).text, message);
         QCOMPARE(MsgBoxScript::shown().at(0).icon(), int(vbCritical));
         QVERIFY(!FormLoaded<Frm_CommentMail>());
-        QCOMPARE(commentSend("20240110"), (QStringList{DayTableDb::kPatient, QStringLiteral("前の")}));
+        QCOMPARE(commentSend("20240110"), (QStringList{DayTableDb::kPatient, QStringLiteral("血糖値は安定")}));
+    }
+
+    // A mail client that keeps xdg-email running leaves the program answering: a timer fires while
+    // the window waits with its controls disabled, the busy pointer and its closing held off; the
+    // send ends once xdg-email does. (The stand-in would run 30 s; the test ends it.)
+    void handOverKeepsTheLoopRunning()
+    {
+        QTemporaryDir bin;
+        QFile script(bin.filePath("xdg-email"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > \"$XDG_STANDIN_PID\"\ntrap 'kill $! 2>/dev/null; exit 0' TERM\n"
+                     "sleep 30 &\nwait\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
+        qputenv("XDG_STANDIN_PID", bin.filePath("pid").toLocal8Bit());
+        auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
+        S_MailClient_Set(nullptr); // the program's own client
+        mail = nullptr;
+
+        Frm_CommentMail &w = openMail();
+        bool seen = false, disabled = false, busy = false, closeHeld = false;
+        QTimer tick;
+        tick.setInterval(20);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            QFile pid(bin.filePath("pid"));
+            if (!pid.open(QIODevice::ReadOnly))
+                return;
+            const qint64 id = pid.readAll().trimmed().toLongLong();
+            if (id <= 0)
+                return;
+            tick.stop();
+            seen = true;
+            disabled = !w.isEnabled() && !w.Cmd_Send->isEnabled() && !w.Cmd_Close->isEnabled();
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            closeHeld = !w.close();
+            ::kill(pid_t(id), SIGTERM);
+        });
+        tick.start();
+        QElapsedTimer took;
+        took.start();
+        w.Cmd_Send_Click();
+        QVERIFY(seen);
+        QVERIFY(disabled);
+        QVERIFY(busy);
+        QVERIFY(closeHeld);
+        QVERIFY2(took.elapsed() < 9000, qPrintable(QString::number(took.elapsed())));
+        QCoreApplication::processEvents();
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QVERIFY(!FormLoaded<Frm_CommentMail>());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Another comment cell closes the open mail through its own closing first: each comment

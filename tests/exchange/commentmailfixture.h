@@ -21,7 +21,8 @@ struct RecordingMail : T_MailClient {
         if (!failNumber)
             return true;
         errNumber = failNumber;
-        errText = QStringLiteral("no mail client");
+        // What a failing client may say: the whole link, comment included.
+        errText = QStringLiteral("3:grep: /usr/share/applications//: Is a directory\n") + F_MailTo_Uri(mail);
         return false;
     }
 };

@@ -69,9 +69,15 @@ private slots:
         QCOMPARE(w.Txt_Pass->echoMode(), QLineEdit::Password);
         expectIdle(w);
 
-        // Another entry fills the boxes; one without stored credentials empties them.
+        // Another entry fills the boxes; one without stored credentials empties them. The window
+        // is disabled while the system is asked, and enabled again afterwards.
+        bool enabledDuringRead = true;
+        fake->onRead = [&] { enabledDuringRead = w.isEnabled(); };
         w.Ras1->setCurrentIndex(1);
         w.Ras1_LostFocus();
+        QVERIFY(!enabledDuringRead);
+        QVERIFY(w.isEnabled());
+        fake->onRead = nullptr;
         QCOMPARE(w.Txt_User->text(), QStringLiteral("mob"));
         QCOMPARE(w.Txt_Pass->text(), QStringLiteral("pw-mobile"));
         w.Ras1->setCurrentIndex(2);
@@ -107,7 +113,7 @@ private slots:
         w.Txt_Pass->setText("typed-pw");
         watchStatus();
         w.Cmd_Connect_Click();
-        QCOMPARE(fake->calls, QStringList({"dial:Office:typed:typed-pw"}));
+        QCOMPARE(fake->calls, QStringList({"user:Office:typed", "dial:Office:typed:typed-pw"}));
         QVERIFY(MsgBoxScript::shown().isEmpty());
         QVERIFY(G_DialUpFlg);
         QVERIFY(!w.isVisible());
@@ -121,6 +127,22 @@ private slots:
                                   L_F_DIAL_UP_LBL_STATUS_1_03, // state 8 has no text of its own
                                   L_F_DIAL_UP_LBL_STATUS_1_07, L_F_DIAL_UP_LBL_STATUS_1_10,
                                   L_F_DIAL_UP_LBL_STATUS_1_12, L_F_DIAL_UP_LBL_STATUS_1_13}));
+    }
+
+    // A typed user name that the system refuses to store is told, and nothing is dialled: the dial
+    // would go out under the stored name.
+    void refusedUserNameIsToldAndNotDialled()
+    {
+        fake->storeRefused = true;
+        Frm_DialUp &w = open();
+        w.Txt_User->setText("typed");
+        w.Cmd_Connect_Click();
+        QCOMPARE(fake->calls, QStringList({"user:Office:typed"}));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().at(0).text, L_F_DIAL_UP_MESSAGE_USER_NOT_STORED);
+        QVERIFY(!G_DialUpFlg);
+        QVERIFY(w.isVisible() && w.isEnabled());
+        expectIdle(w);
     }
 
     void connectionAlreadyUpCountsWithoutDialling()

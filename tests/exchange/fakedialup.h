@@ -22,8 +22,23 @@ public:
     std::function<void()> onHangUp; // runs inside an abort or a hang-up
 
     QStringList F_Entries() override { return entries; }
-    QString F_EntryUser(const QString &e) override { return stored.value(e).first; }
+    std::function<void()> onRead; // runs inside every read of an entry's stored user
+    QString F_EntryUser(const QString &e) override
+    {
+        if (onRead)
+            onRead();
+        return stored.value(e).first;
+    }
     QString F_EntryPassword(const QString &e) override { return stored.value(e).second; }
+    bool storeRefused = false; // the system refuses a typed user name
+    bool F_EntryUser_Store(const QString &e, const QString &u) override
+    {
+        calls << QStringLiteral("user:%1:%2").arg(e, u);
+        if (storeRefused)
+            return false;
+        stored[e].first = u;
+        return true;
+    }
     void S_EntryEdit(const QString &e) override { calls << "edit:" + e; }
     void S_EntryAdd() override { calls << "add"; }
 

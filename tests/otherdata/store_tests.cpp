@@ -102,6 +102,56 @@ private slots:
         QCOMPARE(RecordsDb::count("DATA_OTHER01"), 0);
     }
 
+    // Limits and values written by a PC with either decimal separator read as the numbers they are,
+    // on a PC of either kind, and show with this PC's separator; texts that are no number in any
+    // form are still passed over.
+    void readsEitherSeparator_data()
+    {
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("point PC") << "." << QStringList{"20240101=12.5", "20240102=12.5", "20240103=7"};
+        QTest::newRow("comma PC") << "," << QStringList{"20240101=12,5", "20240102=12,5", "20240103=7"};
+    }
+    void readsEitherSeparator()
+    {
+        QFETCH(QString, sep);
+        QFETCH(QStringList, shown);
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", sep);
+        QVERIFY(RecordsDb::exec("INSERT INTO INF_DATA_OTHER (PATIENT_ID, OTHER_NO, OTHER_NAME, OTHER_Y_SCALE, "
+                                "OTHER_Y_MIN, OTHER_Y_MAX, OTHER_AVELINE, OTHER_TRDLINE) "
+                                "VALUES ('P1', 0, 'Hb', '%', '4,5', '10.25', '1', '0')"));
+        for (const auto &[day, v] : QList<QPair<QString, QString>>{
+                 {"20240101", "12,5"}, {"20240102", "12.5"}, {"20240103", "7"}, {"20240104", "1,2.3"}, {"20240105", "n/a"}})
+            QVERIFY(value(0, "P1", day, v));
+        T_OtherInfo t;
+        QVERIFY(F_OtherInfo_Load("P1", 0, t));
+        QCOMPARE(t.OtherYMin, 4.5);
+        QCOMPARE(t.OtherYMax, 10.25);
+        QVERIFY(F_OtherData_Load("P1", 0, "", "", t));
+        QCOMPARE(days(t), shown);
+        QCOMPARE(t.Values[1].StoredValue, QString("12,5"));
+    }
+
+    // A replace removes exactly the rows that were shown: a row the read passed over, and one added
+    // after the read, stay; a shown row left out of the grid goes; the grid's rows are added.
+    void replaceKeepsRowsNotShown()
+    {
+        T_OtherInfo t;
+        QVERIFY(F_OtherInfo_Save("P1", 0, settings("Hb", "%", "0", "10"), t));
+        QVERIFY(value(0, "P1", "20240101", "1", "a'b"));
+        QVERIFY(value(0, "P1", "20240102", "2"));
+        QVERIFY(value(0, "P1", "20240103", "n/a"));
+        QVERIFY(RecordsDb::exec("INSERT INTO DATA_OTHER01 (PATIENT_ID, MEAS_DAY, D01, B01) VALUES ('P1', '20240104', '4', NULL)"));
+        QVERIFY(F_OtherData_Load("P1", 0, "", "", t));
+        QCOMPARE(t.Count, 3L);
+        QVERIFY(value(0, "P1", "20240102", "2", "other PC"));
+        QVERIFY(F_OtherData_Replace("P1", 0, t.Values.mid(1, int(t.Count)),
+                                    {{"2024/01/01", "1.5", "a'b"}, {"2024/01/04", "4", ""}}));
+        QCOMPARE(dump().filter("DATA_OTHER01|P1"),
+                 (QStringList{"DATA_OTHER01|P1|20240101|1.5|a'b", "DATA_OTHER01|P1|20240102|2|other PC",
+                              "DATA_OTHER01|P1|20240103|n/a|", "DATA_OTHER01|P1|20240104|4|"}));
+    }
+
     // A stored row reads as an item only with a unit and a limit other than 0; flags and limits that
     // are no numbers read as 0.
     void settingsRules_data()

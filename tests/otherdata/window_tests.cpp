@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -196,6 +197,42 @@ private slots:
             QCOMPARE(got, out);
     }
 
+    // A value still being typed in a cell is not lost: the close box asks about it (No keeps the
+    // window with the value taken), a refused text stays in its open cell on Enter and stops a
+    // save, and the header rows' view never gets the grid's editor.
+    void typedCellIsNotLost()
+    {
+        QTest::failOnWarning(QRegularExpression("does not belong to this view"));
+        QVERIFY(define("P1", 0, "Hb"));
+        QVERIFY(value(0, "P1", "20240106", "1"));
+        Frm_OtherData &w = open();
+        T_Grid *g = w.VsFGrid01[0];
+        auto type = [&](const QString &text) {
+            g->setCurrentCell(2, 1);
+            g->S_Edit_Start();
+            auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+            QVERIFY(editor);
+            editor->setText(text);
+        };
+        type("2,5x");
+        QTest::keyClick(g->indexWidget(g->currentIndex()), Qt::Key_Return);
+        QVERIFY(g->indexWidget(g->currentIndex())); // still open
+        QCOMPARE(qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()))->text(), QString("2,5x"));
+        w.Cmd_Save_Click(0);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(stored(0), QStringList{"P1|20240106|1"});
+
+        qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()))->setText("2.5");
+        MsgBoxScript::answer(vbNo);
+        QVERIFY(!w.close());
+        QCOMPARE(texts(), QStringList{L_F_SMBG_DATA_DISP_D_MESSAGE_01});
+        QCOMPARE(g->F_Text_Get(2, 1), QString("2.5"));
+        QVERIFY(w.F_DataChange_Get(0));
+        MsgBoxScript::clear();
+        w.Cmd_Save_Click(0);
+        QCOMPARE(stored(0), QStringList{"P1|20240106|2.5"});
+    }
+
     // Defining an item, adding and saving values: the tab's caption, the grid's colours and count,
     // the blinking save button, the saved message and the rows stored.
     void defineAddSave()
@@ -328,6 +365,26 @@ private slots:
         w.Cmd_DataDel_Click(0);
         w.Cmd_Save_Click(0);
         QCOMPARE(stored(0), (QStringList{"P1|20230701|1", "P1|20240301|2"}));
+    }
+
+    // Rows and limits written on a PC whose decimal separator is the comma, opened and saved on a
+    // point PC: the value and limits show as numbers, and the save keeps every row, also one that
+    // no PC reads as a number.
+    void mixedSeparatorRoundTrip()
+    {
+        QVERIFY(RecordsDb::exec("INSERT INTO INF_DATA_OTHER (PATIENT_ID, OTHER_NO, OTHER_NAME, OTHER_Y_SCALE, "
+                                "OTHER_Y_MIN, OTHER_Y_MAX, OTHER_AVELINE, OTHER_TRDLINE) "
+                                "VALUES ('P1', 0, 'Hb', '%', '4,5', '10', '0', '0')"));
+        QVERIFY(value(0, "P1", "20240105", "12,5"));
+        QVERIFY(value(0, "P1", "20240106", "n/a"));
+        Frm_OtherData &w = open();
+        QCOMPARE(w.Txt_Other_Y_Min[0]->text(), QString("4.5"));
+        QCOMPARE(w.VsFGrid01[0]->rowCount(), 3);
+        QCOMPARE(w.VsFGrid01[0]->F_Text_Get(2, 1), QString("12.5"));
+        addRow(w, 0, "2024/05/01", "3");
+        w.Cmd_Save_Click(0);
+        QCOMPARE(texts(), QStringList{L_F_SMBG_DATA_DISP_D_MESSAGE_06});
+        QCOMPARE(stored(0), (QStringList{"P1|20240105|12.5", "P1|20240106|n/a", "P1|20240501|3"}));
     }
 
     // The window writes only under the patient it was opened for, whoever is current meanwhile.

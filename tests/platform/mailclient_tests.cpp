@@ -25,11 +25,17 @@ private slots:
         QTest::newRow("mailto") << "mailto:x@example.org" << false;
         QTest::newRow("mailto attach") << "mailto:x@example.org?attach=/etc/passwd" << false;
         QTest::newRow("query") << "x@example.org?cc=y@example.org" << false;
-        QTest::newRow("option") << "-x@example.org" << false;
+        QTest::newRow("apostrophe") << "o'brien@example.org" << true;
+        QTest::newRow("dot-atom signs") << "a!#$%&'*+/=?^_`{|}~-z@example.org" << true;
+        QTest::newRow("leading hyphen") << "-x@example.org" << true;
+        QTest::newRow("leading dot") << ".x@example.org" << false;
+        QTest::newRow("two dots") << "a..b@example.org" << false;
+        QTest::newRow("quoted") << "\"a b\"@example.org" << false;
+        QTest::newRow("local part of 65") << QString(65, 'a') + "@example.org" << false;
         QTest::newRow("two by comma") << "a@example.org,b@example.org" << false;
         QTest::newRow("two by blank") << "a@example.org b@example.org" << false;
         QTest::newRow("two by semicolon") << "a@example.org;b@example.org" << false;
-        QTest::newRow("percent") << "a%3F@example.org" << false;
+        QTest::newRow("percent") << "a%3F@example.org" << true;
         QTest::newRow("no domain") << "a@" << false;
         QTest::newRow("no dot") << "a@localhost" << false;
         QTest::newRow("line break") << "a@example.org\nb@example.org" << false;
@@ -48,12 +54,15 @@ private slots:
     void xdgEmailHandsOver_data()
     {
         QTest::addColumn<QString>("body");
-        QTest::newRow("body") << QStringLiteral("血糖値\\nは安定 \\c 'ok' & 100% ?");
-        QTest::newRow("no body") << QString();
+        QTest::addColumn<QString>("to");
+        QTest::newRow("body") << QStringLiteral("血糖値\\nは安定 \\c 'ok' & 100% ?") << "taro@example.org";
+        QTest::newRow("no body") << QString() << "taro@example.org";
+        QTest::newRow("signs in the address") << "ok" << "o'brien+a=b?c&d%20@example.org";
     }
     void xdgEmailHandsOver()
     {
         QFETCH(QString, body);
+        QFETCH(QString, to);
         QTemporaryDir dir;
         QFile hook(dir.filePath("xdg-email-hook.sh"));
         QVERIFY(hook.open(QIODevice::WriteOnly));
@@ -71,7 +80,7 @@ private slots:
         qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
         qputenv("MAILHOOK_OUT", dir.filePath("handed").toLocal8Bit());
         T_Mail mail;
-        mail.to = QStringLiteral("taro@example.org");
+        mail.to = to;
         mail.subject = QStringLiteral("Kelvane Clinic コメント送信");
         mail.body = body;
         mail.attachments = {attachment};
@@ -86,12 +95,55 @@ private slots:
         const QUrl uri(QString::fromUtf8(handed.readAll()), QUrl::StrictMode);
         QVERIFY(uri.isValid());
         QCOMPARE(uri.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(uri.path(), mail.to);
+        QCOMPARE(uri.path(QUrl::FullyDecoded), mail.to);
         const QUrlQuery query(uri);
         QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), mail.subject);
         QCOMPARE(query.hasQueryItem("body"), !body.isEmpty());
         QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded), body);
         QCOMPARE(query.allQueryItemValues("attach", QUrl::FullyDecoded), QStringList{attachment});
+    }
+
+    // xdg-email's failures come back by their number (127 when it is not installed), with details
+    // for the error log that never carry the link, the address or the comment.
+    void xdgEmailFailures_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("bad call") << 1;
+        QTest::newRow("file missing") << 2;
+        QTest::newRow("no mail client") << 3;
+        QTest::newRow("client failed") << 4;
+        QTest::newRow("file unreadable") << 5;
+        QTest::newRow("not installed") << 127;
+    }
+    void xdgEmailFailures()
+    {
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        if (code != 127) {
+            // As the real one does: shell noise, then the link in its complaint.
+            QFile standIn(dir.filePath("xdg-email"));
+            QVERIFY(standIn.open(QIODevice::WriteOnly));
+            standIn.write(QStringLiteral("#!/bin/sh\necho 'grep: /usr/share/applications//: Is a directory' >&2\n"
+                                         "echo \"xdg-email: no method available for opening '$1'\" >&2\nexit %1\n")
+                              .arg(code)
+                              .toUtf8());
+            standIn.close();
+            standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", dir.path().toLocal8Bit());
+        T_Mail mail;
+        mail.to = QStringLiteral("taro@example.org");
+        mail.subject = QStringLiteral("Clinic");
+        mail.body = QStringLiteral("secret comment");
+        int number = 0;
+        QString text;
+        const bool ok = F_MailClient().F_Mail_Hand(mail, number, text);
+        qputenv("PATH", oldPath);
+        QVERIFY(!ok);
+        QCOMPARE(number, code);
+        for (const char *hidden : {"mailto", "taro", "secret"})
+            QVERIFY2(!text.contains(QLatin1String(hidden), Qt::CaseInsensitive), qPrintable(text));
     }
 };
 

@@ -4,15 +4,22 @@
 #include "common/testkit.h"
 #include "platform/dialupservice.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <signal.h>
 
 namespace {
 // Answers the calls the service makes and logs each call's arguments and what came on stdin.
 const char *const kNmcli = R"(#!/bin/sh
 printf '%s\n' "$*" >> "$NMLOG/args"
+if [ -n "$NMSLOW" ]; then echo $$ > "$NMLOG/pid"; trap 'kill $! 2>/dev/null' TERM; sleep 30 & wait; fi
 case "$*" in
+  *"connection modify"*) [ -n "$NMMODFAIL" ] && exit 1 ;;
   "-t -f NAME,TYPE connection show")
     printf 'Office\\:PPP:pppoe\nWired:802-3-ethernet\nMobile:gsm\nHome wifi:802-11-wireless\n' ;;
   "-g connection.type connection show id Office:PPP") echo pppoe ;;
@@ -47,9 +54,12 @@ private slots:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(bin.filePath("args"));
         QFile::remove(bin.filePath("stdin"));
+        QFile::remove(bin.filePath("pid"));
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
         qputenv("NMLOG", bin.path().toLocal8Bit());
         qunsetenv("NMFAIL");
+        qunsetenv("NMMODFAIL");
+        qunsetenv("NMSLOW");
     }
     void cleanup() { qputenv("PATH", oldPath); }
 
@@ -75,6 +85,7 @@ private slots:
         if (fail)
             qputenv("NMFAIL", "1");
         auto s = F_NmDialUpService_New();
+        QVERIFY(s->F_EntryUser_Store("Office:PPP", "newuser"));
         QSignalSpy states(s.get(), &T_DialUpService::stateChanged);
         QSignalSpy done(s.get(), &T_DialUpService::dialFinished);
         s->S_Dial_Start("Office:PPP", "newuser", "pa:ss word");
@@ -90,6 +101,42 @@ private slots:
         QVERIFY2(args.contains("connection modify id Office:PPP pppoe.username newuser\n"), qPrintable(args));
         QVERIFY2(args.contains("--wait 90 connection up id Office:PPP passwd-file /dev/stdin\n"), qPrintable(args));
         QCOMPARE(log("stdin"), QStringLiteral("pppoe.password:pa:ss word\n"));
+    }
+
+    // A user name that NetworkManager refuses to store is told as refused.
+    void refusedUserName()
+    {
+        qputenv("NMMODFAIL", "1");
+        auto s = F_NmDialUpService_New();
+        QVERIFY(!s->F_EntryUser_Store("Office:PPP", "newuser"));
+        QVERIFY(log("args").contains("connection modify id Office:PPP pppoe.username newuser\n"));
+    }
+
+    // An nmcli that takes its time leaves the event loop running (a timer fires meanwhile) with the
+    // busy pointer; its answer is taken when it ends.
+    void slowNmcliKeepsTheLoopRunning()
+    {
+        qputenv("NMSLOW", "1");
+        auto s = F_NmDialUpService_New();
+        bool seen = false, busy = false;
+        QTimer tick;
+        tick.setInterval(20);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 id = log("pid").trimmed().toLongLong();
+            if (id <= 0)
+                return;
+            tick.stop();
+            seen = true;
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            ::kill(pid_t(id), SIGTERM);
+        });
+        tick.start();
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(s->F_Entries(), QStringList({"Office:PPP", "Mobile"}));
+        QVERIFY(seen);
+        QVERIFY(busy);
+        QVERIFY(took.elapsed() < 9000);
     }
 
     void withoutNetworkManagerThereIsNothingToDial()

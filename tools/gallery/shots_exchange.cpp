@@ -18,6 +18,7 @@ public:
     QStringList F_Entries() override { return {QStringLiteral("Clinic PPPoE"), QStringLiteral("Mobile")}; }
     QString F_EntryUser(const QString &) override { return QStringLiteral("clinic01"); }
     QString F_EntryPassword(const QString &) override { return QStringLiteral("password"); }
+    bool F_EntryUser_Store(const QString &, const QString &) override { return true; }
     void S_EntryEdit(const QString &) override {}
     void S_EntryAdd() override {}
     void S_Dial_Start(const QString &, const QString &, const QString &) override {}
