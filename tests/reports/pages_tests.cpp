@@ -246,6 +246,25 @@ private slots:
         QVERIFY(hasWordEnding(words(file, 1), kPatient));
         QCOMPARE(pdftext::pages(file), dayTablePages(g));
         QVERIFY(find(words(file, pdftext::pages(file)), "期間集計"));
+        // The table is disabled while the page is made: its cells still print the colours the
+        // enabled window shows, white where a cell has no colour of its own (the comments).
+        const T_ReportDoc &doc = FormOf<Frm_PrintPreview>().VSPrinter1;
+        double right = 0;
+        for (const T_ReportItem &it : doc.Pages().first().items)
+            if (it.kind == T_ReportItem::Cell)
+                right = std::max(right, it.rect.right());
+        QList<unsigned> printed;
+        for (const T_ReportItem &it : doc.Pages().first().items)
+            if (it.kind == T_ReportItem::Cell && it.rect.top() > 1800 && qFuzzyCompare(it.rect.right(), right)
+                && printed.size() < days)
+                printed << (it.filled ? it.backColor : 0xFFFFFFu);
+        QVERIFY(printed.size() > 20);
+        for (int k = 0; k < printed.size(); ++k) {
+            const QColor own = g.F_CellBackColor_Get(k + 2, 19);
+            const unsigned want = own.isValid() ? unsigned(own.red() | own.green() << 8 | own.blue() << 16) : 0xFFFFFFu;
+            QCOMPARE(printed.at(k), want);
+        }
+        QVERIFY(printed.contains(0xFFFFFFu));
         FormUnload<Frm_PrintPreview>();
         QVERIFY(w.isEnabled());
 
