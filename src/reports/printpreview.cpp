@@ -358,15 +358,7 @@ bool Frm_PrintPreview::F_Document_Print(const QString &printer)
         // The automatic printing asks nothing: its printouts on the PDF printer are not printed.
         if (G_AutoPrintFlg)
             return false;
-        const QString name = F_FileSave_Dialog(QString(), QString(), QStringLiteral("PDF Files (*.pdf)|*.pdf"));
-        if (name.isEmpty())
-            return false;
-        QString error;
-        if (!PS_MakePdf(name, &error)) {
-            F_MsgBox(L_F_PRINT_PREVIEW_MESSAGE_PDF_FAILED.arg(name + QStringLiteral("\r\n") + error), vbCritical);
-            return false;
-        }
-        return true;
+        return F_PdfFile_Save();
     }
     const int pages = VSPrinter1.PageCount();
     std::unique_ptr<QProgressDialog> box;
@@ -419,12 +411,17 @@ bool Frm_PrintPreview::PS_MakePdf(const QString &fileName, QString *error)
     return ok;
 }
 
-void Frm_PrintPreview::Cmd_MakePdf_Click()
+void Frm_PrintPreview::Cmd_MakePdf_Click() { F_PdfFile_Save(); }
+
+bool Frm_PrintPreview::F_PdfFile_Save()
 {
     const QString name = F_FileSave_Dialog(QString(), QString(), QStringLiteral("PDF Files (*.pdf)|*.pdf"));
     if (name.isEmpty())
-        return;
+        return false;
     QString error;
-    if (!PS_MakePdf(name, &error))
+    if (!PS_MakePdf(name, &error)) {
         F_MsgBox(L_F_PRINT_PREVIEW_MESSAGE_PDF_FAILED.arg(name + QStringLiteral("\r\n") + error), vbCritical);
+        return false;
+    }
+    return true;
 }

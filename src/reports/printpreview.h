@@ -92,5 +92,7 @@ private:
     void S_FormText_Set();
     void S_PageLabel_Update();
     void S_ZoomCaption_Set(int entry);
+    // The save dialog, then the PDF file; false when cancelled or not written (after its box).
+    bool F_PdfFile_Save();
     QStringList m_zoomTexts;
 };

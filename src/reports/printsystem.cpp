@@ -100,7 +100,7 @@ private:
     {
         // The server is read again each time: the environment may name another one since.
         cupsSetServer(nullptr);
-        return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+        return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
     }
     // The queues, without the instances of lpoptions (a name with "/"), which are no queues.
     static void forEachDest(const std::function<void(const cups_dest_t &)> &f)
