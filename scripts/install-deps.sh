@@ -3,7 +3,8 @@
 set -euo pipefail
 PKGS=(build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
       libqt6network6 libqt6printsupport6 fonts-noto-cjk fonts-ipafont-gothic fonts-wine xdg-utils
-      qt6-translations-l10n poppler-utils pkg-config mdbtools libmdb3 mdbtools-dev)
+      qt6-translations-l10n poppler-utils pkg-config mdbtools libmdb3 mdbtools-dev
+      cups-daemon cups-client cups-filters libcups2-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -95,8 +95,9 @@ bool S_AutoPrint_Exec(QStringList *notPrinted)
             missed << printoutName(n);
     };
 
-    if (G_PRINTER_NAME.isEmpty()) {
-        // Nothing can go out: no window is opened for it and no button asked one by one.
+    if (G_PRINTER_NAME.isEmpty() || F_PdfPrinter_Is(G_PRINTER_NAME)) {
+        // Nothing can go out (the PDF printer would have to ask for file names): no window is
+        // opened for it and no button asked one by one.
         for (int n = 1; n <= 12; ++n)
             if (want(n))
                 missed << printoutName(n);

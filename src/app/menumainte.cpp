@@ -10,6 +10,7 @@
 #include "patients/patientlock.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
+#include "reports/printer.h"
 #include "reports/printsystem.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
@@ -28,7 +29,8 @@ bool F_PrinterInstalled()
 {
     if (G_MenuWindowHooks().printerInstalled)
         return G_MenuWindowHooks().printerInstalled();
-    return !G_PrintSystem().DefaultPrinter().isEmpty() || !G_PrintSystem().Printers().isEmpty();
+    // The program's PDF printer counts: it is the one to choose on a PC without a queue.
+    return !G_PrintSystem().DefaultPrinter().isEmpty() || !F_Printers_Get().isEmpty();
 }
 
 Frm_MenuMainte::Frm_MenuMainte()

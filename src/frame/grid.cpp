@@ -403,7 +403,9 @@ QColor T_Grid::F_CellBackColor_Get(int row, int col) const
 
 QColor T_Grid::F_DefaultBackColor_Get(int row, int col) const
 {
-    return F_IsFixed(row, col) ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
+    // The enabled colours: a print disables the window while it reads the grid, and the report
+    // shows what the window shows.
+    return palette().color(QPalette::Active, F_IsFixed(row, col) ? QPalette::Button : QPalette::Base);
 }
 
 void T_Grid::S_CellForeColor_Set(int row1, int col1, const QColor &color, int row2, int col2)

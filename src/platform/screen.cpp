@@ -1,4 +1,5 @@
 #include "platform/screen.h"
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +62,15 @@ void S_BackColor_Set(QWidget *w, const QColor &color)
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
+    // A button paints its face from the Button role, not the Window role behind it, and the
+    // Fusion style pales that role into a near white gradient: the face is painted by a style
+    // sheet in exactly the colour, and the role holds it for those who read the colour back.
+    if (qobject_cast<QAbstractButton *>(w)) {
+        p.setColor(QPalette::Button, color);
+        w->setStyleSheet(QStringLiteral("QAbstractButton { background-color: %1; border: 1px solid #808080; padding: 0px; }"
+                                        "QAbstractButton:pressed { border: 2px inset #808080; }")
+                             .arg(color.name()));
+    }
     w->setPalette(p);
 }
 

@@ -26,5 +26,5 @@ void S_Form_Center(QWidget *w, int leftShiftTwips = 0);
 // grows so that the text is never cut (left-aligned labels to the right, right-aligned ones to the
 // left, every label downwards). For every label of `window`.
 void S_LabelsToText_Fit(QWidget *window);
-// A window's or frame's back colour.
+// A window's, frame's or button's back colour (a button's face included).
 void S_BackColor_Set(QWidget *w, const QColor &color);

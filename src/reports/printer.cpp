@@ -21,6 +21,19 @@ namespace {
 constexpr unsigned kButton = 0xFFC0C0, kBlink = 0x8080FF;
 }
 
+QString F_PdfPrinter_Name() { return L_F_PRINTER_SELECT_PDF_PRINTER_1; }
+
+bool F_PdfPrinter_Is(const QString &printer) { return !printer.isEmpty() && printer == F_PdfPrinter_Name(); }
+
+QStringList F_Printers_Get()
+{
+    QStringList printers = G_PrintSystem().Printers();
+    // A queue that happens to bear the same name is the queue: one entry, and it prints.
+    if (!F_PdfPrinter_Name().isEmpty() && !printers.contains(F_PdfPrinter_Name()))
+        printers << F_PdfPrinter_Name();
+    return printers;
+}
+
 void S_Printer_Load()
 {
     QSqlQuery q(G_Db);
@@ -34,7 +47,7 @@ void S_Printer_Load()
         return;
     }
     G_PRINTER_NAME = stored;
-    if (!G_PrintSystem().Printers().contains(stored)) {
+    if (!F_Printers_Get().contains(stored)) {
         F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_12, vbOKOnly | vbExclamation);
         G_PRINTER_NAME.clear();
     }
@@ -46,7 +59,7 @@ void S_PrinterCombo_Fill(QWidget *window)
     if (!combo)
         return;
     combo->clear();
-    const QStringList printers = G_PrintSystem().Printers();
+    const QStringList printers = F_Printers_Get();
     int chosen = -1;
     for (int i = 0; i < printers.size(); ++i) {
         combo->addItem(printers.at(i));

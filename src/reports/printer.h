@@ -1,6 +1,7 @@
 #pragma once
 // The printer every report uses, stored in the database, and the window to choose it.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -9,10 +10,16 @@ class QPushButton;
 class QTimer;
 
 extern QString G_PRINTER_NAME;
-// Reads the chosen printer; falls back to the system's default printer. A stored printer that is
+// The printers a report can go to: the print system's queues, then the program's own PDF printer
+// (its name from the texts), which writes the report to a file asked for at print time, so that a
+// PC without any queue still previews and saves reports.
+QStringList F_Printers_Get();
+QString F_PdfPrinter_Name();
+bool F_PdfPrinter_Is(const QString &printer);
+// Reads the chosen printer; falls back to the system's default printer (never the PDF printer). A stored printer that is
 // no longer installed is announced once and leaves no printer chosen.
 void S_Printer_Load();
-// Fills the window's printer list (its combo box named Cbo_Printer) with the installed printers
+// Fills the window's printer list (its combo box named Cbo_Printer) with F_Printers_Get()
 // and selects the chosen one, else the default printer.
 void S_PrinterCombo_Fill(QWidget *window);
 // Stores G_PRINTER_NAME; false (after the error box) when the database refused it, the stored

@@ -180,6 +180,7 @@ void T_PreviewView::mousePressEvent(QMouseEvent *e)
         if (rects.at(i).contains(e->pos())) {
             m_page = i;
             S_Zoom_Set(WholePage);
+            emit zoomChanged(WholePage);
             emit pageChanged(m_page);
             return;
         }
@@ -228,6 +229,7 @@ Frm_PrintPreview::Frm_PrintPreview()
     connect(Cmd_PagePrev, &QPushButton::clicked, this, [this] { S_Page_Turn(-1); });
     connect(Cmd_PageNext, &QPushButton::clicked, this, [this] { S_Page_Turn(1); });
     connect(View, &T_PreviewView::pageChanged, this, [this] { S_PageLabel_Update(); });
+    connect(View, &T_PreviewView::zoomChanged, this, [this](int zoom) { S_ZoomCaption_Set(zoom); });
 
     // Load.
     S_FormText_Set();
@@ -273,6 +275,11 @@ void Frm_PrintPreview::S_FormText_Set()
 void Frm_PrintPreview::S_Zoom_Choose(int entry)
 {
     View->S_Zoom_Set(T_PreviewView::Zoom(qBound(0, entry, 3)));
+    S_ZoomCaption_Set(entry);
+}
+
+void Frm_PrintPreview::S_ZoomCaption_Set(int entry)
+{
     QString text = m_zoomTexts.value(entry);
     // The menu's access-key marks are not shown on the button ("&&" stands for "&").
     text.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
@@ -347,6 +354,12 @@ void Frm_PrintPreview::Cmd_Close_Click() { close(); }
 
 bool Frm_PrintPreview::F_Document_Print(const QString &printer)
 {
+    if (F_PdfPrinter_Is(printer)) {
+        // The automatic printing asks nothing: its printouts on the PDF printer are not printed.
+        if (G_AutoPrintFlg)
+            return false;
+        return F_PdfFile_Save();
+    }
     const int pages = VSPrinter1.PageCount();
     std::unique_ptr<QProgressDialog> box;
     if (qobject_cast<QApplication *>(QCoreApplication::instance()) && isVisible()) {
@@ -370,8 +383,12 @@ bool Frm_PrintPreview::F_Document_Print(const QString &printer)
     });
     const bool cancelled = box && box->wasCanceled();
     box.reset();
-    if (!ok && !cancelled)
-        F_MsgBox(L_F_PRINT_PREVIEW_MESSAGE_PRINT_FAILED.arg(printer), vbCritical);
+    // The print system's own reason goes under the message, where it says more than the name.
+    // The automatic printing runs unattended and names what did not print in its one message.
+    if (!ok && !cancelled && !G_AutoPrintFlg)
+        F_MsgBox(L_F_PRINT_PREVIEW_MESSAGE_PRINT_FAILED.arg(printer)
+                     + (error.isEmpty() || error == printer ? QString() : QStringLiteral("\r\n") + error),
+                 vbCritical);
     return ok;
 }
 
@@ -394,12 +411,17 @@ bool Frm_PrintPreview::PS_MakePdf(const QString &fileName, QString *error)
     return ok;
 }
 
-void Frm_PrintPreview::Cmd_MakePdf_Click()
+void Frm_PrintPreview::Cmd_MakePdf_Click() { F_PdfFile_Save(); }
+
+bool Frm_PrintPreview::F_PdfFile_Save()
 {
     const QString name = F_FileSave_Dialog(QString(), QString(), QStringLiteral("PDF Files (*.pdf)|*.pdf"));
     if (name.isEmpty())
-        return;
+        return false;
     QString error;
-    if (!PS_MakePdf(name, &error))
+    if (!PS_MakePdf(name, &error)) {
         F_MsgBox(L_F_PRINT_PREVIEW_MESSAGE_PDF_FAILED.arg(name + QStringLiteral("\r\n") + error), vbCritical);
+        return false;
+    }
+    return true;
 }

@@ -31,14 +31,19 @@ public:
     void S_Document_Changed();
 signals:
     void pageChanged(int page);
+    // A zoom the view chose itself (a thumbnail clicked opens its page whole).
+    void zoomChanged(int zoom);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *) override;
 
-private:
+public:
+    // Where each shown page stands in the view.
     QVector<QRect> layoutPages() const;
+
+private:
     const T_ReportDoc &m_doc;
     Zoom m_zoom = WholePage;
     int m_page = 0;
@@ -66,7 +71,8 @@ public:
     // Shows the ended document from its first page.
     void S_Document_Show();
     // Prints the document on `printer` with the set copies, with the printing box; an error box
-    // and false when the printer cannot take it.
+    // and false when the printer refuses the job or cannot take it. The PDF printer asks for the
+    // file name instead (false when cancelled), and prints nothing during the automatic printing.
     bool F_Document_Print(const QString &printer);
     // Writes the document as a PDF file without asking; false (and `error`) when it could not.
     bool PS_MakePdf(const QString &fileName, QString *error = nullptr);
@@ -85,5 +91,8 @@ protected:
 private:
     void S_FormText_Set();
     void S_PageLabel_Update();
+    void S_ZoomCaption_Set(int entry);
+    // The save dialog, then the PDF file; false when cancelled or not written (after its box).
+    bool F_PdfFile_Save();
     QStringList m_zoomTexts;
 };

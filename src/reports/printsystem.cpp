@@ -7,9 +7,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -34,37 +34,97 @@ bool renderPages(const T_ReportDoc &doc, QPagedPaintDevice &device, QPainter &pa
     return true;
 }
 
+// CUPS through libcups, on the server the environment names (CUPS_SERVER, client.conf). The
+// document goes as the same colour PDF that a saved file holds, so paper and file agree; the
+// job's fate is what the server answers, never what the local rendering thought.
 class T_CupsPrintSystem : public T_PrintSystem {
 public:
-    QStringList Printers() override { return QPrinterInfo::availablePrinterNames(); }
-    QString DefaultPrinter() override { return QPrinterInfo::defaultPrinterName(); }
+    QStringList Printers() override
+    {
+        QStringList names;
+        forEachDest([&](const cups_dest_t &d) { names << QString::fromUtf8(d.name); });
+        return names;
+    }
+    QString DefaultPrinter() override
+    {
+        QString name;
+        forEachDest([&](const cups_dest_t &d) {
+            if (d.is_default)
+                name = QString::fromUtf8(d.name);
+        });
+        return name;
+    }
     bool Submit(const T_ReportDoc &doc, const QString &printer, int copies, const QString &docName, QString *error,
                 const std::function<bool(int)> &page) override
     {
-        QPrinter p(QPrinter::HighResolution);
-        p.setPrinterName(printer);
-        if (!p.isValid() || p.printerName() != printer) {
+        auto fail = [&](const QString &why) {
             if (error)
-                *error = printer;
+                *error = why;
             return false;
-        }
-        p.setFullPage(true);
-        p.setPageLayout(a4Layout(doc));
-        p.setCopyCount(qMax(1, copies));
-        p.setDocName(docName);
-        QPainter painter;
-        if (!painter.begin(&p)) {
-            if (error)
-                *error = printer;
-            return false;
-        }
-        const bool all = renderPages(doc, p, painter, page);
-        if (!all)
-            p.abort();
-        const bool ended = painter.end();
-        if ((!all || !ended) && error)
-            *error = printer;
-        return all && ended;
+        };
+        QByteArray pdf;
+        QString why;
+        if (!F_ReportPdf_Make(doc, &pdf, &why, page))
+            return fail(why);
+        http_t *http = connectServer();
+        if (!http)
+            return fail(QString::fromUtf8(cupsLastErrorString()));
+        const QByteArray name = printer.toUtf8(), title = docName.toUtf8();
+        int num = 0;
+        cups_option_t *options = nullptr;
+        num = cupsAddOption("copies", QByteArray::number(qBound(1, copies, 99)).constData(), num, &options);
+        // The pages are A4; a queue set up for Letter would otherwise shrink them to fit.
+        num = cupsAddOption("media", "A4", num, &options);
+        if (isColour(http, name))
+            num = cupsAddOption("print-color-mode", "color", num, &options);
+        const int job = cupsCreateJob(http, name.constData(), title.constData(), num, options);
+        cupsFreeOptions(num, options);
+        bool ok = job > 0;
+        if (ok)
+            ok = cupsStartDocument(http, name.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
+                 == HTTP_STATUS_CONTINUE;
+        if (ok)
+            ok = cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+        if (job > 0)
+            ok = cupsFinishDocument(http, name.constData()) <= IPP_STATUS_OK_EVENTS_COMPLETE && ok;
+        if (!ok)
+            why = QString::fromUtf8(cupsLastErrorString());
+        if (!ok && job > 0)
+            cupsCancelJob2(http, name.constData(), job, 0);
+        httpClose(http);
+        return ok || fail(why.isEmpty() ? printer : why);
+    }
+
+private:
+    static http_t *connectServer()
+    {
+        // The server is read again each time: the environment may name another one since.
+        cupsSetServer(nullptr);
+        return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
+    }
+    // The queues, without the instances of lpoptions (a name with "/"), which are no queues.
+    static void forEachDest(const std::function<void(const cups_dest_t &)> &f)
+    {
+        http_t *http = connectServer();
+        if (!http)
+            return;
+        cups_dest_t *dests = nullptr;
+        const int n = cupsGetDests2(http, &dests);
+        for (int i = 0; i < n; ++i)
+            if (!dests[i].instance)
+                f(dests[i]);
+        cupsFreeDests(n, dests);
+        httpClose(http);
+    }
+    static bool isColour(http_t *http, const QByteArray &printer)
+    {
+        cups_dest_t *dests = nullptr;
+        const int n = cupsGetDests2(http, &dests);
+        const cups_dest_t *d = cupsGetDest(printer.constData(), nullptr, n, dests);
+        const char *type = d ? cupsGetOption("printer-type", d->num_options, d->options) : nullptr;
+        const bool colour = type && (QByteArray(type).toUInt() & CUPS_PRINTER_COLOR);
+        cupsFreeDests(n, dests);
+        return colour;
     }
 };
 
@@ -85,10 +145,9 @@ T_PrintSystem &G_PrintSystem()
 
 void S_PrintSystem_Set(std::unique_ptr<T_PrintSystem> system) { slot() = std::move(system); }
 
-bool F_ReportPdf_Write(const T_ReportDoc &doc, const QString &path, QString *error)
+bool F_ReportPdf_Make(const T_ReportDoc &doc, QByteArray *bytes, QString *error,
+                      const std::function<bool(int)> &page)
 {
-    // The whole file is made in memory first: the writer does not report a short write, so the
-    // bytes are then written in one piece and counted before the file takes the name.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     bool ok = true;
@@ -99,16 +158,29 @@ bool F_ReportPdf_Write(const T_ReportDoc &doc, const QString &path, QString *err
         writer.setTitle(doc.DocName);
         writer.setCreator(QStringLiteral("Tamrex Kelvane"));
         QPainter painter;
-        ok = painter.begin(&writer) && renderPages(doc, writer, painter, {});
+        ok = painter.begin(&writer) && renderPages(doc, writer, painter, page);
         ok = (!painter.isActive() || painter.end()) && ok;
     }
     if (!ok) {
+        if (error)
+            *error = QString();
+        return false;
+    }
+    *bytes = pdf.data();
+    return true;
+}
+
+bool F_ReportPdf_Write(const T_ReportDoc &doc, const QString &path, QString *error)
+{
+    // The whole file is made in memory first: the writer does not report a short write, so the
+    // bytes are then written in one piece and counted before the file takes the name.
+    QByteArray bytes;
+    if (!F_ReportPdf_Make(doc, &bytes, error, {})) {
         if (error)
             *error = path;
         return false;
     }
     QSaveFile file(path);
-    const QByteArray &bytes = pdf.data();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         if (error)
             *error = file.errorString();

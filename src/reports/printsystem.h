@@ -1,6 +1,7 @@
 #pragma once
 // The machine's printers and print jobs, behind one interface: the program talks to CUPS through
-// Qt; tests and the gallery use a stand-in that writes each job as a PDF file.
+// libcups; tests and the gallery use a stand-in that writes each job as a PDF file.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,7 +16,8 @@ public:
     virtual QStringList Printers() = 0;
     virtual QString DefaultPrinter() = 0;
     // Prints the document's pages on `printer`. `page` is told each page number before it goes
-    // out and returns false to cancel. False with `error` set when the job could not be made.
+    // out and returns false to cancel. True only when the printer took the job; false with
+    // `error` set (the print system's reason, else the printer) when it was refused or failed.
     virtual bool Submit(const T_ReportDoc &doc, const QString &printer, int copies, const QString &docName,
                         QString *error, const std::function<bool(int page)> &page = {}) = 0;
 };
@@ -24,6 +26,10 @@ T_PrintSystem &G_PrintSystem();
 // Puts another print system in place (nullptr: the machine's own again).
 void S_PrintSystem_Set(std::unique_ptr<T_PrintSystem> system);
 
+// The document as a PDF in memory, in colour. `page` as for Submit; false when cancelled or when
+// the writer failed.
+bool F_ReportPdf_Make(const T_ReportDoc &doc, QByteArray *bytes, QString *error,
+                      const std::function<bool(int page)> &page = {});
 // Writes the document as a PDF file. Nothing is left at `path` when it fails: the file is written
 // beside it and moved into place only when complete. `error` says why it failed.
 bool F_ReportPdf_Write(const T_ReportDoc &doc, const QString &path, QString *error);

@@ -236,6 +236,9 @@ private slots:
                                                    << QList<int>{4} << QList<int>{9, 10, 11, 12} << 0;
         QTest::newRow("no printer") << "100100000001" << "" << false << "no printer" << QList<int>{}
                                     << QList<int>{1, 4, 12} << 0;
+        // A PC without a queue, the program's PDF printer chosen: made as with any printer.
+        QTest::newRow("PDF printer only") << "100100000001" << "" << false << "PDF printer" << QList<int>{1, 4, 12}
+                                          << QList<int>{} << 0;
     }
     void kindWithoutPage()
     {
@@ -252,6 +255,12 @@ private slots:
             QVERIFY(RecordsDb::exec("DELETE FROM DATA_HINKAI WHERE PATIENT_ID = ?", {kSampleD}));
         if (condition == "no printer")
             G_PRINTER_NAME.clear();
+        if (condition == "PDF printer") {
+            G_PRINTER_NAME = F_PdfPrinter_Name();
+            auto none = std::make_unique<T_PrintSystemStandIn>(QStringList{}, QString(), jobs.path());
+            printer = none.get();
+            S_PrintSystem_Set(std::move(none));
+        }
         // Earlier files of the missing kinds must not be sent in their place.
         QVERIFY(QDir().mkpath(F_AttachFolder_Get(kSampleD)));
         for (int k : missing) {

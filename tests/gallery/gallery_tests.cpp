@@ -113,6 +113,25 @@ private slots:
         QVERIFY(pixels::near(img, name, bar, 40) > 300);
     }
 
+    // The printer window's and the preview's buttons show their light blue face, not the
+    // style's grey.
+    void printButtonColours_data() { languages_data(); }
+    void printButtonColours()
+    {
+        QFETCH(QString, language);
+        const QColor face = F_VbColor(0xFFC0C0);
+        const auto share = [&](const QImage &img, const QRect &r) {
+            return double(pixels::near(img, r, face, 4)) / (r.width() * r.height());
+        };
+        const QImage choice = picture("Frm_PrinterSelect", language);
+        for (const QRect &r : {F_TwipsRect(3000, 1080, 1800, 375), F_TwipsRect(4815, 1080, 1800, 375)})
+            QVERIFY2(share(choice, r) > 0.5, qPrintable(QString::number(share(choice, r))));
+        const QImage preview = picture("Frm_PrintPreview", language);
+        const int b = F_Twips(1800);
+        const QRect close(preview.width() - (b + F_Twips(15)) - F_Twips(180), F_Twips(60), b, F_Twips(375));
+        QVERIFY2(share(preview, close) > 0.5, qPrintable(QString::number(share(preview, close))));
+    }
+
     // The locked station shows its lock picture and the transfer steps (blue ink) in every language.
     void lockScreen_data() { languages_data(); }
     void lockScreen()

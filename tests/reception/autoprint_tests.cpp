@@ -5,6 +5,7 @@
 #include "app/autoprint.h"
 #include "app/linkseams.h"
 #include "app/windows.h"
+#include "common/cupsserver.h"
 #include "common/recordsfixture.h"
 #include "comparison/histogram.h"
 #include "comparison/jikancompare.h"
@@ -19,6 +20,8 @@
 #include "graphs/smbggraphall.h"
 #include "meterlink/linkrig.h"
 #include "meterlink/notices.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
 #include "readings/hinkaidatadisp.h"
 #include "reception/datareceive2.h"
 #include "reception/recvsave.h"
@@ -203,11 +206,19 @@ private slots:
         QVERIFY(!Frm_TimerMsg::s_shown.join("\n").contains(L_F_DATA_RECEIVE_2_MESSAGE_NOT_PRINTED));
     }
 
-    // No printer on the machine: no job, no window opened, the save's message names every
-    // chosen printout.
+    // No printer on the machine, or only the program's PDF printer (which would have to ask):
+    // no job, no window opened, nothing asked, the save's message names every chosen printout.
+    void withoutPrinter_data()
+    {
+        QTest::addColumn<bool>("pdfPrinter");
+        QTest::newRow("no printer") << false;
+        QTest::newRow("PDF printer") << true;
+    }
     void withoutPrinter()
     {
-        G_PRINTER_NAME.clear();
+        QFETCH(bool, pdfPrinter);
+        G_PRINTER_NAME = pdfPrinter ? F_PdfPrinter_Name() : QString();
+        FileDialogScript::begin();
         G_RETURN_PRINT_2 = "000100010000";
         LinkRig link;
         S_LinkSeams_Install(); // the rig starts with empty link hooks
@@ -220,6 +231,44 @@ private slots:
         QCOMPARE(openGraphWindows(), QStringList());
         QCOMPARE(disabledWindows(), QStringList());
         QCOMPARE(G_PRINT_PREVIEW, QStringLiteral("1"));
+        QVERIFY(FileDialogScript::asked().isEmpty());
+        FileDialogScript::end();
+    }
+
+    // A CUPS queue that rejects jobs: every printout sent to it counts as not printed and is
+    // named in the one list, with no box per job; the windows are gone and none disabled. The
+    // day table's own direct print on it shows the print-failed box and gives the table back.
+    void refusingQueue()
+    {
+        CupsServer cups;
+        const QString why = cups.start();
+        QVERIFY2(why.isEmpty(), qPrintable("The test's own CUPS server did not start: " + why));
+        S_PrintSystem_Set(nullptr);
+        G_PRINTER_NAME = "Refuse";
+        G_TERM_ID = QStringLiteral("PC-01"); // the day table locks the patient for this terminal
+        S_CurrentPatient_Load(kPatient);
+        G_LastMeasDate = F_LastMeasDay_Get(kPatient);
+        G_RETURN_PRINT_2 = "000110000001";
+        const int boxes = MsgBoxScript::shown().size();
+        QStringList missed;
+        QVERIFY(!S_AutoPrint_Exec(&missed));
+        QCOMPARE(missed, QStringList({L_F_EDIT_MASTER_INF_CHK_MAIL_ATTACH_04, L_F_EDIT_MASTER_INF_CHK_MAIL_ATTACH_05,
+                                      L_F_EDIT_MASTER_INF_CHK_MAIL_ATTACH_12}));
+        QVERIFY2(MsgBoxScript::shown().size() == boxes, qPrintable(MsgBoxScript::shown().value(boxes).text));
+        QCOMPARE(openGraphWindows(), QStringList());
+        QCOMPARE(disabledWindows(), QStringList());
+
+        G_PRINT_PREVIEW = "0";
+        auto *day = qobject_cast<Frm_SmbgDataDisp *>(G_MenuWindowHooks().dayTable());
+        QVERIFY(day);
+        QVERIFY(!day->Cmd_Print_Click());
+        QCOMPARE(MsgBoxScript::shown().size(), boxes + 1);
+        QVERIFY(MsgBoxScript::shown().last().text.startsWith(L_F_PRINT_PREVIEW_MESSAGE_PRINT_FAILED.arg("Refuse")));
+        QVERIFY(day->isEnabled());
+        QVERIFY(!FormLoaded<Frm_PrintPreview>());
+        FormUnload<Frm_SmbgDataDisp>();
+        QVERIFY(cups.waitIdle());
+        QVERIFY(cups.completed().isEmpty());
     }
 
     // A page failing half-way: the others still print, the failed one is named, and every window

@@ -14,6 +14,7 @@
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
 #include "platform/clock.h"
+#include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "readings/hinkaidata.h"
 #include "readings/hinkaidatadisp.h"
@@ -246,6 +247,25 @@ private slots:
         QVERIFY(hasWordEnding(words(file, 1), kPatient));
         QCOMPARE(pdftext::pages(file), dayTablePages(g));
         QVERIFY(find(words(file, pdftext::pages(file)), "期間集計"));
+        // The table is disabled while the page is made: its cells still print the colours the
+        // enabled window shows, white where a cell has no colour of its own (the comments).
+        const T_ReportDoc &doc = FormOf<Frm_PrintPreview>().VSPrinter1;
+        double right = 0;
+        for (const T_ReportItem &it : doc.Pages().first().items)
+            if (it.kind == T_ReportItem::Cell)
+                right = std::max(right, it.rect.right());
+        QList<unsigned> printed;
+        for (const T_ReportItem &it : doc.Pages().first().items)
+            if (it.kind == T_ReportItem::Cell && it.rect.top() > 1800 && qFuzzyCompare(it.rect.right(), right)
+                && printed.size() < days)
+                printed << (it.filled ? it.backColor : 0xFFFFFFu);
+        QVERIFY(printed.size() > 20);
+        for (int k = 0; k < printed.size(); ++k) {
+            const QColor own = g.F_CellBackColor_Get(k + 2, 19);
+            const unsigned want = own.isValid() ? unsigned(own.red() | own.green() << 8 | own.blue() << 16) : 0xFFFFFFu;
+            QCOMPARE(printed.at(k), want);
+        }
+        QVERIFY(printed.contains(0xFFFFFFu));
         FormUnload<Frm_PrintPreview>();
         QVERIFY(w.isEnabled());
 
@@ -436,6 +456,39 @@ private slots:
         // The button prints again.
         w->Cmd_Print[(page % 3)]->click();
         QVERIFY(FormLoaded<Frm_PrintPreview>());
+    }
+
+    // A PC without a queue, the PDF printer chosen: the day table, the readings report and the
+    // three analysis pages print directly into the files the save dialog names, each whole, and
+    // every window comes back.
+    void pdfPrinterWithoutQueues()
+    {
+        S_PrintSystem_Set(std::make_unique<T_PrintSystemStandIn>(QStringList{}, QString(), out->path()));
+        G_PRINTER_NAME = F_PdfPrinter_Name();
+        G_PRINT_PREVIEW = "0";
+        FileDialogScript::begin();
+        Frm_SmbgDataDisp &day = dayTable();
+        G_AutoPrintFlg = false; // a person prints here: the PDF printer may ask
+        auto printed = [&](const QString &name, const std::function<void()> &press) {
+            const QString file = out->filePath(name + ".pdf");
+            FileDialogScript::answer(file);
+            press();
+            return QFileInfo::exists(file) && pdftext::pages(file) >= 1 && allText(file).contains(kPatient);
+        };
+        QVERIFY(printed("daytable", [&] { day.Cmd_Print_Click(); }));
+        QVERIFY(F_HinkaiDataDisp_Open());
+        Frm_HinkaiDataDisp &r = FormOf<Frm_HinkaiDataDisp>();
+        QVERIFY(printed("readings", [&] { r.Cmd_Print_Click(); }));
+        day.Cmd_SMBGGraphAll_Click();
+        QVERIFY(FormLoaded<Frm_SmbgGraphGluAll>());
+        Frm_SmbgGraphGluAll &all = FormOf<Frm_SmbgGraphGluAll>();
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(printed(QStringLiteral("analysis%1").arg(k), [&] { all.Cmd_Print[k]->click(); }), qPrintable(QString::number(k)));
+        QCOMPARE(FileDialogScript::asked().size(), 5);
+        QVERIFY(!FormLoaded<Frm_PrintPreview>());
+        QVERIFY(day.isEnabled() && r.isEnabled() && all.isEnabled());
+        FileDialogScript::end();
+        G_AutoPrintFlg = true;
     }
 
     // A page that cannot be made (the by-time-of-day page reads the day table's summary, and the

@@ -6,11 +6,14 @@
 #include "common/recordsfixture.h"
 #include "common/testkit.h"
 #include "frame/canvas.h"
+#include "frame/globals.h"
 #include "frame/language.h"
 #include "graphs/analysisform.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
 #include "records/config.h"
 #include "records/types.h"
 #include "records/zones.h"
@@ -189,8 +192,18 @@ private slots:
         zoom.at(2)->trigger();
         QCOMPARE(w.View->F_Zoom_Get(), T_PreviewView::TwoPages);
 
+        // A thumbnail clicked opens its page whole, and the zoom button says so.
+        zoom.at(3)->trigger();
+        w.resize(1200, 900);
+        const QVector<QRect> thumbs = w.View->layoutPages();
+        QCOMPARE(thumbs.size(), 2);
+        QTest::mouseClick(w.View, Qt::LeftButton, {}, thumbs.at(1).center());
+        QCOMPARE(w.View->F_Zoom_Get(), T_PreviewView::WholePage);
+        QCOMPARE(w.Cmd_Zoom->text(), QStringLiteral("ページ全体(P) ▾"));
+        QCOMPARE(w.Lbl_Page->text(), QStringLiteral("2 / 2"));
+
         // Another printer for this print only.
-        QCOMPARE(w.Cbo_Printer->count(), 3);
+        QCOMPARE(w.Cbo_Printer->count(), 4);
         QCOMPARE(w.Cbo_Printer->currentText(), QStringLiteral("Office"));
         w.Cbo_Printer->setCurrentIndex(2);
         w.Cmd_Print->click();
@@ -238,15 +251,15 @@ private slots:
     // The printer choice: the list, the default, the save and what it survives.
     void printerChoice()
     {
-        // No printers at all: nothing chosen, no box at start-up; the list says so.
+        // No queue at all: nothing chosen, no box at start-up; the list holds the PDF printer.
         standIn({}, QString());
         S_Printer_Load();
         QVERIFY(G_PRINTER_NAME.isEmpty());
         QVERIFY(MsgBoxScript::shown().isEmpty());
         Frm_PrinterSelect &empty = FormOf<Frm_PrinterSelect>();
-        QCOMPARE(MsgBoxScript::shown().last().text, L_C_MDL_MESSAGE_MESSAGE_11);
-        empty.Cmd_Save->click(); // nothing selected: nothing happens
-        QVERIFY(FormLoaded<Frm_PrinterSelect>());
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(empty.Cbo_Printer->count(), 1);
+        QCOMPARE(empty.Cbo_Printer->currentText(), F_PdfPrinter_Name());
         FormUnload<Frm_PrinterSelect>();
 
         const QStringList names = {"Office", "Ward's Laser", "受付プリンタ Ünïcode"};
@@ -255,7 +268,7 @@ private slots:
             S_Printer_Load();
             QCOMPARE(G_PRINTER_NAME, QStringLiteral("Office")); // nothing stored yet: the default
             Frm_PrinterSelect &w = FormOf<Frm_PrinterSelect>();
-            QCOMPARE(w.Cbo_Printer->count(), 3);
+            QCOMPARE(w.Cbo_Printer->count(), 4);
             QVERIFY(!w.m_blnChanged);
             w.Cbo_Printer->setCurrentIndex(names.indexOf(name));
             emit w.Cbo_Printer->activated(names.indexOf(name));
@@ -294,6 +307,78 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(FormLoaded<Frm_PrinterSelect>());
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_01);
+    }
+
+    // A PC without a queue, the PDF printer chosen: start-up leaves it to the user; once saved,
+    // reports preview as with a printer, and Print there and a direct print ask for the file
+    // (cancelled: not printed, windows back); the automatic printing is never asked.
+    void pdfPrinter()
+    {
+        standIn({}, QString());
+        S_Printer_Load();
+        QVERIFY(G_PRINTER_NAME.isEmpty());
+        Frm_PrinterSelect &choose = FormOf<Frm_PrinterSelect>();
+        emit choose.Cbo_Printer->activated(0);
+        choose.Cmd_Save->click();
+        QCoreApplication::processEvents();
+        G_PRINTER_NAME.clear();
+        S_Printer_Load();
+        QCOMPARE(G_PRINTER_NAME, F_PdfPrinter_Name());
+        QCOMPARE(MsgBoxScript::shown().last().text, L_C_MDL_MESSAGE_MESSAGE_13);
+
+        QVERIFY(F_Print_Run("Frm_SmbgDataDisp", [] { return page(0, 2); }));
+        Frm_PrintPreview &w = FormOf<Frm_PrintPreview>();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Cbo_Printer->currentText(), F_PdfPrinter_Name());
+        const QString printed = out->filePath("printed.pdf");
+        FileDialogScript::answer(printed);
+        w.Cmd_Print->click();
+        QCOMPARE(pages(printed), 2);
+        QCOMPARE(FileDialogScript::asked().last().kind, QStringLiteral("save"));
+        const int boxes = MsgBoxScript::shown().size();
+        w.Cmd_Print->click(); // the dialog cancelled
+        QCOMPARE(MsgBoxScript::shown().size(), boxes);
+        FormUnload<Frm_PrintPreview>();
+
+        FakeWindow day;
+        S_PrintWindow_Register("Frm_SmbgDataDisp", [&] { return &day; });
+        G_PRINT_PREVIEW = "0";
+        const QString direct = out->filePath("direct.pdf");
+        FileDialogScript::answer(direct);
+        QVERIFY(F_Print_Run("Frm_SmbgDataDisp", [] { return page(1, 1); }));
+        QVERIFY(run("pdfinfo", {direct}).contains(QRegularExpression("Page size:\\s+595 x 842")));
+        QVERIFY(!F_Print_Run("Frm_SmbgDataDisp", [] { return page(1, 1); })); // cancelled
+        QVERIFY(day.isEnabled());
+        QVERIFY(!FormLoaded<Frm_PrintPreview>());
+        const int asked = FileDialogScript::asked().size();
+        G_AutoPrintFlg = true;
+        QVERIFY(!F_Print_Run("Frm_SmbgDataDisp", [] { return page(1, 1); }));
+        G_AutoPrintFlg = false;
+        QCOMPARE(FileDialogScript::asked().size(), asked);
+        QCOMPARE(MsgBoxScript::shown().size(), boxes);
+        QVERIFY(printers->Jobs.isEmpty());
+        S_PrintWindow_Register("Frm_SmbgDataDisp", {});
+    }
+
+    // A changed choice blinks Save between its two colours, which its face shows; an unchanged
+    // one leaves it alone.
+    void saveBlinks()
+    {
+        Frm_PrinterSelect &w = FormOf<Frm_PrinterSelect>();
+        const QColor plain = F_VbColor(0xFFC0C0), blink = F_VbColor(0x8080FF);
+        auto face = [&] { return w.Cmd_Save->grab().toImage().pixelColor(w.Cmd_Save->width() / 2, 3); };
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+        };
+        QVERIFY2(near(face(), plain), qPrintable(face().name()));
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->palette().color(QPalette::Button), plain);
+        emit w.Cbo_Printer->activated(1);
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->palette().color(QPalette::Button), blink);
+        QVERIFY2(near(face(), blink), qPrintable(face().name()));
+        w.Timer1_Timer();
+        QCOMPARE(w.Cmd_Save->palette().color(QPalette::Button), plain);
     }
 
     // Every caller's windows are held while its report stands and given back exactly once when

@@ -88,6 +88,16 @@ QWidget *printerSelect()
     return &w;
 }
 
+// A PC without any queue: the printer choice offers the program's PDF printer alone.
+QWidget *printerSelectPdfOnly()
+{
+    S_PrintSystem_Set(std::make_unique<T_PrintSystemStandIn>(QStringList{}, QString(), QDir::tempPath()));
+    G_PRINTER_NAME.clear();
+    Frm_PrinterSelect &w = FormOf<Frm_PrinterSelect>();
+    w.show();
+    return &w;
+}
+
 } // namespace
 
 KELVANE_GALLERY_SHOT(printPreview, {"Frm_PrintPreview", preview, [] {
@@ -98,3 +108,7 @@ KELVANE_GALLERY_SHOT(printerSelect, {"Frm_PrinterSelect", printerSelect, [] {
                                          FormUnload<Frm_PrinterSelect>();
                                          S_PrintSystem_Set(nullptr);
                                      }});
+KELVANE_GALLERY_SHOT(printerSelectPdfOnly, {"Frm_PrinterSelect_pdfonly", printerSelectPdfOnly, [] {
+                                                FormUnload<Frm_PrinterSelect>();
+                                                S_PrintSystem_Set(nullptr);
+                                            }});
