@@ -70,41 +70,43 @@ void S_CompareLegend_Draw(T_DrawCanvas &canvas, short circle, short square, shor
 {
     const bool pl = G_Language == QLatin1String("Polish");
     double x, y;
+    const T_LegendScope legend(canvas);
     S_GluCaption_Draw(canvas);
-    S_GraphText_Put(canvas, pl ? 5100 : 5800, 110, L_C_COMMON_BEFORE_FOOD_1, 0);
+    // Each text ends before its sample, however long the language's word is.
     x = 6240, y = 190;
+    S_LegendText_Put(canvas, pl ? 5100 : 5800, 110, L_C_COMMON_BEFORE_FOOD_1, x - circle);
     S_Mark_Circle(canvas, x, y, circle, GraphBeforeMeal);
-    S_GraphText_Put(canvas, pl ? 5100 : 5800, 310, L_C_COMMON_AFTER_FOOD_1, 0);
     x = 6250, y = 389;
+    S_LegendText_Put(canvas, pl ? 5100 : 5800, 310, L_C_COMMON_AFTER_FOOD_1, x - square);
     S_Mark_Square(canvas, x, y, square, GraphAfterMeal);
-    S_GraphText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
     x = 6950, y = 165;
+    S_LegendText_Put(canvas, pl ? 6350 : 6500, 110, L_F_SMBG_DATA_DISP_D_COL1_08_1, x - triangle);
     S_Mark_Triangle(canvas, x, y, triangle, GraphLateNight);
     if (trend) {
-        S_GraphText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
+        S_LegendText_Put(canvas, pl ? 7150 : 7300, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, pl ? 8300 : 8100);
         S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 175, 8500, 175, GraphTrend);
     }
-    S_GraphText_Put(canvas, pl ? 7000 : 7300, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+    S_LegendText_Put(canvas, pl ? 7000 : 7300, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, pl ? 8300 : 8100);
     S_ThickLine_Draw(canvas, pl ? 8300 : 8100, 385, 8500, 385, GraphAverage);
 }
 
-T_CompareForm::T_CompareForm(int height, int canvasTop, QWidget *parent) : QWidget(parent), m_canvasTop(canvasTop)
+T_GraphWindow::T_GraphWindow(int width, int height, QPoint header, int printLeft, QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
-    setFixedSize(F_Twips(12795), F_Twips(height));
+    setFixedSize(F_Twips(width), F_Twips(height));
     setAutoFillBackground(true);
     S_BackColor_Set(this, Qt::white);
-
-    auto label = [&](QWidget *parent, int l, int t, int w, int h) {
-        auto *x = new QLabel(parent);
-        place(x, l, t, w, h);
+    auto label = [&](int l, int t, int w) {
+        auto *x = new QLabel(this);
+        place(x, l, t, w, 210);
         return x;
     };
-    Lbl_Patient01 = label(this, 150, 165, 360, 210);
-    Lbl_PatientID = label(this, 525, 150, 1590, 210);
-    Lbl_Patient02 = label(this, 2280, 150, 780, 210);
-    Lbl_PatientNM = label(this, 3060, 150, 2490, 210);
+    const int x = header.x(), y = header.y();
+    Lbl_Patient01 = label(x, y + 15, 360);
+    Lbl_PatientID = label(x + 375, y, 1590);
+    Lbl_Patient02 = label(x + 2130, y, 780);
+    Lbl_PatientNM = label(x + 2910, y, 2490);
     Txt_PatientNM = new QLineEdit(this);
     Txt_PatientNM->setFrame(false);
     Txt_PatientNM->setReadOnly(true);
@@ -115,9 +117,101 @@ T_CompareForm::T_CompareForm(int height, int canvasTop, QWidget *parent) : QWidg
         S_BackColor_Set(b, F_VbColor(0xFFC0C0));
         return b;
     };
-    Cmd_Print = button(9120);
-    Cmd_Close = button(10935);
+    Cmd_Print = button(printLeft);
+    Cmd_Close = button(printLeft + 1815);
+}
 
+void T_GraphWindow::place(QWidget *w, int left, int top, int width, int height)
+{
+    m_twips[w] = QRect(left, top, width, height);
+    if (auto *g = qobject_cast<T_DrawGraph *>(w))
+        g->S_Twips_Place(left, top, width, height);
+    else
+        w->setGeometry(F_TwipsRect(left, top, width, height));
+}
+
+void T_GraphWindow::S_Canvases_Set(const QVector<T_DrawGraph *> &canvases, QSize normal, QSize enlarged)
+{
+    m_canvases = canvases;
+    m_normal = normal;
+    m_enlarged = enlarged;
+    m_enlargedNow = QVector<bool>(canvases.size(), false);
+}
+
+void T_GraphWindow::S_Canvas_Resize(const QString &when)
+{
+    const bool before = when == QLatin1String("Before");
+    for (int i = 0; i < m_canvases.size(); ++i) {
+        T_DrawGraph *g = m_canvases[i];
+        // The height changes with the top kept, as the enlarged canvas's top stays where it is.
+        const QRect now = m_twips.value(g);
+        if (before) {
+            m_enlargedNow[i] = now.height() > m_normal.height();
+            if (!m_enlargedNow[i])
+                continue;
+            g->hide();
+            place(g, now.left(), now.top(), m_normal.width(), m_normal.height());
+        } else if (m_enlargedNow[i]) {
+            place(g, now.left(), now.top(), m_enlarged.width(), m_enlarged.height());
+            g->show();
+            m_enlargedNow[i] = false;
+        }
+    }
+}
+
+void T_GraphWindow::S_NormalSize_Draw()
+{
+    S_Canvas_Resize(QStringLiteral("Before"));
+    S_Canvases_Draw();
+    S_Canvas_Resize(QStringLiteral("After"));
+}
+
+void T_GraphWindow::S_Header_Load()
+{
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->geometry();
+        move((a.width() - width()) / 2 - F_Twips(150), (a.height() - height()) / 2 - F_Twips(50));
+    }
+    m_patientId = G_PATIENT_ID;
+    Lbl_PatientID->setText(G_PATIENT_ID);
+    if (G_Language == QLatin1String("Japanese")) {
+        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
+    } else {
+        Lbl_PatientNM->setText(G_PATIENT_NM);
+        Txt_PatientNM->setText(G_PATIENT_NM);
+    }
+}
+
+void T_GraphWindow::S_OtherLanguage_Set()
+{
+    S_ControlFont_Set(this, G_FONT_NAME_1, G_FONT_SIZE_1);
+    for (QWidget *w : findChildren<QWidget *>())
+        S_ControlFont_Set(w, G_FONT_NAME_1, G_FONT_SIZE_1);
+    for (T_DrawGraph *g : findChildren<T_DrawGraph *>())
+        g->canvas.FontName = G_FONT_NAME_1;
+    if (G_Language == QLatin1String("Polish")) {
+        for (QLabel *l : {Lbl_Patient01, Lbl_Patient02, Lbl_PatientID})
+            l->adjustSize();
+        const QRect id = m_twips.value(Lbl_PatientID);
+        place(Lbl_PatientID, 705, id.top(), id.width(), id.height());
+        const QRect nm = m_twips.value(Lbl_PatientNM);
+        const QRect box = m_twips.value(Txt_PatientNM);
+        place(Txt_PatientNM, nm.left(), nm.top(), box.width(), box.height());
+        Txt_PatientNM->show();
+        Lbl_PatientNM->hide();
+    }
+}
+
+bool T_GraphWindow::F_OwnPatientCurrent() const { return !m_patientId.isEmpty() && m_patientId == G_PATIENT_ID; }
+
+T_CompareForm::T_CompareForm(int height, int canvasTop, QWidget *parent)
+    : T_GraphWindow(12795, height, QPoint(150, 150), 9120, parent), m_canvasTop(canvasTop)
+{
+    auto label = [&](QWidget *parent, int l, int t, int w, int h) {
+        auto *x = new QLabel(parent);
+        place(x, l, t, w, h);
+        return x;
+    };
     QFont dayFont(QString::fromUtf8(kDesignFont));
     dayFont.setPointSizeF(9.75);
     QFont kikanFont(QString::fromUtf8(kDesignFont));
@@ -154,20 +248,11 @@ T_CompareForm::T_CompareForm(int height, int canvasTop, QWidget *parent) : QWidg
         connect(DrawGraph[i], &T_DrawGraph::MouseDown, this,
                 [this, i](int button, int shift, double, double) { S_Canvas_Press(i, button, shift); });
     }
+    S_Canvases_Set({DrawGraph[0], DrawGraph[1]}, QSize(kNormalW, kNormalH), QSize(kBigW, kBigH));
     connect(Cmd_Print, &QPushButton::clicked, this, [this] { Cmd_Print_Click(); });
     connect(Cmd_Close, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void T_CompareForm::place(QWidget *w, int left, int top, int width, int height)
-{
-    m_twips[w] = QRect(left, top, width, height);
-    if (auto *g = qobject_cast<T_DrawGraph *>(w))
-        g->S_Twips_Place(left, top, width, height);
-    else
-        w->setGeometry(F_TwipsRect(left, top, width, height));
-}
-
-bool T_CompareForm::F_OwnPatientCurrent() const { return !m_patientId.isEmpty() && m_patientId == G_PATIENT_ID; }
 
 void T_CompareForm::S_CommonText_Set(const QString &caption, const QString &print, const QString &close)
 {
@@ -185,56 +270,69 @@ void T_CompareForm::S_CommonText_Set(const QString &caption, const QString &prin
         Lbl_SDx[i]->setText(L_C_COMMON_VAL_SDX_1);
         Lbl_Nnn[i]->setText(L_C_COMMON_VAL_NNN_1);
     }
-    if (G_Language != QLatin1String("Japanese"))
+    if (G_Language != QLatin1String("Japanese")) {
         S_OtherLanguage_Set();
+        for (QLabel *l : Lbl_Kikan)
+            l->setText(G_PERIOD_CHAR_1);
+    }
     S_Labels_Fit();
+}
+
+namespace {
+// Where a label's text ends, in its parent: its labels grow to their text, so a left-aligned text
+// ends at its size hint and a centred one half its spare room before the label's end.
+int textRight(const QLabel *l)
+{
+    const int need = std::min(l->width(), l->sizeHint().width());
+    if (l->alignment() & Qt::AlignHCenter)
+        return l->x() + (l->width() + need) / 2;
+    if (l->alignment() & Qt::AlignRight)
+        return l->geometry().right() + 1;
+    return l->x() + need;
+}
+int textLeft(const QLabel *l)
+{
+    const int need = std::min(l->width(), l->sizeHint().width());
+    if (l->alignment() & Qt::AlignHCenter)
+        return l->x() + (l->width() - need) / 2;
+    if (l->alignment() & Qt::AlignRight)
+        return l->geometry().right() + 1 - need;
+    return l->x();
+}
+} // namespace
+
+void S_PeriodLabels_Fit(QLabel *caption, QLabel *first, QLabel *sign, QLabel *last, int right)
+{
+    const int gap = F_Twips(60);
+    const std::array<QLabel *, 4> row{caption, first, sign, last};
+    // Each text keeps the gap to the one before it: a grown text pushes the rest to the right.
+    for (int k = 1; k < 4; ++k) {
+        const int over = textRight(row[k - 1]) + gap - textLeft(row[k]);
+        if (over > 0)
+            for (int j = k; j < 4; ++j)
+                row[j]->move(row[j]->x() + over, row[j]->y());
+    }
+    if (last->geometry().right() < right)
+        return;
+    // No room at the design's widths: the dates and their sign take their texts' widths, one
+    // behind the other and closer together.
+    int x = textRight(caption) + gap / 2;
+    for (QLabel *l : {first, sign, last}) {
+        l->setGeometry(x, l->y(), l->sizeHint().width(), l->height());
+        x += l->width() + gap / 2;
+    }
 }
 
 void T_CompareForm::S_Labels_Fit()
 {
     S_LabelsToText_Fit(this);
-    // A period caption grown past its place pushes the period's dates to the right, as far as
-    // the panel allows.
-    for (int i = 0; i < 2; ++i) {
-        const int over = Lbl_Period[i]->geometry().right() + F_Twips(60) - Lbl_StrDay[i]->x();
-        const int room = Picture1[i]->width() - Lbl_EndDay[i]->geometry().right() - 1;
-        const int dx = std::min(over, room);
-        if (dx > 0)
-            for (QLabel *l : {Lbl_StrDay[i], Lbl_Kikan[i], Lbl_EndDay[i]})
-                l->move(l->x() + dx, l->y());
-    }
-}
-
-void T_CompareForm::S_OtherLanguage_Set()
-{
-    // Every other language: the interface font everywhere, the period character of the language.
-    S_ControlFont_Set(this, G_FONT_NAME_1, G_FONT_SIZE_1);
-    for (QWidget *w : findChildren<QWidget *>())
-        S_ControlFont_Set(w, G_FONT_NAME_1, G_FONT_SIZE_1);
-    for (T_DrawGraph *g : DrawGraph)
-        g->canvas.FontName = G_FONT_NAME_1;
-    for (QLabel *l : Lbl_Kikan)
-        l->setText(G_PERIOD_CHAR_1);
-    if (G_Language == QLatin1String("Polish")) {
-        for (QLabel *l : {Lbl_Patient01, Lbl_Patient02, Lbl_PatientID})
-            l->adjustSize();
-        const QRect id = m_twips.value(Lbl_PatientID);
-        place(Lbl_PatientID, 705, id.top(), id.width(), id.height());
-        const QRect nm = m_twips.value(Lbl_PatientNM);
-        const QRect box = m_twips.value(Txt_PatientNM);
-        place(Txt_PatientNM, nm.left(), nm.top(), box.width(), box.height());
-        Txt_PatientNM->show();
-        Lbl_PatientNM->hide();
-    }
+    for (int i = 0; i < 2; ++i)
+        S_PeriodLabels_Fit(Lbl_Period[i], Lbl_StrDay[i], Lbl_Kikan[i], Lbl_EndDay[i], Picture1[i]->width());
 }
 
 void T_CompareForm::S_Common_Load()
 {
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->geometry();
-        move((a.width() - width()) / 2 - F_Twips(150), (a.height() - height()) / 2 - F_Twips(50));
-    }
-    m_patientId = G_PATIENT_ID;
+    S_Header_Load();
     const T_ComparePeriods p = F_ComparePeriods_Get(G_SmbgPeriodStart, G_SmbgPeriodEnd);
     for (int i = 0; i < 2; ++i) {
         const QDate f = F_StoredDay_Get(p.first[i]), l = F_StoredDay_Get(p.last[i]);
@@ -244,13 +342,6 @@ void T_CompareForm::S_Common_Load()
         Lbl_EndDay[i]->setText(F_Date_Format(l, L_S_DATE_FORMAT_IMPUTMAN_01));
     }
     m_blnNormalSize = {true, true};
-    Lbl_PatientID->setText(G_PATIENT_ID);
-    if (G_Language == QLatin1String("Japanese")) {
-        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
-    } else {
-        Lbl_PatientNM->setText(G_PATIENT_NM);
-        Txt_PatientNM->setText(G_PATIENT_NM);
-    }
     S_Labels_Fit();
 }
 
@@ -286,31 +377,11 @@ void T_CompareForm::S_Canvas_Toggle(int i)
     DrawGraph[i]->raise();
 }
 
-void T_CompareForm::S_Canvas_Resize(const QString &when)
-{
-    const bool before = when == QLatin1String("Before");
-    for (int i = 0; i < 2; ++i) {
-        if (m_blnNormalSize[i])
-            continue;
-        // The height changes with the top kept, as the enlarged canvas's top stays where it is.
-        const QRect now = m_twips.value(DrawGraph[i]);
-        if (before) {
-            DrawGraph[i]->hide();
-            place(DrawGraph[i], now.left(), now.top(), kNormalW, kNormalH);
-        } else {
-            place(DrawGraph[i], now.left(), now.top(), kBigW, kBigH);
-            DrawGraph[i]->show();
-        }
-    }
-}
-
 void T_CompareForm::S_YScale_Toggle()
 {
     T_GraphWaitCursor hourglass;
     m_intDivisions = F_CompareDivisions_Toggle(m_intDivisions);
-    S_Canvas_Resize(QStringLiteral("Before"));
-    S_Canvases_Draw();
-    S_Canvas_Resize(QStringLiteral("After"));
+    S_NormalSize_Draw();
 }
 
 void T_CompareForm::S_Canvas_Press(int i, int button, int shift)

@@ -37,16 +37,67 @@ std::array<QString, 6> F_CompareStatTexts_Get(const T_GluStatistics &s);
 // asked) and the mean sample, at their fixed places of the 9000-wide canvas.
 void S_CompareLegend_Draw(T_DrawCanvas &canvas, short circle, short square, short triangle, bool trend);
 
-class T_CompareForm : public QWidget {
+// A period caption and its dates side by side (caption, first day, sign, last day): every text
+// keeps 60 twips to the one before it, a grown text pushing the others to the right; where the
+// last would then end past `right` (the parent's width, the button beside it), the dates and the
+// sign shrink to their texts behind the caption, 30 twips apart.
+void S_PeriodLabels_Fit(QLabel *caption, QLabel *first, QLabel *sign, QLabel *last, int right);
+
+// What the comparison windows and the weekday graphs share: a fixed-size white window placed in
+// twips, the header with the patient (caption, ID, name caption, name, and the Polish name box),
+// the print and close buttons, the fonts and Polish header of other languages, and the redraw of
+// enlarged canvases at their normal size.
+class T_GraphWindow : public QWidget {
+    Q_OBJECT
+public:
+    QLabel *Lbl_Patient01, *Lbl_PatientID, *Lbl_Patient02, *Lbl_PatientNM;
+    QLineEdit *Txt_PatientNM;
+    QPushButton *Cmd_Print, *Cmd_Close;
+
+    // A control's place in twips as last set.
+    QRect F_Twips_Get(QWidget *w) const { return m_twips.value(w); }
+    // The patient the window was opened for.
+    const QString &F_PatientId_Get() const { return m_patientId; }
+
+    // "Before": every enlarged canvas hidden at its normal size; "After": enlarged and shown again.
+    void S_Canvas_Resize(const QString &when);
+    // Every canvas drawn at the normal size, an enlarged one shown enlarged again after: every
+    // redraw after the load goes through here, so a printed page always has the normal drawing.
+    void S_NormalSize_Draw();
+    // Every canvas from the loaded lists, at its current size.
+    virtual void S_Canvases_Draw() = 0;
+
+protected:
+    // A window of `width` x `height` twips; the header's ID caption at `header` (15 twips lower),
+    // the ID, the name caption and the name behind it; the print button at `printLeft`, the close
+    // button beside it.
+    T_GraphWindow(int width, int height, QPoint header, int printLeft, QWidget *parent = nullptr);
+    void place(QWidget *w, int left, int top, int width, int height);
+    // The canvases that enlarge, with their normal and enlarged sizes.
+    void S_Canvases_Set(const QVector<T_DrawGraph *> &canvases, QSize normal, QSize enlarged);
+    // The start of every load: centred on the screen, the patient remembered and shown.
+    void S_Header_Load();
+    // Every other language: the interface font on the window, its controls and its canvases; in
+    // Polish the ID moves behind its caption and the name shows in its box.
+    void S_OtherLanguage_Set();
+    bool F_OwnPatientCurrent() const;
+
+    QHash<QWidget *, QRect> m_twips;
+
+private:
+    QString m_patientId;
+    QVector<T_DrawGraph *> m_canvases;
+    QSize m_normal, m_enlarged;
+    QVector<bool> m_enlargedNow; // which canvases the "Before" step shrank
+};
+
+class T_CompareForm : public T_GraphWindow {
     Q_OBJECT
 public:
     // `height`: the window's height; `canvasTop`: the upper canvas's top (the lower one is 4020
     // below it).
     T_CompareForm(int height, int canvasTop, QWidget *parent = nullptr);
 
-    QLabel *Lbl_Patient01, *Lbl_PatientID, *Lbl_Patient02, *Lbl_PatientNM;
-    QLineEdit *Txt_PatientNM;
-    QPushButton *Cmd_Print, *Cmd_Close;
     std::array<T_DrawGraph *, 2> DrawGraph{};
     std::array<QWidget *, 2> Picture1{};
     std::array<QLabel *, 2> Lbl_Period{}, Lbl_StrDay{}, Lbl_Kikan{}, Lbl_EndDay{};
@@ -61,24 +112,13 @@ public:
     QString m_strYBase = QStringLiteral("0");
     std::array<bool, 2> m_blnNormalSize{{true, true}};
 
-    // A control's place in twips as last set.
-    QRect F_Twips_Get(QWidget *w) const { return m_twips.value(w); }
-    // The patient the window was opened for.
-    const QString &F_PatientId_Get() const { return m_patientId; }
-
     // The print button: no printer gives its box; no value in either period the no-data box;
     // otherwise the page goes to the report pages. True when a page went out.
     bool Cmd_Print_Click();
     // Double click on canvas i: enlarge it, or give back its normal size.
     virtual void S_Canvas_Toggle(int i);
-    // "Before": every enlarged canvas hidden at its normal size; "After": enlarged and shown again.
-    void S_Canvas_Resize(const QString &when);
-
-    // Both canvases from the loaded lists, at their current sizes.
-    virtual void S_Canvases_Draw() = 0;
 
 protected:
-    void place(QWidget *w, int left, int top, int width, int height);
     // Placement, the periods, the header labels and the normal sizes: the start of every load.
     void S_Common_Load();
     // Texts and fonts the windows share; `caption` is the window's title.
@@ -89,7 +129,6 @@ protected:
     void S_YScale_Toggle();
     // Canvas i pressed: brought to the front; the scale switch on Ctrl + right button.
     void S_Canvas_Press(int i, int button, int shift);
-    bool F_OwnPatientCurrent() const;
     // The window's name, and its page through the print protocol under that name.
     virtual QString F_FormName_Get() const = 0;
     virtual bool S_Page_Print() = 0;
@@ -97,10 +136,7 @@ protected:
     int m_canvasTop;
 
 private:
-    void S_OtherLanguage_Set();
     void S_Labels_Fit();
     QRect canvasRect(int i, bool enlarged) const;
-    QString m_patientId;
-    QHash<QWidget *, QRect> m_twips;
 };
 

@@ -4,7 +4,6 @@
 #include "comparison/jikeicompare.h"
 #include "frame/globals.h"
 #include "frame/language.h"
-#include "reports/pageheader.h"
 #include "reports/printblocks.h"
 #include "reports/printer.h"
 #include "reports/printpage.h"
@@ -21,7 +20,7 @@ bool japanese() { return G_Language == QLatin1String("Japanese"); }
 
 QString header(const QString &title, const T_CompareForm &w)
 {
-    return F_PatientHeader_Get(title, w.Lbl_PatientID->text(), w.Lbl_PatientNM->text());
+    return F_ReportHeader_Get(title, w.Lbl_PatientID->text(), w.Lbl_PatientNM->text(), QString(), QString(), false);
 }
 
 T_ReportDoc &startPage(const QString &headerText)

@@ -12,6 +12,7 @@
 #include "records/carriers.h"
 #include "records/measlists.h"
 #include "records/slotstats.h"
+#include "reports/printblocks.h"
 #include "reports/printer.h"
 #include "reports/printpage.h"
 #include "reports/reportdoc.h"
@@ -77,6 +78,7 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
     const double ty = f.T - 0.14 * P + 140, sy1 = f.T - 0.16 * P + 140, sy2 = f.T - 0.09 * P + 140;
     const double L = f.L + (f.R - f.L) / 10 * 5 + 1600;
     S_GraphText_Put(canvas, 100, ty, L_C_COMMON_VAL_NNN_1, 0);
+    canvas.Legend = true;
     S_GraphText_Put(canvas, L, ty, L_C_COMMON_GLUCOSE_LOW_1, 0);
     rect(canvas, L - 200, L - 80, sy1, sy2, kLow);
     const double nx = pl ? L + 700 : L + 900, ns = pl ? L + 500 : L + 700;
@@ -84,6 +86,7 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
     rect(canvas, ns, ns + 120, sy1, sy2, kNormal);
     S_GraphText_Put(canvas, L + 1800, ty, L_C_COMMON_GLUCOSE_HI_1, 0);
     rect(canvas, L + 1600, L + 1720, sy1, sy2, kHigh);
+    canvas.Legend = false;
 
     // Slot columns.
     canvas.TextSize = 165;
@@ -128,17 +131,25 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
             double from, to, dx;
             unsigned colour;
         } parts[3] = {{s.Low, f.B, y1, 100, kLow}, {s.Normal, y1, y2, 150, kNormal}, {s.High, y2, y3, 200, kHigh}};
+        QString topCount;
+        double topCountY = 0;
         for (const auto &p : parts) {
             if (p.n <= 0)
                 continue;
             rect(canvas, X - 70, X + 70, p.from, p.to, p.colour);
             canvas.TextSize = 135;
-            S_GraphText_Put(canvas, X + p.dx, p.to - 30, QString::number(p.n), 0);
+            // Each count stands clear above the count of the part below it.
+            const QString n = QString::number(p.n);
+            topCountY = topCount.isEmpty() ? p.to - 30 : F_TextAbove_Y(canvas, p.to - 30, n, 135, topCountY, topCount);
+            topCount = n;
+            S_GraphText_Put(canvas, X + p.dx, topCountY, topCount, 0);
         }
         const long T = s.Low + s.Normal + s.High;
         if (T > 0) {
             canvas.TextSize = 165;
-            S_GraphText_Put(canvas, X - 60, f.B + T * u - 150, F_RightAlign(QString::number(T), 3), 0);
+            // The total stands clear above the top part's count.
+            const QString total = F_RightAlign(QString::number(T), 3);
+            S_GraphText_Put(canvas, X - 60, F_TextAbove_Y(canvas, f.B + T * u - 150, total, 135, topCountY, topCount), total, 0);
         }
     }
     S_Pen_Set(canvas, CanvasPenSolid, 0);
@@ -218,12 +229,8 @@ bool S_HistogramPage_Print(const Frm_SmbgGraphGluHG1 &w)
     S_PrintPage_Setup(0);
     T_ReportDoc &d = F_PrintDoc();
     d.Device = G_PRINTER_NAME;
-    d.HeaderText.clear();
-    d.HeaderText += L_F_SMBG_GRAPH_GLU_HG1_FRM_CAPTION_1;
-    d.HeaderText += QStringLiteral("\r\n\r\n");
-    d.HeaderText += L_F_OTHER_DATA_HEADER_01 + w.Lbl_PatientID->text() + QStringLiteral("  ");
-    d.HeaderText += L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + w.Lbl_PatientNM->text() + QStringLiteral("   ");
-    d.HeaderText += QStringLiteral("||") + L_F_OTHER_DATA_HEADER_04 + F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01);
+    d.HeaderText = F_ReportHeader_Get(L_F_SMBG_GRAPH_GLU_HG1_FRM_CAPTION_1, w.Lbl_PatientID->text(),
+                                      w.Lbl_PatientNM->text(), QString(), QString(), false);
     d.StartDoc();
     d.TableBorderSetting = 1;
     d.Font.Size = G_FONT_SIZE_1;

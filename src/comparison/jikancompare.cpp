@@ -79,54 +79,6 @@ void zoneAxisDraw(T_DrawCanvas &canvas, T_PlotFrame &f, double &w, T_JikanColumn
     canvas.DrawLine(f.L, f.B, f.R, f.B);
 }
 
-void plotDraw(T_DrawCanvas &canvas, const T_PlotFrame &f, int divisions, double step, T_GluStatistics &stats,
-              T_JikanColumns &cols, int U, const QDate &selDate, short selZone, const T_JikanLook &look)
-{
-    const double k = (f.T - f.B) / (divisions * step);
-    auto yOf = [&](double stored) { return f.B + k * F_GluDisplay_Get(stored); };
-    S_LimitLines_Draw(canvas, f, k, divisions * step);
-    if (stats.Count == 0)
-        return;
-    const long n = std::min<long>(stats.RowCount, stats.Rows.size());
-    QVector<T_GluRow> &rows = stats.Rows;
-    for (long r = 0; r < n; ++r) {
-        rows[r].X = F_JikanSlot_Add(rows[r].TimeZone, cols, rows[r].Glucose);
-        rows[r].Y = yOf(rows[r].Glucose);
-    }
-    if (F_JikanLine_On()) {
-        S_Pen_Set(canvas, CanvasPenSolid, GraphJoin);
-        for (long r = 1; r < n; ++r)
-            if (F_JikanRows_Join(rows[r - 1], rows[r]))
-                canvas.DrawLine(rows[r - 1].X, rows[r - 1].Y, rows[r].X, rows[r].Y);
-    }
-    if (selZone != 0) {
-        qint64 first, last;
-        S_JikanSelRange_Get(selDate, selZone, U, first, last);
-        S_Pen_Set(canvas, CanvasPenSolid, GraphSelected, 24);
-        for (long r = 1; r < n; ++r) {
-            const qint64 key = F_JikanDayKey_Get(rows[r - 1].MeasDate, rows[r - 1].TimeZone);
-            if (first <= key && key <= last && F_JikanRows_Join(rows[r - 1], rows[r]))
-                canvas.DrawLine(rows[r - 1].X, rows[r - 1].Y, rows[r].X, rows[r].Y);
-        }
-        canvas.PenWidth = 1;
-    }
-    const double d = cols[1].Ref - cols[2].Ref;
-    for (int c = 1; c <= 9; ++c) {
-        T_JikanColumn &col = cols[c];
-        S_Pen_Set(canvas, CanvasPenSolid, 0);
-        if (col.Count <= 0)
-            continue;
-        col.Avg = double(col.Sum) / col.Count;
-        const double ym = yOf(col.Avg);
-        const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
-        S_GraphText_Put(canvas, col.X + 70, ym + 20, text, 0);
-        S_ThickLine_Draw(canvas, col.Ref + 0.9 * d, ym, col.Ref + 0.2 * d, ym, GraphAverage);
-    }
-    for (long r = 0; r < n; ++r)
-        S_SlotMark_Draw(canvas, rows[r].X, rows[r].Y, rows[r].TimeZone, rows[r].MealLabel, look.triangle, look.circle,
-                        look.square);
-}
-
 } // namespace
 
 void S_JikanCompare_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanColumns &columns, int U,
@@ -168,7 +120,9 @@ void S_JikanPlot_Draw(T_DrawCanvas &canvas, T_PlotFrame f, T_GluStatistics &stat
     double w = 0;
     zoneAxisDraw(canvas, f, w, columns, U, look);
     S_GluAxis_Draw(canvas, f, divisions, step, 0);
-    plotDraw(canvas, f, divisions, step, stats, columns, U, selDate, selZone, look);
+    const long n = stats.Count == 0 ? 0 : std::min<long>(stats.RowCount, stats.Rows.size());
+    S_JikanValues_Plot(canvas, f, divisions * step, stats.Rows.data(), n, columns, U, selDate, selZone,
+                       {look.triangle, look.circle, look.square});
 }
 
 // ---- the window
@@ -244,9 +198,7 @@ void Frm_SmbgGraphGluJB1::Cmb_StartTZ_Click()
     // The panels and the scale stay: columns 1 to 8 hold the period's values whatever the start.
     for (int i = 0; i < 2; ++i)
         S_DayArray_ToList(m_typGluDays[i], m_typGluStats[i], short(startOffset()));
-    S_Canvas_Resize(QStringLiteral("Before"));
-    S_Canvases_Draw();
-    S_Canvas_Resize(QStringLiteral("After"));
+    S_NormalSize_Draw();
 }
 
 void Frm_SmbgGraphGluJB1::S_Day_Select(int i, double x, double y)

@@ -47,6 +47,7 @@ void dateAxisDraw(T_DrawCanvas &canvas, Frame &s)
     if (s.perColumn == 1)
         S_DayShading_Draw(canvas, f, n);
     const double shift = s.perColumn == 1 ? 50 : 210;
+    QStringList labels;
     for (int i = 0; i <= n; ++i) {
         const double x = f.L + i * w;
         S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
@@ -57,9 +58,9 @@ void dateAxisDraw(T_DrawCanvas &canvas, Frame &s)
             break;
         }
         canvas.DrawLine(x, f.B - 30, x, f.B + 35);
-        const QDate day = s.start.addDays(qint64(i * s.perColumn));
-        S_GraphText_Put(canvas, x - shift, f.B + (i % 2 == 0 ? 100 : 330), F_Date_Format(day, QStringLiteral("mm/dd")), 0);
+        labels << F_Date_Format(s.start.addDays(qint64(i * s.perColumn)), QStringLiteral("mm/dd"));
     }
+    S_ColumnLabels_Put(canvas, f, labels, w, shift, 100, 330);
     canvas.DrawLine(f.L, f.B, f.R, f.B);
 }
 
@@ -89,7 +90,8 @@ void plotDraw(T_DrawCanvas &canvas, Frame &s, T_GluStatistics &stats)
     const double y = s.f.B + s.k() * m;
     S_ThickLine_Draw(canvas, s.f.L, y, s.f.R, y, GraphAverage);
     S_Pen_Set(canvas, CanvasPenSolid, 0);
-    S_GraphText_Put(canvas, s.f.R + 40, y - 80, F_NumText_Get(m), 0);
+    const QString mean = F_NumText_Get(m);
+    S_GraphText_Put(canvas, F_TextInside_X(canvas, s.f.R + 40, mean), y - 80, mean, 0);
 
     for (long r = 0; r < n; ++r) {
         const T_GluRow &row = stats.Rows[r];
@@ -188,7 +190,7 @@ void Frm_SmbgGraphGluJK1::S_GluData_Load()
     for (T_GluStatistics &s : m_typGluStats)
         S_Stats_Calc(s);
     S_Panels_Fill();
-    S_Canvases_Draw();
+    S_NormalSize_Draw();
 }
 
 void Frm_SmbgGraphGluJK1::S_Canvases_Draw()

@@ -14,6 +14,7 @@
 #include "records/dbquery.h"
 #include "records/measlists.h"
 #include "records/patient.h"
+#include "reports/printblocks.h"
 #include "reports/printer.h"
 #include "reports/printpage.h"
 #include "reports/reportdoc.h"
@@ -49,25 +50,36 @@ const QString &shortName(int k)
 
 void legendDraw(T_DrawCanvas &canvas)
 {
+    const T_LegendScope legend(canvas);
     const bool pl = polish();
     const double x0 = 3600, y0 = 110;
     double x, y;
     S_GluCaption_Draw(canvas);
-    S_GraphText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0, L_C_COMMON_BEFORE_FOOD_1, 0);
+    // Each text ends before its sample, however long the language's word is.
     x = x0 + 440 - 700, y = y0 + 80;
+    S_LegendText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0, L_C_COMMON_BEFORE_FOOD_1, x - 55);
     S_Mark_Circle(canvas, x, y, 55, GraphBeforeMeal);
-    S_GraphText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0 + 200, L_C_COMMON_AFTER_FOOD_1, 0);
     x = x0 + 450 - 700, y = y0 + 60 + 219;
+    S_LegendText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0 + 200, L_C_COMMON_AFTER_FOOD_1, x - 40);
     S_Mark_Square(canvas, x, y, 40, GraphAfterMeal);
-    S_GraphText_Put(canvas, pl ? x0 - 150 : x0, y0, L_F_SMBG_DATA_DISP_D_COL1_08_1, 0);
     x = x0 + 450, y = y0 + 200 - 145;
+    S_LegendText_Put(canvas, pl ? x0 - 150 : x0, y0, L_F_SMBG_DATA_DISP_D_COL1_08_1, x - 50);
     S_Mark_Triangle(canvas, x, y, 50, GraphLateNight);
     QString mean = L_F_OTHER_DATA_Chk_AVERAGE_LINE_1;
     // Polish breaks the mean caption before its last seven characters; a shorter one stays whole.
     if (pl && mean.size() >= 7)
         mean = mean.left(mean.size() - 7) + QStringLiteral("\r\n") + mean.right(7);
-    S_GraphText_Put(canvas, pl ? x0 - 150 : x0, y0 + 210, mean, 0);
-    S_ThickLine_Draw(canvas, pl ? x0 + 800 : x0 + 600, y0 + 60 + 215, x0 + 1000, y0 + 60 + 215, GraphAverage);
+    // A longer mean text than the design's moves left, but not onto the after-meal square, and its
+    // sample then starts behind it.
+    double meanX = pl ? x0 - 150 : x0, sampleLeft = pl ? x0 + 800 : x0 + 600;
+    if (!pl) {
+        const double width = canvas.TextWidth(mean);
+        const double squareRight = x0 + 450 - 700 + 40;
+        meanX = std::max(std::min(meanX, sampleLeft - 20 - width), squareRight + 30);
+        sampleLeft = std::max(sampleLeft, meanX + width + 20);
+    }
+    S_GraphText_Put(canvas, meanX, y0 + 210, mean, 0);
+    S_ThickLine_Draw(canvas, sampleLeft, y0 + 60 + 215, x0 + 1000, y0 + 60 + 215, GraphAverage);
 }
 
 void titleDraw(T_DrawCanvas &canvas, const QString &title)
@@ -137,7 +149,8 @@ void S_WeekGraph_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanColum
     titleDraw(canvas, title);
     T_JikanLook look;
     look.labelOdd = 50;
-    look.labelEven = 150;
+    // Other languages' slot names are wider than a column: the second row keeps clear of the first.
+    look.labelEven = G_Language == QLatin1String("Japanese") ? 150 : 200;
     look.polishX = 200;
     look.polishOdd = 15;
     look.polishEven = 350;
@@ -150,14 +163,8 @@ void S_WeekGraph_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanColum
 
 // ---- the window
 
-Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
+Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek() : T_GraphWindow(14400, 8355, QPoint(165, 165), 10725)
 {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
-    setFixedSize(F_Twips(14400), F_Twips(8355));
-    setAutoFillBackground(true);
-    S_BackColor_Set(this, Qt::white);
-
     auto label = [&](int l, int t, int w, int h) {
         auto *x = new QLabel(this);
         place(x, l, t, w, h);
@@ -165,10 +172,6 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
     };
     QFont headerFont(QString::fromUtf8(kDesignFont));
     headerFont.setPointSizeF(9.75);
-    Lbl_Patient01 = label(165, 180, 360, 210);
-    Lbl_PatientID = label(540, 165, 1590, 210);
-    Lbl_Patient02 = label(2295, 165, 780, 210);
-    Lbl_PatientNM = label(3075, 165, 2490, 210);
     Lbl_Period = label(7155, 165, 855, 210);
     Lbl_StrDay = label(8055, 150, 1125, 195);
     Lbl_Kikan = label(9255, 165, 255, 255);
@@ -183,20 +186,9 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
     Lbl_Kikan->setText(QStringLiteral("～"));
     Lbl_StrDay->setAlignment(Qt::AlignCenter);
     Lbl_EndDay->setAlignment(Qt::AlignCenter);
-    Txt_PatientNM = new QLineEdit(this);
-    Txt_PatientNM->setFrame(false);
-    Txt_PatientNM->setReadOnly(true);
     place(Txt_PatientNM, 3240, 0, 3960, 180);
     Cmb_StartTZ = new QComboBox(this);
     place(Cmb_StartTZ, 1545, 525, 765, 300);
-    auto button = [&](int l) {
-        auto *b = new QPushButton(this);
-        place(b, l, 60, 1800, 375);
-        S_BackColor_Set(b, F_VbColor(0xFFC0C0));
-        return b;
-    };
-    Cmd_Print = button(10725);
-    Cmd_Close = button(12540);
     for (int i = 0; i < 8; ++i) {
         DrawGraph_Jikan[i] = new T_DrawGraph(this);
         place(DrawGraph_Jikan[i], kLeft[i], kTop[i], int(kW), int(kH));
@@ -207,27 +199,19 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
         connect(g, &T_DrawGraph::MouseMove, this,
                 [this, i](int, int, double x, double y) { DrawGraph_Jikan[i]->setToolTip(F_Tip_Get(i, x, y)); });
     }
+    S_Canvases_Set(QVector<T_DrawGraph *>(DrawGraph_Jikan.begin(), DrawGraph_Jikan.end()), QSize(int(kW), int(kH)),
+                   QSize(int(kBigW), qRound(kBigH)));
     connect(Cmd_Print, &QPushButton::clicked, this, [this] { Cmd_Print_Click(); });
     connect(Cmd_Close, &QPushButton::clicked, this, [this] { Cmd_Close_Click(); });
 
     // The load.
     S_FormText_Set();
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->geometry();
-        move((a.width() - width()) / 2 - F_Twips(150), (a.height() - height()) / 2 - F_Twips(50));
-    }
-    m_patientId = G_PATIENT_ID;
+    S_Header_Load();
     m_blnNormalSize.fill(true);
-    Lbl_PatientID->setText(G_PATIENT_ID);
-    if (G_Language == QLatin1String("Japanese")) {
-        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
-    } else {
-        Lbl_PatientNM->setText(G_PATIENT_NM);
-        Txt_PatientNM->setText(G_PATIENT_NM);
-    }
     Lbl_StrDay->setText(F_Date_Format(F_StoredDay_Get(G_SmbgPeriodStart), L_S_DATE_FORMAT_IMPUTMAN_01));
     Lbl_EndDay->setText(F_Date_Format(F_StoredDay_Get(G_SmbgPeriodEnd), L_S_DATE_FORMAT_IMPUTMAN_01));
     S_LabelsToText_Fit(this);
+    S_PeriodLabels_Fit(Lbl_Period, Lbl_StrDay, Lbl_Kikan, Lbl_EndDay, Cmd_Print->x());
     // A whole 15-digit ID in this window's font is wider than its design place: the name and its
     // caption make room rather than run into it.
     const int room = Lbl_PatientID->geometry().right() + F_Twips(45) - Lbl_Patient02->x();
@@ -260,15 +244,6 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek()
     m_loaded = true;
 }
 
-void Frm_SmbgGraphGluWeek::place(QWidget *w, int left, int top, int width, int height)
-{
-    m_twips[w] = QRect(left, top, width, height);
-    if (auto *g = qobject_cast<T_DrawGraph *>(w))
-        g->S_Twips_Place(left, top, width, height);
-    else
-        w->setGeometry(F_TwipsRect(left, top, width, height));
-}
-
 void Frm_SmbgGraphGluWeek::S_FormText_Set()
 {
     setWindowTitle(L_F_SMBG_GRAPH_GLU_WEEK_FRM_CAPTION_1);
@@ -278,32 +253,10 @@ void Frm_SmbgGraphGluWeek::S_FormText_Set()
     Lbl_StartTZ->setText(L_F_SMBG_GRAPH_GLU_ALL_LBL_START_TZ);
     Cmd_Print->setText(L_F_SMBG_GRAPH_GLU_WEEK_CMD_PRINT_1);
     Cmd_Close->setText(L_F_SMBG_GRAPH_GLU_WEEK_CMD_CLOSE_1);
-    Txt_PatientNM->hide();
     if (G_Language == QLatin1String("Japanese"))
         return;
-    S_ControlFont_Set(this, G_FONT_NAME_1, G_FONT_SIZE_1);
-    for (QWidget *w : findChildren<QWidget *>())
-        S_ControlFont_Set(w, G_FONT_NAME_1, G_FONT_SIZE_1);
-    for (T_DrawGraph *g : DrawGraph_Jikan)
-        g->canvas.FontName = G_FONT_NAME_1;
+    S_OtherLanguage_Set();
     Lbl_Kikan->setText(G_PERIOD_CHAR_1);
-    // Labels grow to a taller or wider font so that no text is cut.
-    for (QLabel *l : findChildren<QLabel *>()) {
-        const QSize want = l->sizeHint();
-        if (want.width() > l->width() || want.height() > l->height())
-            l->resize(std::max(l->width(), want.width()), std::max(l->height(), want.height()));
-    }
-    if (polish()) {
-        for (QLabel *l : {Lbl_Patient01, Lbl_Patient02, Lbl_PatientID})
-            l->adjustSize();
-        const QRect id = m_twips.value(Lbl_PatientID);
-        place(Lbl_PatientID, 705, id.top(), id.width(), id.height());
-        const QRect nm = m_twips.value(Lbl_PatientNM);
-        const QRect box = m_twips.value(Txt_PatientNM);
-        place(Txt_PatientNM, nm.left(), nm.top(), box.width(), box.height());
-        Txt_PatientNM->show();
-        Lbl_PatientNM->hide();
-    }
 }
 
 void Frm_SmbgGraphGluWeek::S_Canvas_Draw(int i)
@@ -327,9 +280,7 @@ void Frm_SmbgGraphGluWeek::S_Canvas_Press(int i, int button, int shift, double x
     } else if (button == 2 && shift == 2) {
         T_GraphWaitCursor hourglass;
         m_intDivisions = F_CompareDivisions_Toggle(m_intDivisions);
-        S_Canvas_Resize(QStringLiteral("Before"));
-        S_Canvases_Draw();
-        S_Canvas_Resize(QStringLiteral("After"));
+        S_NormalSize_Draw();
     }
 }
 
@@ -385,23 +336,6 @@ void Frm_SmbgGraphGluWeek::S_Canvas_Toggle(int i)
     DrawGraph_Jikan[i]->S_Twips_Place(qRound(left), qRound(top), qRound(w), qRound(h));
 }
 
-void Frm_SmbgGraphGluWeek::S_Canvas_Resize(const QString &when)
-{
-    const bool before = when == QLatin1String("Before");
-    for (int i = 0; i < 8; ++i) {
-        if (m_blnNormalSize[i])
-            continue;
-        const QRect now = m_twips.value(DrawGraph_Jikan[i]);
-        if (before) {
-            DrawGraph_Jikan[i]->hide();
-            place(DrawGraph_Jikan[i], now.left(), now.top(), int(kW), int(kH));
-        } else {
-            place(DrawGraph_Jikan[i], now.left(), now.top(), int(kBigW), qRound(kBigH));
-            DrawGraph_Jikan[i]->show();
-        }
-    }
-}
-
 bool Frm_SmbgGraphGluWeek::Cmd_Print_Click()
 {
     if (G_PRINTER_NAME.isEmpty()) {
@@ -434,14 +368,8 @@ bool S_WeekPage_Print(const Frm_SmbgGraphGluWeek &w)
     S_PrintPage_Setup(0);
     T_ReportDoc &d = F_PrintDoc();
     d.Device = G_PRINTER_NAME;
-    d.HeaderText.clear();
-    d.HeaderText += L_F_SMBG_GRAPH_GLU_WEEK_FRM_CAPTION_1;
-    d.HeaderText += QStringLiteral("\r\n\r\n");
-    d.HeaderText += L_F_OTHER_DATA_HEADER_01 + w.Lbl_PatientID->text() + QStringLiteral("  ");
-    d.HeaderText += L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + w.Lbl_PatientNM->text() + QStringLiteral("   ");
-    d.HeaderText += L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1 + w.Lbl_StrDay->text() + QLatin1Char(' ') + G_PERIOD_CHAR_1 +
-                    QLatin1Char(' ') + w.Lbl_EndDay->text();
-    d.HeaderText += QStringLiteral("||") + L_F_OTHER_DATA_HEADER_04 + F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01);
+    d.HeaderText = F_ReportHeader_Get(L_F_SMBG_GRAPH_GLU_WEEK_FRM_CAPTION_1, w.Lbl_PatientID->text(),
+                                      w.Lbl_PatientNM->text(), w.Lbl_StrDay->text(), w.Lbl_EndDay->text(), false);
     d.StartDoc();
     d.TableBorderSetting = 1;
     d.Font.Size = G_FONT_SIZE_1;

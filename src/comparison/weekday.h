@@ -3,6 +3,7 @@
 // Sunday in a 3 x 3 grid, reading order) and one of all days in the bottom right cell. A click on a
 // value marks its plotted day on the graph; the selection outlives the window until its close
 // button clears it.
+#include "comparison/comparecommon.h"
 #include "comparison/jikancompare.h"
 #include "frame/canvaswidget.h"
 #include "records/types.h"
@@ -39,16 +40,13 @@ unsigned F_WeekTitleColor_Get(const QString &title);
 void S_WeekGraph_Draw(T_DrawCanvas &canvas, T_GluStatistics &stats, T_JikanColumns &columns, int divisions,
                       double step, const QString &title, const QDate &selDate, short selZone);
 
-class Frm_SmbgGraphGluWeek : public QWidget {
+class Frm_SmbgGraphGluWeek : public T_GraphWindow {
     Q_OBJECT
 public:
     Frm_SmbgGraphGluWeek();
 
-    QLabel *Lbl_Patient01, *Lbl_PatientID, *Lbl_Patient02, *Lbl_PatientNM, *Lbl_Period, *Lbl_StrDay, *Lbl_Kikan,
-        *Lbl_EndDay, *Lbl_StartTZ;
-    QLineEdit *Txt_PatientNM;
+    QLabel *Lbl_Period, *Lbl_StrDay, *Lbl_Kikan, *Lbl_EndDay, *Lbl_StartTZ;
     QComboBox *Cmb_StartTZ;
-    QPushButton *Cmd_Print, *Cmd_Close;
     std::array<T_DrawGraph *, 8> DrawGraph_Jikan{};
 
     QVector<T_GluDay> m_typGluDays;
@@ -61,8 +59,6 @@ public:
 
     // False when the period held no row to split: the load said so and the window must not show.
     bool F_Loaded() const { return m_loaded; }
-    const QString &F_PatientId_Get() const { return m_patientId; }
-    QRect F_Twips_Get(QWidget *w) const { return m_twips.value(w); }
 
     // The print button: no printer, no value in the day table, or the page through the protocol.
     bool Cmd_Print_Click();
@@ -71,22 +67,18 @@ public:
     void S_Canvas_Press(int i, int button, int shift, double x, double y);
     // Double click on canvas i: enlarged over its neighbours, or back to its normal place.
     void S_Canvas_Toggle(int i);
-    void S_Canvas_Resize(const QString &when);
     // The tip of the value within 40 units of (x, y) on canvas i; empty when there is none.
     QString F_Tip_Get(int i, double x, double y) const;
     void S_Canvas_Draw(int i);
-    void S_Canvases_Draw();
+    void S_Canvases_Draw() override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void place(QWidget *w, int left, int top, int width, int height);
     void S_FormText_Set();
     void S_Day_Select(int i, double x, double y);
     bool m_loaded = false;
-    QString m_patientId;
-    QHash<QWidget *, QRect> m_twips;
 };
 
 // The page: header with the patient and the period, the eight graphs in the window's grid.

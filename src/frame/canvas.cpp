@@ -1,5 +1,7 @@
 #include "frame/canvas.h"
 #include "frame/locale_format.h"
+#include "platform/designfonts.h"
+#include "platform/screen.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -12,7 +14,7 @@
 
 namespace {
 
-QColor bgr(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor bgr(unsigned c) { return F_VbColor(c); }
 
 // The thinnest line drawn: one pixel of a 96-DPI screen, in twips.
 constexpr double kThinLine = 15.0;
@@ -20,7 +22,7 @@ constexpr double kThinLine = 15.0;
 // Fonts in scale units: the pixel size is the text size, so metrics are the same on every device.
 QFont scaleFont(const QString &family, double size, bool bold)
 {
-    QFont f(family.isEmpty() ? F_CanvasFont_Default() : family);
+    QFont f(F_CanvasFontFamily_Get(family));
     f.setPixelSize(qMax(1, qRound(size)));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -50,7 +52,16 @@ double number(QString t)
 
 } // namespace
 
-QString F_CanvasFont_Default() { return QStringLiteral("Noto Sans CJK JP"); }
+QString F_CanvasFont_Default() { return F_DesignFont_Family(QStringLiteral("ＭＳ Ｐゴシック")); }
+
+QString F_CanvasFontFamily_Get(const QString &name)
+{
+    if (name.isEmpty())
+        return F_CanvasFont_Default();
+    // Named as the layouts name it, a design font would be left to the system's choice of
+    // fallback, whose CJK glyphs may map back to other code points (Kangxi radicals) in a PDF.
+    return F_DesignFont_Family(name);
+}
 
 bool T_CanvasStyle::operator==(const T_CanvasStyle &o) const
 {
@@ -80,11 +91,17 @@ int T_DrawCanvas::style()
     return int(m_pic.styles.size()) - 1;
 }
 
+void T_DrawCanvas::record(T_CanvasPicture::Op op)
+{
+    op.legend = Legend;
+    m_pic.ops.append(op);
+}
+
 void T_DrawCanvas::Text(const QString &text)
 {
     const int s = style();
     m_pic.texts.append(text);
-    m_pic.ops.append({T_CanvasPicture::Text, s, TextX, TextY, 0, 0, 0, 0, int(m_pic.texts.size()) - 1});
+    record({T_CanvasPicture::Text, s, TextX, TextY, 0, 0, 0, 0, int(m_pic.texts.size()) - 1});
 }
 
 double T_DrawCanvas::TextWidth(const QString &text) const
@@ -92,9 +109,15 @@ double T_DrawCanvas::TextWidth(const QString &text) const
     return QFontMetricsF(scaleFont(FontName, TextSize, TextBold)).horizontalAdvance(text);
 }
 
+QRectF T_DrawCanvas::TextInk(const QString &text) const
+{
+    const QFontMetricsF fm(scaleFont(FontName, TextSize, TextBold));
+    return fm.tightBoundingRect(text).translated(0, fm.ascent());
+}
+
 void T_DrawCanvas::DrawLine(double x1, double y1, double x2, double y2)
 {
-    m_pic.ops.append({T_CanvasPicture::Line, style(), x1, y1, x2, y2, 0, 0, 0});
+    record({T_CanvasPicture::Line, style(), x1, y1, x2, y2, 0, 0, 0});
 }
 
 void T_DrawCanvas::DrawPolygon(const QString &pointList)
@@ -109,18 +132,17 @@ void T_DrawCanvas::DrawPolygon(const QString &pointList)
         return;
     const int s = style();
     m_pic.polygons.append(poly);
-    m_pic.ops.append({T_CanvasPicture::Polygon, s, poly.first().x(), poly.first().y(), 0, 0, 0, 0,
-                      int(m_pic.polygons.size()) - 1});
+    record({T_CanvasPicture::Polygon, s, poly.first().x(), poly.first().y(), 0, 0, 0, 0, int(m_pic.polygons.size()) - 1});
 }
 
 void T_DrawCanvas::DrawCircle(double x, double y, double radius)
 {
-    m_pic.ops.append({T_CanvasPicture::Circle, style(), x, y, radius, 0, 0, 0, 0});
+    record({T_CanvasPicture::Circle, style(), x, y, radius, 0, 0, 0, 0});
 }
 
 void T_DrawCanvas::DrawCircle(double x, double y, double radius, float start, float end)
 {
-    m_pic.ops.append({T_CanvasPicture::Pie, style(), x, y, radius, 0, start, end, 0});
+    record({T_CanvasPicture::Pie, style(), x, y, radius, 0, start, end, 0});
 }
 
 T_CanvasPicture T_DrawCanvas::Picture() const
@@ -236,4 +258,44 @@ QImage T_CanvasPicture::image(const QSize &size) const
     QPainter p(&img);
     render(p, QRectF(QPointF(0, 0), QSizeF(size)));
     return img;
+}
+
+QRectF T_CanvasPicture::textBox(int index, bool inkOnly) const
+{
+    const Op &op = ops.at(index);
+    if (op.kind != Text)
+        return {};
+    const T_CanvasStyle &s = styles.at(op.style);
+    const QFontMetricsF fm(scaleFont(s.FontName, s.TextSize, s.TextBold));
+    QRectF box;
+    double baseline = op.b + fm.ascent();
+    for (const QString &line : texts.at(op.item).split(QStringLiteral("\r\n"))) {
+        const QString shown = line.trimmed();
+        if (!shown.isEmpty()) {
+            // Blanks around a text show nothing: the box starts where its first character does.
+            const double x = op.a + fm.horizontalAdvance(line.left(line.indexOf(shown)));
+            const QRectF ink = fm.tightBoundingRect(shown).translated(x, baseline);
+            const QRectF advance(x, ink.top(), fm.horizontalAdvance(shown), ink.height());
+            box = box.united(inkOnly ? ink : ink.united(advance));
+        }
+        baseline += fm.lineSpacing();
+    }
+    return box;
+}
+
+QRectF T_CanvasPicture::shapeBox(int index) const
+{
+    const Op &op = ops.at(index);
+    switch (op.kind) {
+    case Line:
+        return QRectF(QPointF(op.a, op.b), QPointF(op.c, op.d)).normalized();
+    case Polygon:
+        return polygons.at(op.item).boundingRect();
+    case Circle:
+    case Pie:
+        return QRectF(op.a - op.c, op.b - op.c, 2 * op.c, 2 * op.c);
+    case Text:
+        break;
+    }
+    return {};
 }

@@ -40,6 +40,7 @@ struct T_CanvasPicture {
         double a, b, c, d;    // line: x1 y1 x2 y2; circle: x y r; text: x y; polygon: first point
         float start, end;     // pie angles (radians)
         int item;             // polygon: index into polygons; text: index into texts
+        bool legend = false;  // part of a legend: its texts and the samples they name
     };
     QVector<Op> ops;
     QVector<T_CanvasStyle> styles;
@@ -53,6 +54,13 @@ struct T_CanvasPicture {
     void render(QPainter &painter, const QRectF &target) const;
     // The drawing on a white image of `size` pixels.
     QImage image(const QSize &size) const;
+    // Where the text of operation `index` shows, in scale units: from the left edge of its first
+    // character (or its ink, where that reaches further) to the end of its widest line, blanks
+    // around it left out, and from the top of its first line's ink to the bottom of its last
+    // line's; `inkOnly`: the ink alone.
+    QRectF textBox(int index, bool inkOnly = false) const;
+    // Where a line, polygon, circle or pie of operation `index` lies, in scale units.
+    QRectF shapeBox(int index) const;
 };
 
 class T_DrawCanvas {
@@ -76,6 +84,8 @@ public:
     unsigned BrushColor = 0xFFFFFF;
     int BrushStyle = 0;
     double TextX = 0, TextY = 0;
+    // Set while a legend is drawn: its operations are marked as the legend's.
+    bool Legend = false;
 
     // Empties the drawing (the state stays).
     void Clear();
@@ -83,6 +93,9 @@ public:
     void Text(const QString &text);
     // Width of `text` at the current font and size, in scale units.
     double TextWidth(const QString &text) const;
+    // Where the ink of a one-line `text` lies at the current font and size, relative to the
+    // top-left corner the text is put at.
+    QRectF TextInk(const QString &text) const;
     void DrawLine(double x1, double y1, double x2, double y2);
     // A closed polygon from its point list: "x y" pairs joined by ",", numbers in the locale's
     // number text (G_DecimalSep). Outlined by the pen, filled by the brush.
@@ -100,6 +113,7 @@ public:
 
 private:
     int style();
+    void record(T_CanvasPicture::Op op);
     T_CanvasPicture m_pic;
 };
 
@@ -107,5 +121,21 @@ private:
 // text's width as the offset ends it at x.
 void S_GraphText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, long offset);
 
-// The font family a canvas starts with: one that has Japanese, Chinese and Korean glyphs.
+// Marks what is drawn on `canvas` during its lifetime as a legend.
+class T_LegendScope {
+public:
+    explicit T_LegendScope(T_DrawCanvas &canvas) : m_canvas(canvas), m_was(canvas.Legend) { canvas.Legend = true; }
+    ~T_LegendScope() { m_canvas.Legend = m_was; }
+    T_LegendScope(const T_LegendScope &) = delete;
+    T_LegendScope &operator=(const T_LegendScope &) = delete;
+
+private:
+    T_DrawCanvas &m_canvas;
+    bool m_was;
+};
+
+// The font family a canvas starts with: the stand-in of the layouts' design font "ＭＳ Ｐゴシック",
+// whose glyphs keep the characters they were written with when a PDF is searched.
 QString F_CanvasFont_Default();
+// The installed family a canvas font name is drawn with (a design font's stand-in).
+QString F_CanvasFontFamily_Get(const QString &name);

@@ -164,9 +164,40 @@ double F_TextInside_X(const T_DrawCanvas &canvas, double x, const QString &text)
     return std::min(x, right - canvas.TextWidth(text));
 }
 
+void S_ColumnLabels_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, const QStringList &labels, double width,
+                        double shift, double row1, double row2)
+{
+    double widest = 0;
+    for (const QString &l : labels)
+        widest = std::max(widest, canvas.TextWidth(l));
+    // A screen pixel (15 twips) and a little more between two labels of one row.
+    const double gap = 40;
+    int step = 1;
+    while (step < 3 && widest + gap > 2 * step * width)
+        ++step;
+    for (int i = 0; i < labels.size(); i += step) {
+        const double x = f.L + i * width;
+        S_GraphText_Put(canvas, F_TextInside_X(canvas, x - shift, labels[i]), f.B + ((i / step) % 2 == 0 ? row1 : row2),
+                        labels[i], 0);
+    }
+}
+
+double F_TextAbove_Y(T_DrawCanvas &canvas, double top, const QString &text, double belowSize, double belowTop,
+                     const QString &below)
+{
+    const double size = canvas.TextSize;
+    canvas.TextSize = belowSize;
+    const double belowInk = belowTop + canvas.TextInk(below).top();
+    canvas.TextSize = size;
+    // A screen pixel (15 twips) between the two inks.
+    return std::min(top, belowInk - 15 - canvas.TextInk(text).bottom());
+}
+
 void S_LegendText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, double sampleLeft)
 {
-    S_GraphText_Put(canvas, std::min(x, sampleLeft - 20 - canvas.TextWidth(text)), y, text, 0);
+    // The ink may reach a little past the advance (a glyph from a fallback font).
+    const double width = std::max(canvas.TextWidth(text), canvas.TextInk(text).right());
+    S_GraphText_Put(canvas, std::min(x, sampleLeft - 20 - width), y, text, 0);
 }
 
 void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize)

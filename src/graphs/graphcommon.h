@@ -3,6 +3,7 @@
 // axis with its grid, the patient's limit lines and the caption with the unit.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class T_DrawCanvas;
@@ -62,6 +63,16 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
 // language's longer text or wider font must not run off the picture).
 double F_TextInside_X(const T_DrawCanvas &canvas, double x, const QString &text);
 // A legend text wanted at x that ends before its sample, which starts at sampleLeft.
+// The date labels of a time series' columns (`width` apart from f.L, each `shift` left of its
+// column's edge), alternating between the rows `row1` and `row2` below the axis; where a label is
+// too wide for two columns only every second or third column gets one, so that none runs into the
+// next, and the last ends inside the canvas.
+void S_ColumnLabels_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, const QStringList &labels, double width,
+                        double shift, double row1, double row2);
+// The top of a text put above another (`below`, already put at its top `belowTop`, in the canvas's
+// current font): `top` as designed, or higher where its ink would meet the other's.
+double F_TextAbove_Y(T_DrawCanvas &canvas, double top, const QString &text, double belowSize, double belowTop,
+                     const QString &below);
 void S_LegendText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, double sampleLeft);
 
 // A least-squares trend line over plotted points, as drawn (after clipping to the plot's band).

@@ -140,12 +140,14 @@ void S_SmbgHistogram_Draw(T_DrawCanvas &c)
     const double x0 = m_dblLeftX + (m_dblRightX - m_dblLeftX) / 2;
     const double yt = m_dblTopY - 0.14 * h, yb1 = m_dblTopY - 0.16 * h, yb2 = m_dblTopY - 0.09 * h;
     const double shift = polish() ? 200 : 0;
+    c.Legend = true;
     text(c, x0, yt, L_C_COMMON_GLUCOSE_LOW_1);
     rect(c, x0 - 200, x0 - 80, yb1, yb2, 0xFFC000);
     text(c, x0 + 840 - shift, yt, QLatin1Char(' ') + L_C_COMMON_GLUCOSE_NORMAL_1 + QLatin1Char(' '));
     rect(c, x0 + 700 - shift, x0 + 820 - shift, yb1, yb2, 0xA0FFA0);
     text(c, x0 + 1800, yt, L_C_COMMON_GLUCOSE_HI_1);
     rect(c, x0 + 1600, x0 + 1720, yb1, yb2, 0xFF);
+    c.Legend = false;
 
     // Slot columns.
     c.TextSize = 160;
@@ -171,30 +173,39 @@ void S_SmbgHistogram_Draw(T_DrawCanvas &c)
     for (const T_HistogramZone &z : m_typZones) {
         const double X = z.X;
         double top = m_dblBottomY;
+        // Each count stands clear above the count of the part below it, and the total above all.
+        QString below;
+        double belowTop = 0;
+        auto count = [&](long n, double dx, double y) {
+            c.TextSize = 130;
+            const QString t = QString::number(n);
+            const double at = below.isEmpty() ? y - 30 : F_TextAbove_Y(c, y - 30, t, 130, belowTop, below);
+            text(c, X + 70 + dx, at, t);
+            below = t;
+            belowTop = at;
+        };
         if (z.Low > 0) {
             const double y = m_dblBottomY - z.Low * u;
             rect(c, X - 70, X + 70, top, y, 0xFFC000);
-            c.TextSize = 130;
-            text(c, X + 70 + 30, y - 30, QString::number(z.Low));
+            count(z.Low, 30, y);
             top = y;
         }
         if (z.Normal > 0) {
             const double y = m_dblBottomY - (z.Low + z.Normal) * u;
             rect(c, X - 70, X + 70, top, y, 0xA0FFA0);
-            c.TextSize = 130;
-            text(c, X + 70 + 80, y - 30, QString::number(z.Normal));
+            count(z.Normal, 80, y);
             top = y;
         }
         const long total = z.Low + z.Normal + z.High;
         const double yH = m_dblBottomY - total * u;
         if (z.High > 0) {
             rect(c, X - 70, X + 70, top, yH, 0xFF);
-            c.TextSize = 130;
-            text(c, X + 70 + 130, yH - 30, QString::number(z.High));
+            count(z.High, 130, yH);
         }
         if (total > 0) {
             c.TextSize = 160;
-            text(c, X - 60, yH - 150, F_RightAlign(QString::number(total), 3));
+            const QString sum = F_RightAlign(QString::number(total), 3);
+            text(c, X - 60, F_TextAbove_Y(c, yH - 150, sum, 130, belowTop, below), sum);
         }
     }
     baseLine_Draw(c);
@@ -253,17 +264,22 @@ void S_HinkaiHistogram_Draw(T_DrawCanvas &c)
     const double bx1 = m_dblLeftX + 0.9 * (m_dblRightX - m_dblLeftX) + 10, bx2 = bx1 + 100;
     const double ya = m_dblTopY - 0.22 * h + 110, yb = ya + 120;
     const double tx = bx1 - (polish() ? 1200 : 500);
-    text(c, tx, ya, L_C_COMMON_BEFORE_FOOD_1);
+    c.Legend = true;
+    // Each text ends before its sample, however long the language's word is.
+    S_LegendText_Put(c, tx, ya, L_C_COMMON_BEFORE_FOOD_1, bx1);
     rect(c, bx1, bx2, ya, yb, GraphBeforeMeal);
-    text(c, tx, ya + 200, L_C_COMMON_AFTER_FOOD_1);
+    S_LegendText_Put(c, tx, ya + 200, L_C_COMMON_AFTER_FOOD_1, bx1);
     rect(c, bx1, bx2, ya + 200, yb + 200, GraphAfterMeal);
+    c.Legend = false;
 
     // Band columns.
     c.TextSize = 160;
     const double w = columns_Draw(c, 10);
     for (int i = 0; i < 10; ++i) {
         const double x = m_dblLeftX + i * w;
-        text(c, x + w / 2 - 250, m_dblBottomY + (i % 2 == 0 ? 100 : 300), m_strBandLabels[i]);
+        // The last class's label ("26.2- 40.0" in mmol/L) ends inside the canvas.
+        text(c, F_TextInside_X(c, x + w / 2 - 250, m_strBandLabels[i]), m_dblBottomY + (i % 2 == 0 ? 100 : 300),
+             m_strBandLabels[i]);
         m_typBands[i].X = x + w / 2;
     }
     baseLine_Draw(c);

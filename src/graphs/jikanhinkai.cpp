@@ -36,6 +36,7 @@ void S_HinkaiJikanGraph_Draw(T_DrawCanvas &canvas, double divisions, double step
 
 void S_HinkaiJikanLegend_Draw(T_DrawCanvas &canvas)
 {
+    const T_LegendScope legend(canvas);
     canvas.TextSize = 160;
     S_GluCaption_Draw(canvas);
     const bool pl = G_Language == QLatin1String("Polish");

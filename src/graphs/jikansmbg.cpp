@@ -11,6 +11,7 @@
 #include "records/carriers.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QRectF>
 #include <cmath>
 
 namespace {
@@ -142,6 +143,7 @@ void S_SmbgJikanTitle_Draw(T_DrawCanvas &canvas, short low, short high, long day
     const bool pl = G_Language == QLatin1String("Polish");
     const double x0 = 6500, y0 = 110;
     double x, y;
+    const T_LegendScope legend(canvas);
     // Each text ends before its sample, however long the language's word is.
     x = x0 + 450 - 700 - 5, y = y0 + 80;
     S_LegendText_Put(canvas, pl ? x0 - 1400 : x0 - 700, y0, L_C_COMMON_BEFORE_FOOD_1, x - 55);
@@ -211,59 +213,83 @@ void S_SmbgJikanGluAxis_Draw(T_DrawCanvas &canvas)
 
 double F_JikanColumnX_Get(short zone, short value) { return F_JikanSlot_Add(zone, m_typJikanColumns, value); }
 
-void S_SmbgJikanPlot_Draw(T_DrawCanvas &canvas)
+void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range, T_GluRow *rows, long n,
+                        std::array<T_JikanColumn, 10> &columns, int startOffset, const QDate &selDate, short selZone,
+                        const T_JikanMarks &marks)
 {
-    S_LimitLines_Draw(canvas, m_f, k(), m_step * m_divisions);
-    if (G_JikanPointCount < 1)
+    const double k = (f.T - f.B) / range;
+    S_LimitLines_Draw(canvas, f, k, range);
+    if (n < 1)
         return;
-    for (long u = 1; u <= G_JikanPointCount; ++u) {
-        T_GluRow &p = G_JikanPoints[u];
-        p.X = F_JikanColumnX_Get(p.TimeZone, p.Glucose);
-        p.Y = yOf(p.Glucose);
+    for (long u = 0; u < n; ++u) {
+        T_GluRow &p = rows[u];
+        p.X = F_JikanSlot_Add(p.TimeZone, columns, p.Glucose);
+        p.Y = f.B + k * F_GluDisplay_Get(p.Glucose);
     }
     S_Pen_Set(canvas, CanvasPenSolid, GraphJoin);
     if (F_JikanLine_On()) {
-        for (long u = 2; u <= G_JikanPointCount; ++u) {
-            const T_GluRow &a = G_JikanPoints[u - 1], &b = G_JikanPoints[u];
-            if (F_JikanRows_Join(a, b))
-                canvas.DrawLine(a.X, a.Y, b.X, b.Y);
-        }
+        for (long u = 1; u < n; ++u)
+            if (F_JikanRows_Join(rows[u - 1], rows[u]))
+                canvas.DrawLine(rows[u - 1].X, rows[u - 1].Y, rows[u].X, rows[u].Y);
     }
-    if (G_JikanSelZone != 0) {
+    if (selZone != 0) {
         qint64 first, last;
-        S_JikanSelRange_Get(G_JikanSelDate, G_JikanSelZone, G_JikanStartOffset, first, last);
+        S_JikanSelRange_Get(selDate, selZone, startOffset, first, last);
         S_Pen_Set(canvas, CanvasPenSolid, GraphSelected, 24);
-        for (long u = 2; u <= G_JikanPointCount; ++u) {
-            const T_GluRow &a = G_JikanPoints[u - 1], &b = G_JikanPoints[u];
+        for (long u = 1; u < n; ++u) {
+            const T_GluRow &a = rows[u - 1], &b = rows[u];
             const qint64 key = F_JikanDayKey_Get(a.MeasDate, a.TimeZone);
             if (first <= key && key <= last && F_JikanRows_Join(a, b))
                 canvas.DrawLine(a.X, a.Y, b.X, b.Y);
         }
         canvas.PenWidth = 1;
     }
-    const double w = m_typJikanColumns[2].Ref - m_typJikanColumns[1].Ref;
+    const double w = columns[2].Ref - columns[1].Ref;
+    QRectF before; // where the previous column's mean text shows
     for (int c = 1; c <= 9; ++c) {
-        T_JikanColumn &col = m_typJikanColumns[c];
-        const double x1 = col.Ref - 0.9 * w, x2 = col.Ref - 0.2 * w;
+        T_JikanColumn &col = columns[c];
         S_Pen_Set(canvas, CanvasPenSolid, 0);
         if (col.Count > 0) {
             col.Avg = double(col.Sum) / col.Count;
-            const double y = yOf(col.Avg);
+            const double y = f.B + k * F_GluDisplay_Get(col.Avg);
             const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
-            S_GraphText_Put(canvas, col.X + 70, y + 20, text, 0);
-            S_ThickLine_Draw(canvas, x1, y, x2, y, GraphAverage);
+            // The last column's mean ends inside the canvas, however wide the number; a mean that
+            // would run into its neighbour's (two means at about one height, a wide font) goes
+            // above its bar instead of below it, or else below or above the neighbour's text.
+            const double x = F_TextInside_X(canvas, col.X + 70, text);
+            const QRectF ink = canvas.TextInk(text);
+            const double tops[4] = {y + 20, y - 20 - ink.bottom(), before.bottom() + 15 - ink.top(),
+                                    before.top() - 15 - ink.bottom()};
+            double top = tops[0];
+            for (double t : tops) {
+                const QRectF box(x, t + ink.top(), canvas.TextWidth(text), ink.height());
+                if (before.isNull() || !before.adjusted(-15, -15, 15, 15).intersects(box)) {
+                    top = t;
+                    break;
+                }
+            }
+            S_GraphText_Put(canvas, x, top, text, 0);
+            before = QRectF(x, top + ink.top(), canvas.TextWidth(text), ink.height());
+            S_ThickLine_Draw(canvas, col.Ref - 0.9 * w, y, col.Ref - 0.2 * w, y, GraphAverage);
         }
     }
-    for (long u = 1; u <= G_JikanPointCount; ++u) {
-        const T_GluRow &p = G_JikanPoints[u];
+    for (long u = 0; u < n; ++u) {
+        const T_GluRow &p = rows[u];
         double x = p.X, y = p.Y;
         if (p.TimeZone == 8) {
-            S_Mark_Triangle(canvas, x, y, 36, GraphLateNight);
+            S_Mark_Triangle(canvas, x, y, marks.triangle, GraphLateNight);
         } else if (p.MealLabel == L_C_COMMON_BEFORE_FOOD_1) {
-            y += 8;
-            S_Mark_Circle(canvas, x, y, 40, GraphBeforeMeal);
+            y += marks.circleDrop;
+            S_Mark_Circle(canvas, x, y, marks.circle, GraphBeforeMeal);
         } else {
-            S_Mark_Square(canvas, x, y, 30, GraphAfterMeal);
+            S_Mark_Square(canvas, x, y, marks.square, GraphAfterMeal);
         }
     }
+}
+
+void S_SmbgJikanPlot_Draw(T_DrawCanvas &canvas)
+{
+    const long n = G_JikanPointCount < 1 ? 0 : std::min<long>(G_JikanPointCount, G_JikanPoints.size() - 1);
+    S_JikanValues_Plot(canvas, m_f, m_step * m_divisions, n ? G_JikanPoints.data() + 1 : nullptr, n,
+                       m_typJikanColumns, G_JikanStartOffset, G_JikanSelDate, G_JikanSelZone, {36, 40, 30, 8});
 }

@@ -10,6 +10,7 @@
 class QDate;
 class T_DrawCanvas;
 struct T_GluRow;
+struct T_PlotFrame;
 
 // One of the nine columns.
 struct T_JikanColumn {
@@ -43,6 +44,20 @@ qint64 F_JikanDayKey_Get(const QDate &day, int zone);
 // The keys from the start slot to the slot before it on the next day, of the day window that holds
 // the point selected at (day, zone) when the columns begin after `startOffset` slots.
 void S_JikanSelRange_Get(const QDate &day, short zone, int startOffset, qint64 &first, qint64 &last);
+
+// Marker sizes of a by-time-of-day plot; a before-meal circle stands `circleDrop` below its value.
+struct T_JikanMarks {
+    short triangle, circle, square;
+    double circleDrop = 0;
+};
+// The values of a by-time-of-day graph inside the plot frame f over a glucose range of `range`
+// (display unit): the limit lines, each of the n rows as a marker in its column (the rows get their
+// points, the columns their sums and counts), the rows of one plotted day joined when the clinic
+// asks for lines, the plotted day of the selected value (selDate, selZone; zone 0 none) as a thick
+// line, and each column's mean as a bar with its value beside it, kept inside the canvas.
+void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range, T_GluRow *rows, long n,
+                        std::array<T_JikanColumn, 10> &columns, int startOffset, const QDate &selDate, short selZone,
+                        const T_JikanMarks &marks);
 
 // The column table of the last drawing, element 1 to 9 (element 0 unused).
 const std::array<T_JikanColumn, 10> &F_JikanColumns_Get();

@@ -126,6 +126,7 @@ void S_JikeiGraph_Draw(const QString &kind, T_DrawCanvas &canvas, double columns
 
 void S_JikeiLegend_Draw(T_DrawCanvas &canvas)
 {
+    const T_LegendScope legend(canvas);
     canvas.TextSize = s.textSize;
     const double shift = s.smbg ? 700 : 0;
     const bool pl = polish();
@@ -160,26 +161,15 @@ void S_JikeiDateAxis_Draw(T_DrawCanvas &canvas)
     const double shift = s.daysPerColumn == 1 ? 80 : 240;
     const QDate start = s.start();
     QStringList labels;
-    double widest = 0;
     for (int i = 0; i < columns; ++i) {
         labels << F_Date_Format(start.addDays(qint64(i * s.daysPerColumn)), L_S_DATE_FORMAT_GRAPH_01);
-        widest = std::max(widest, canvas.TextWidth(labels.last()));
-    }
-    // The labels alternate between two rows; where one is wider than two columns (a long period,
-    // a wider font) only every second or third column gets one, so that none overlaps the next.
-    int step = 1;
-    while (step < 3 && widest > 2 * step * c)
-        ++step;
-    for (int i = 0; i < columns; ++i) {
         const double x = f.L + i * c;
         S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
         canvas.DrawLine(x, f.B, x, f.T);
         S_Pen_Set(canvas, CanvasPenSolid, 0);
         canvas.DrawLine(x, f.B - 30, x, f.B + 35);
-        if (i % step == 0)
-            S_GraphText_Put(canvas, F_TextInside_X(canvas, x - shift, labels[i]), f.B + ((i / step) % 2 == 0 ? 100 : 340),
-                            labels[i], 0);
     }
+    S_ColumnLabels_Put(canvas, f, labels, c, shift, 100, 340);
     S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
     canvas.DrawLine(f.R, f.B, f.R, f.T);
     S_Pen_Set(canvas, CanvasPenSolid, 0);

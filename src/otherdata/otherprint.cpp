@@ -8,7 +8,8 @@
 #include "frame/language.h"
 #include "frame/locale_format.h"
 #include "platform/errors.h"
-#include "reports/pageheader.h"
+#include "platform/screen.h"
+#include "reports/printblocks.h"
 #include "reports/printer.h"
 #include "reports/printpage.h"
 #include "reports/reportdoc.h"
@@ -31,8 +32,6 @@ QString periodDay(const QString &stored)
     return F_Date_Format(d, L_S_DATE_FORMAT_IMPUTMAN_01);
 }
 
-unsigned vbColor(const QColor &c) { return unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16; }
-
 } // namespace
 
 bool Frm_OtherData::S_OtherData_Print(int i)
@@ -43,11 +42,10 @@ bool Frm_OtherData::S_OtherData_Print(int i)
         d.Device = G_PRINTER_NAME;
         d.HeaderText.clear();
         const T_OtherInfo &item = m_typOtherInfo[i];
-        const QString period = L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1 + periodDay(m_strSDate[i]) + QLatin1Char(' ') +
-                               G_PERIOD_CHAR_1 + QLatin1Char(' ') + periodDay(m_strEDate[i]);
-        d.HeaderText = F_PatientHeader_Get(item.OtherName + QLatin1Char(' ') + L_C_COMMON_HEADER_NAME_1 +
-                                               QLatin1Char('/') + L_C_COMMON_HEADER_NAME_2,
-                                           Lbl_PatientID->text(), Lbl_PatientNM->text(), period);
+        d.HeaderText = F_ReportHeader_Get(item.OtherName + QLatin1Char(' ') + L_C_COMMON_HEADER_NAME_1 +
+                                              QLatin1Char('/') + L_C_COMMON_HEADER_NAME_2,
+                                          Lbl_PatientID->text(), Lbl_PatientNM->text(), periodDay(m_strSDate[i]),
+                                          periodDay(m_strEDate[i]), false);
         d.StartDoc();
         d.TableBorderSetting = 1;
         d.Font.Size = G_FONT_SIZE_1;
@@ -56,7 +54,7 @@ bool Frm_OtherData::S_OtherData_Print(int i)
         const QString format = japanese ? QStringLiteral("^+1600|>+1400|<+2100;") : QStringLiteral("<+1600|>+1400|<+2100;");
         const QStringList head{L_F_OTHER_DATA_COL_01_1, L_F_OTHER_DATA_COL_02_1,
                                (japanese ? QString(10, QLatin1Char(' ')) : QString()) + L_F_OTHER_DATA_COL_03_1};
-        const unsigned shade = vbColor(VsFGrid01[i]->palette().button().color());
+        const unsigned shade = F_VbColor_Get(VsFGrid01[i]->palette().button().color());
         // Cell lists, so that a remark holding "|" or ";" stays one cell.
         auto table = [&](const QVector<QStringList> &rows, bool last) {
             d.StartTable();
@@ -98,7 +96,8 @@ bool Frm_SmbgGraphWeight::S_WeightGraph_Print()
     S_PrintPage_Setup(0);
     T_ReportDoc &d = F_PrintDoc();
     d.Device = G_PRINTER_NAME;
-    d.HeaderText = F_PatientHeader_Get(L_F_SMBG_GRAPH_WEIGHT_FRM_CAPTION_1, Lbl_PatientID->text(), Lbl_PatientNM->text());
+    d.HeaderText = F_ReportHeader_Get(L_F_SMBG_GRAPH_WEIGHT_FRM_CAPTION_1, Lbl_PatientID->text(), Lbl_PatientNM->text(),
+                                      QString(), QString(), false);
     d.StartDoc();
     d.TableBorderSetting = 1;
     d.Font.Size = G_FONT_SIZE_1;

@@ -18,10 +18,12 @@ double textSize(const T_SeriesGraph &g) { return g.Weight ? 180 : 165; }
 
 void titlesDraw(T_DrawCanvas &canvas, const T_SeriesGraph &g)
 {
+    const T_LegendScope legend(canvas);
     if (g.Weight) {
         S_GraphText_Put(canvas, 100, 110, L_F_SMBG_GRAPH_WEIGHT_LBL_WEIGHT_1, 0);
         S_GraphText_Put(canvas, 270, 310, QStringLiteral("Kg"), 0);
-        S_GraphText_Put(canvas, 10500, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
+        // Each text ends before its sample, however long the language's word is.
+        S_LegendText_Put(canvas, 10500, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 11300);
         S_ThickLine_Draw(canvas, 11300, 175, 11800, 175, GraphTrend);
         return;
     }
@@ -29,11 +31,11 @@ void titlesDraw(T_DrawCanvas &canvas, const T_SeriesGraph &g)
     S_GraphText_Put(canvas, 280, 280, g.Unit, 0);
     const double x = G_Language == QLatin1String("Polish") ? 6500 : 7300;
     if (g.TrdLine) {
-        S_GraphText_Put(canvas, x, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 0);
+        S_LegendText_Put(canvas, x, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 8100);
         S_ThickLine_Draw(canvas, 8100, 175, 8500, 175, GraphTrend);
     }
     if (g.AveLine) {
-        S_GraphText_Put(canvas, x, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 0);
+        S_LegendText_Put(canvas, x, 320, L_F_OTHER_DATA_Chk_AVERAGE_LINE_1, 8100);
         S_ThickLine_Draw(canvas, 8100, 385, 8500, 385, GraphAverage);
     }
 }
@@ -43,15 +45,16 @@ void dateAxisDraw(T_DrawCanvas &canvas, const T_SeriesLayout &l, bool weight)
     const double w = (l.Right - l.Left) / l.XCount;
     const double shift = l.XDays == 1 ? (weight ? 150 : 50) : 210;
     const double row1 = weight ? 150 : 100, row2 = weight ? 380 : 330;
+    QStringList labels;
     for (int i = 0; i <= l.XCount; ++i) {
         const double x = l.Left + i * w;
-        const QString label = F_Date_Format(l.XStart.addDays(qint64(i * l.XDays)), QStringLiteral("mm/dd"));
+        labels << F_Date_Format(l.XStart.addDays(qint64(i * l.XDays)), QStringLiteral("mm/dd"));
         S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
         canvas.DrawLine(x, l.Bottom, x, l.Top);
         S_Pen_Set(canvas, CanvasPenSolid, 0);
         canvas.DrawLine(x, l.Bottom - 30, x, l.Bottom + 35);
-        S_GraphText_Put(canvas, x - shift, l.Bottom + (i % 2 == 0 ? row1 : row2), label, 0);
     }
+    S_ColumnLabels_Put(canvas, T_PlotFrame{l.Left, l.Right, l.Bottom, l.Top}, labels, w, shift, row1, row2);
     canvas.DrawLine(l.Left, l.Bottom, l.Right, l.Bottom);
 }
 

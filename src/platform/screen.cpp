@@ -26,6 +26,11 @@ QColor F_VbColor(unsigned int bbggrr)
     return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
 }
 
+unsigned F_VbColor_Get(const QColor &c)
+{
+    return unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16;
+}
+
 QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height)
 {
     auto *l = new QLabel(parent);

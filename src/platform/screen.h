@@ -14,6 +14,8 @@ int F_Twips(int twips);
 QRect F_TwipsRect(int left, int top, int width, int height);
 // A colour written &HBBGGRR.
 QColor F_VbColor(unsigned int bbggrr);
+// The other way: a colour as &HBBGGRR.
+unsigned F_VbColor_Get(const QColor &c);
 
 // A label or a button placed in twips on its parent.
 QLabel *F_Label_New(QWidget *parent, int left, int top, int width, int height);

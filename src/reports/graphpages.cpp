@@ -46,13 +46,6 @@ void canvasAt(T_ReportDoc &doc, const T_DrawGraph *graph, Place at, double facto
     doc.DrawPicture(c.Picture(), at.x, at.y, at.x + w, at.y + h);
 }
 
-void textAt(T_ReportDoc &doc, Place at, const QString &text)
-{
-    doc.CurrentX = at.x;
-    doc.CurrentY = at.y;
-    doc.Text(text);
-}
-
 void graphBlock(T_ReportDoc &doc, const T_AnalysisForm &w, bool circles, const GraphBlock &p)
 {
     if (!circles) {
@@ -62,8 +55,8 @@ void graphBlock(T_ReportDoc &doc, const T_AnalysisForm &w, bool circles, const G
     canvasAt(doc, w.DrawGraph_Circle[0], p.circle0, 1, false);
     canvasAt(doc, w.DrawGraph_Circle[1], p.circle1, 1, false);
     doc.Font.Size = 6;
-    textAt(doc, p.previous, w.Lbl_Zenkikan->text());
-    textAt(doc, p.current, w.Lbl_Nowkikan->text());
+    S_TextAt_Print(doc, p.previous.x, p.previous.y, w.Lbl_Zenkikan->text());
+    S_TextAt_Print(doc, p.current.x, p.current.y, w.Lbl_Nowkikan->text());
     doc.Font.Size = 10;
     doc.DrawImage(w.Pict_Yajirushi->pixmap().toImage(), p.arrow.x, p.arrow.y, p.arrow.x + 500, p.arrow.y + 500);
 }

@@ -20,14 +20,6 @@
 
 namespace {
 
-bool japanese() { return G_Language == QLatin1String("Japanese"); }
-
-void textAt(T_ReportDoc &doc, double x, double y, const QString &text)
-{
-    doc.CurrentX = x;
-    doc.CurrentY = y;
-    doc.Text(text);
-}
 
 // The legends work in whole points and give back the size they found.
 struct FontSizeKeep {
@@ -49,8 +41,8 @@ void S_LabelStatistics_Print(const T_AnalysisForm &window, int x, int y)
     const QLabel *labels[6] = {window.Lbl_TotalMax, window.Lbl_TotalMin, window.Lbl_TotalMid,
                                window.Lbl_TotalAve, window.Lbl_TotalSDv, window.Lbl_TotalNnn};
     for (int i = 0; i < 6; ++i) {
-        const QString caption = japanese() ? jp[i] : other[i] + QStringLiteral(" : ");
-        textAt(doc, x, y + 300 * i, caption + (labels[i] ? labels[i]->text() : QString()));
+        const QString caption = F_JapaneseReport() ? jp[i] : other[i] + QStringLiteral(" : ");
+        S_TextAt_Print(doc, x, y + 300 * i, caption + (labels[i] ? labels[i]->text() : QString()));
     }
 }
 
@@ -82,7 +74,7 @@ void S_Statistics_Print(const QString &caption, const T_GluStatistics &stats, co
                               L_C_COMMON_VAL_SDX_1 + sep + sd,
                               L_C_COMMON_VAL_NNN_1 + sep + QString::number(stats.Count)};
     for (int i = 0; i < 7; ++i)
-        textAt(doc, x, y + 300 * i, lines[i]);
+        S_TextAt_Print(doc, x, y + 300 * i, lines[i]);
 }
 
 void S_TimeZoneLegend_Print(int x, int y, double fontSize)
@@ -142,8 +134,17 @@ void S_TimeZoneLegendRow_Print(int x, int y, int step, double fontSize)
     }
     for (int k = 0; k < entries.size(); ++k) {
         const E &e = entries.at(k);
-        textAt(doc, x + k * step, y, (japanese() ? QString::fromUtf8(e.jp) : e.other) + e.time + G_PERIOD_CHAR_1);
+        S_TextAt_Print(doc, x + k * step, y, (F_JapaneseReport() ? QString::fromUtf8(e.jp) : e.other) + e.time + G_PERIOD_CHAR_1);
     }
+}
+
+bool F_JapaneseReport() { return G_Language == QLatin1String("Japanese"); }
+
+void S_TextAt_Print(T_ReportDoc &doc, double x, double y, const QString &text)
+{
+    doc.CurrentX = x;
+    doc.CurrentY = y;
+    doc.Text(text);
 }
 
 QString F_ReportHeader_Get(const QString &title, const QString &id, const QString &name, const QString &firstDay,
@@ -151,10 +152,13 @@ QString F_ReportHeader_Get(const QString &title, const QString &id, const QStrin
 {
     auto plain = [](QString t) { return t.replace(QLatin1Char('|'), QChar(0xFF5C)); };
     const QString crlf = QStringLiteral("\r\n");
+    const bool period = !firstDay.isEmpty() || !lastDay.isEmpty();
     return title + crlf + crlf + L_F_OTHER_DATA_HEADER_01 + plain(id) + QStringLiteral("  ") +
-           L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + plain(name) + (periodOwnLine ? crlf : QStringLiteral("   ")) +
-           L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1 + firstDay + QLatin1Char(' ') + G_PERIOD_CHAR_1 + QLatin1Char(' ') +
-           lastDay + QStringLiteral("||") + L_F_OTHER_DATA_HEADER_04 + F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01);
+           L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + plain(name) + (period && periodOwnLine ? crlf : QStringLiteral("   ")) +
+           (period ? L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1 + firstDay + QLatin1Char(' ') + G_PERIOD_CHAR_1 +
+                         QLatin1Char(' ') + lastDay
+                   : QString()) +
+           QStringLiteral("||") + L_F_OTHER_DATA_HEADER_04 + F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01);
 }
 
 QString F_PeriodDay_Text(const QString &yyyymmdd)

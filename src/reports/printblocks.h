@@ -5,7 +5,13 @@
 #include <QString>
 
 class T_AnalysisForm;
+class T_ReportDoc;
 struct T_GluStatistics;
+
+// Whether the report prints the Japanese layout (the design's texts and places).
+bool F_JapaneseReport();
+// Writes `text` at (x, y) of the document in its font; the current position runs on behind it.
+void S_TextAt_Print(T_ReportDoc &doc, double x, double y, const QString &text);
 
 // Six lines 300 twips apart: maximum, minimum, median, mean, deviation and count as the analysis
 // window's statistics panel shows them.
@@ -23,8 +29,9 @@ void S_TimeZoneLegendRow_Print(int x, int y, int step, double fontSize);
 class T_Grid;
 
 // The page header of the graph and table reports: the title and an empty line; the ID and the
-// name; the period on a line of its own or behind three blanks; the print date at the right. A "|"
-// in the patient's ID or name is printed as a full-width bar, so that it cannot split the header.
+// name; the period on a line of its own or behind three blanks (none when both days are empty);
+// the print date at the right. A "|" in the patient's ID or name is printed as a full-width bar, so
+// that it cannot split the header.
 QString F_ReportHeader_Get(const QString &title, const QString &id, const QString &name, const QString &firstDay,
                            const QString &lastDay, bool periodOwnLine);
 // A "yyyymmdd" day as the date text of a period in the page header.

@@ -1,4 +1,5 @@
 #include "reports/reportdoc.h"
+#include "platform/screen.h"
 #include "platform/designfonts.h"
 
 #include <QFont>
@@ -21,19 +22,10 @@ QColor bgr(unsigned c)
         default: return QColor(0xF0, 0xF0, 0xF0);
         }
     }
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return F_VbColor(c);
 }
 
-// Fonts in twips: the pixel size is the point size times 20, so that measuring and drawing agree
-// on every device the page is replayed on.
-QFont twipsFont(const T_ReportFont &f)
-{
-    QFont q(F_ReportFontFamily_Get(f.Name));
-    q.setPixelSize(qMax(1, qRound(f.Size * 20)));
-    q.setBold(f.Bold);
-    q.setHintingPreference(QFont::PreferNoHinting);
-    return q;
-}
+QFont twipsFont(const T_ReportFont &f) { return F_ReportFont_Get(f); }
 
 constexpr double kHeaderTop = 480;   // first header line, twips from the top edge
 constexpr double kFooterGap = 240;   // footer line below the bottom margin's edge
@@ -83,7 +75,16 @@ void drawBand(QPainter &p, const QString &text, const T_ReportFont &font, double
 QString F_ReportFontFamily_Get(const QString &name)
 {
     // Reports print the design fonts with the same stand-ins as the screen.
-    return name.isEmpty() ? F_CanvasFont_Default() : F_DesignFont_Family(name);
+    return F_CanvasFontFamily_Get(name);
+}
+
+QFont F_ReportFont_Get(const T_ReportFont &f)
+{
+    QFont q(F_ReportFontFamily_Get(f.Name));
+    q.setPixelSize(qMax(1, qRound(f.Size * 20)));
+    q.setBold(f.Bold);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
 }
 
 double F_Twips_Get(const QVariant &value)

@@ -6,6 +6,7 @@
 // exactly what is printed.
 #include "frame/canvas.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -127,5 +128,8 @@ private:
 
 // The family a report or canvas font name is drawn with.
 QString F_ReportFontFamily_Get(const QString &name);
+// A report font in twips: the pixel size is the point size times 20, so that measuring and
+// drawing agree on every device the page is replayed on.
+QFont F_ReportFont_Get(const T_ReportFont &font);
 // An inch text ("0.24in") or a number of twips, as twips.
 double F_Twips_Get(const QVariant &value);

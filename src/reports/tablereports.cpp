@@ -7,6 +7,7 @@
 #include "frame/units.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
+#include "platform/screen.h"
 #include "readings/hinkaidatadisp.h"
 #include "records/carriers.h"
 #include "reports/printblocks.h"
@@ -22,10 +23,8 @@
 
 namespace {
 
-bool japanese() { return G_Language == QLatin1String("Japanese"); }
 
 // &HBBGGRR of a colour.
-unsigned bgr(const QColor &c) { return unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16; }
 
 // The heading of a day-grid column in display mode `mode`.
 QString dayHeading(int col, const QString &mode)
@@ -152,7 +151,7 @@ bool S_SmbgList_Print()
     QString mode = G_SMBG_GRID_MODE.trimmed();
     if (F_DayTableLayout_Get(mode, true, true).gridColumns.isEmpty())
         mode = QStringLiteral("0");
-    const T_DayTableLayout layout = F_DayTableLayout_Get(mode, japanese(), grid.F_ColWidth_Get(18) != 0);
+    const T_DayTableLayout layout = F_DayTableLayout_Get(mode, F_JapaneseReport(), grid.F_ColWidth_Get(18) != 0);
     QStringList header;
     for (int c : layout.gridColumns)
         header << dayHeading(c, mode);
@@ -173,7 +172,7 @@ bool S_SmbgList_Print()
         doc.TableCell(T_TableSetting::RowHeight, k + 1, 1, k + 1, 20, heights.at(k));
     for (int r = 2; r < grid.rowCount(); ++r)
         for (const auto &[g, t] : layout.colours)
-            doc.TableCell(T_TableSetting::BackColor, r - 1, t, r - 1, t, bgr(cellBack(grid, r, g)));
+            doc.TableCell(T_TableSetting::BackColor, r - 1, t, r - 1, t, F_VbColor_Get(cellBack(grid, r, g)));
     doc.EndTable();
     doc.CurrentY += 200;
     S_SummaryTable_Print(*w.VsFGrid02, false);
@@ -240,9 +239,9 @@ bool S_HinkaiList_Print(QWidget *readingsWidget, QWidget *statisticsWidget)
                     continue;
                 const int tr = r - first + 1, tc = k + 1;
                 if (it->background().style() != Qt::NoBrush)
-                    doc.TableCell(T_TableSetting::BackColor, tr, tc, tr, tc, bgr(it->background().color()));
+                    doc.TableCell(T_TableSetting::BackColor, tr, tc, tr, tc, F_VbColor_Get(it->background().color()));
                 if (it->foreground().style() != Qt::NoBrush)
-                    doc.TableCell(T_TableSetting::ForeColor, tr, tc, tr, tc, bgr(it->foreground().color()));
+                    doc.TableCell(T_TableSetting::ForeColor, tr, tc, tr, tc, F_VbColor_Get(it->foreground().color()));
                 doc.TableCell(T_TableSetting::FontBold, tr, tc, tr, tc, it->font().bold());
             }
         doc.EndTable();

@@ -36,20 +36,18 @@ inline QList<Word> words(const QString &pdf, int page = 1)
             const auto a = x.attributes();
             Word w{QString(), a.value("xMin").toDouble(), a.value("yMin").toDouble(), a.value("xMax").toDouble(),
                    a.value("yMax").toDouble()};
-            // Fonts that share one glyph between the wave dash and the full-width tilde give
-            // either back; both read as the period sign.
-            w.text = x.readElementText().normalized(QString::NormalizationForm_KC).replace(QChar(0x301C), QLatin1Char('~'));
+            // As extracted, without any normalisation: a search in a viewer finds what it finds.
+            w.text = x.readElementText();
             out << w;
         }
     return out;
 }
 
-// The first word that is `text` (compared after NFKC), or nullptr.
+// The first word that is exactly `text`, or nullptr.
 inline const Word *find(const QList<Word> &ws, const QString &text)
 {
-    const QString t = text.normalized(QString::NormalizationForm_KC);
     for (const Word &w : ws)
-        if (w.text == t)
+        if (w.text == text)
             return &w;
     return nullptr;
 }
@@ -57,9 +55,8 @@ inline const Word *find(const QList<Word> &ws, const QString &text)
 // The first word that holds `text`, or nullptr.
 inline const Word *findIn(const QList<Word> &ws, const QString &text)
 {
-    const QString t = text.normalized(QString::NormalizationForm_KC);
     for (const Word &w : ws)
-        if (w.text.contains(t))
+        if (w.text.contains(text))
             return &w;
     return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QLineF>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -236,10 +237,10 @@ private slots:
     {
         QTest::addColumn<QString>("last");
         QTest::addColumn<int>("shaded");
-        QTest::addColumn<QString>("secondLabel");
-        QTest::newRow("31 days") << "20020701" << 62 << "06/02";
-        QTest::newRow("40 days") << "20020710" << 0 << "06/03";
-        QTest::newRow("93 days") << "20020901" << 0 << "06/04";
+        QTest::newRow("31 days") << "20020701" << 62;
+        QTest::newRow("36 days") << "20020706" << 72;
+        QTest::newRow("40 days") << "20020710" << 0;
+        QTest::newRow("93 days") << "20020901" << 0;
     }
     void seriesColumns()
     {
@@ -249,11 +250,23 @@ private slots:
         T_GluStatistics s = list({row(QDate(2002, 6, 3), 2, 120)}, "120");
         S_JikeiCompare_Draw(c, s, "20020601", last, 3, 100);
         QTEST(polygons(c, 0xE8E8E8), "shaded");
-        QFETCH(QString, secondLabel);
-        const QPointF at = textAt(c, secondLabel);
-        QVERIFY(at.y() == 3404.25 + 330);
-        if (last != "20020701") // longer columns: labels 210 left of their line
-            QCOMPARE(at.x(), 900 + 7650.0 / 31 - 210);
+        // The date labels alternate between two rows from the first column on, and two labels of
+        // one row keep clear of each other (32 to 39 days once ran together: "12/2612/28").
+        QList<QPointF> at;
+        QStringList labels;
+        const T_CanvasPicture &p = c.Recording();
+        for (const auto &op : p.ops)
+            if (op.kind == T_CanvasPicture::Text && QRegularExpression("^\\d\\d/\\d\\d$").match(p.texts[op.item]).hasMatch()) {
+                at << QPointF(op.a, op.b);
+                labels << p.texts[op.item];
+            }
+        QVERIFY(labels.size() >= 10);
+        QCOMPARE(labels.first(), QStringLiteral("06/01"));
+        for (int k = 0; k < at.size(); ++k) {
+            QCOMPARE(at[k].y(), 3404.25 + (k % 2 ? 330 : 100));
+            if (k >= 2)
+                QVERIFY2(at[k].x() - at[k - 2].x() > c.TextWidth(labels[k - 2]) + 15, qPrintable(labels[k]));
+        }
     }
 
     // A single value: its marker and the mean line at its height, no joining line, no trend line.

@@ -178,6 +178,35 @@ private slots:
         }
     }
 
+    // A slot box clicked (or the scale switched) while a canvas is enlarged redraws at the normal
+    // size and enlarges again: the page places the normal drawings, whole on the paper, as after
+    // any other redraw.
+    void redrawOnEnlarged_data()
+    {
+        QTest::addColumn<bool>("slotBox");
+        QTest::newRow("slot box") << true;
+        QTest::newRow("scale switch") << false;
+    }
+    void redrawOnEnlarged()
+    {
+        QFETCH(bool, slotBox);
+        auto &w = FormOf<Frm_SmbgGraphGluJK1>();
+        w.S_Canvas_Toggle(0);
+        if (slotBox)
+            w.Chk_TimeZone[7]->click();
+        else
+            emit w.DrawGraph[0]->MouseDown(2, 2, 100, 100); // Ctrl + right click
+        QCOMPARE(w.DrawGraph[0]->canvas.Picture().scale, QRectF(0, 0, 9000, 4005));
+        QCOMPARE(w.F_Twips_Get(w.DrawGraph[0]).size(), QSize(11700, 5206)); // still enlarged
+        QVERIFY(w.Cmd_Print_Click());
+        const T_ReportDoc &doc = FormOf<Frm_PrintPreview>().VSPrinter1;
+        const QRectF paper(QPointF(0, 0), doc.PageSize());
+        const QList<QRectF> placed = pictures(doc.Pages()[0]);
+        QCOMPARE(placed, (QList<QRectF>{QRectF(1200, 1800, 10170, 4526), QRectF(1200, 6626, 10170, 4526)}));
+        for (const QRectF &r : placed)
+            QVERIFY(paper.contains(r));
+    }
+
     void slotNote_data()
     {
         QTest::addColumn<QString>("language");

@@ -335,12 +335,20 @@ private slots:
         }
         QCOMPARE(counts[0].Slots[0].X, 1378.125);
         QCOMPARE(counts[1].Slots[7].X, 8071.875);
-        // Bar of slot 1: total 25 written 150 above its top; the high part's count beside its top.
+        // Bar of slot 1: the high part's count beside its top; the total 25 at least 150 above the
+        // top, and clear above that count.
         const double u = (600.75 - 3404.25) / 30;
-        QCOMPARE(texts(canvas[0], QStringLiteral("25")).value(0).first, QPointF(1378.125 - 60, 3404.25 + 25 * u - 150));
         const auto high = texts(canvas[0], QStringLiteral("10"));
         QCOMPARE(high.size(), 2);
         QCOMPARE(high[1].first, QPointF(1378.125 + 200, 3404.25 + 25 * u - 30));
+        const QPointF total = texts(canvas[0], QStringLiteral("25")).value(0).first;
+        QCOMPARE(total.x(), 1378.125 - 60);
+        QVERIFY(total.y() <= 3404.25 + 25 * u - 150);
+        T_DrawCanvas m;
+        m.TextSize = 165;
+        const double totalInkBottom = total.y() + m.TextInk(QStringLiteral(" 25")).bottom();
+        m.TextSize = 135;
+        QVERIFY(totalInkBottom < high[1].first.y() + m.TextInk(QStringLiteral("10")).top());
         // A normal-only bar starts at the base line with its count at X + 150; the axis label 12
         // comes first.
         const auto normal = texts(canvas[1], QStringLiteral("12"));

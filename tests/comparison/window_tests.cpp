@@ -85,6 +85,48 @@ class CompareWindowTest : public QObject {
 
 private slots:
     void initTestCase() { S_PatientWindowClasses_Register(); }
+
+    // A period caption grown past its place: its dates move behind it with the layout's gap, and
+    // where the room ends they shrink to their texts; no text reaches into the next, none past
+    // the room.
+    void periodLabelsFit_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("room");
+        QTest::newRow("design") << QStringLiteral("期間：") << 251;
+        QTest::newRow("pushed") << QStringLiteral("Previous period") << 400;
+        QTest::newRow("shrunk") << QStringLiteral("Previous period") << 0; // just the texts' room
+    }
+    void periodLabelsFit()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, room);
+        QWidget panel;
+        panel.resize(room, 40);
+        auto label = [&](const QString &text, int x, int w) {
+            auto *l = new QLabel(text, &panel);
+            l->setGeometry(x, 9, w, 14);
+            l->resize(std::max(w, l->sizeHint().width()), 14); // grown to its text, as the windows do
+            return l;
+        };
+        QLabel *c = label(caption, 8, 64), *first = label("06/01/2025", 73, 75), *sign = label("-", 148, 19),
+               *last = label("19/01/2025", 168, 75);
+        if (room == 0) {
+            room = 8 + 4; // the texts behind each other, 2 px apart, and 2 px to spare
+            for (QLabel *l : {c, first, sign, last})
+                room += l->sizeHint().width() + 2;
+            QVERIFY(room < 168 + 75 + (c->sizeHint().width() - 64)); // less than the pushed row needs
+        }
+        S_PeriodLabels_Fit(c, first, sign, last, room);
+        const QList<QLabel *> row{c, first, sign, last};
+        for (int k = 1; k < 4; ++k) {
+            const int end = row[k - 1]->x() + row[k - 1]->sizeHint().width();
+            QVERIFY2(row[k]->x() >= end + 1, qPrintable(row[k]->text()));
+        }
+        QVERIFY(last->x() + last->sizeHint().width() <= room);
+        if (QTest::currentDataTag() == QLatin1String("design"))
+            QCOMPARE(first->x(), 73);
+    }
     void init()
     {
         QVERIFY(db.open(true));

@@ -2,7 +2,9 @@
 // purpose: each kind of control it knows reports the cut text, and wide enough controls report
 // nothing.
 #include "common/testkit.h"
+#include "frame/canvas.h"
 #include "frame/grid.h"
+#include "reports/reportdoc.h"
 #include "../../tools/gallery/fitcheck.h"
 
 #include <QCheckBox>
@@ -71,6 +73,104 @@ private slots:
         const QStringList all{"06/01/2025-02/02/2025", "999999999999998", "999999999999999", "Before breakfast",
                               "Export CSV file", "Last reading", "Maximum", "Mean line"};
         QCOMPARE(texts, cut ? all : QStringList());
+    }
+
+    // A caption whose text meets the text of the label beside it, each fitting its own label.
+    void labelsRunTogether_data() { cutTextsFound_data(); }
+    void labelsRunTogether()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(600, 100);
+        auto *caption = new QLabel(QStringLiteral("Previous period"), &window);
+        caption->setGeometry(10, 10, 300, 20);
+        auto *date = new QLabel(QStringLiteral("06/01/2025"), &window);
+        const int end = 10 + QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+        date->setGeometry(cut ? end : end + width / 10, 10, 100, 20);
+        date->setAutoFillBackground(false);
+        window.show();
+        const QList<T_FitFault> faults = F_TextFit_Check(&window);
+        QCOMPARE(faults.size(), cut ? 1 : 0);
+        if (cut)
+            QVERIFY(faults[0].control.contains(" runs into "));
+    }
+
+    // Canvas texts: one fault each for a text past the right edge, two texts run together, and a
+    // legend text under its sample; texts apart, inside, and a sample beside its text pass, and so
+    // does a mark of the plot (no legend) drawn over a text.
+    void canvasTexts_data()
+    {
+        QTest::addColumn<bool>("faulty");
+        QTest::newRow("faulty") << true;
+        QTest::newRow("sound") << false;
+    }
+    void canvasTexts()
+    {
+        QFETCH(bool, faulty);
+        T_DrawCanvas c;
+        c.ScaleWidth = 4000;
+        c.ScaleHeight = 2000;
+        c.TextSize = 160;
+        const double w = c.TextWidth(QStringLiteral("108.5"));
+        S_GraphText_Put(c, faulty ? 4000 - w / 2 : 4000 - w - 30, 100, QStringLiteral("108.5"), 0);
+        S_GraphText_Put(c, 100, 500, QStringLiteral("12/26"), 0);
+        S_GraphText_Put(c, 100 + c.TextWidth(QStringLiteral("12/26")) + (faulty ? 0 : 60), 500, QStringLiteral("12/28"), 0);
+        {
+            const T_LegendScope legend(c);
+            S_GraphText_Put(c, 100, 900, QStringLiteral("Before meal"), 0);
+            const double end = 100 + c.TextWidth(QStringLiteral("Before meal"));
+            c.DrawCircle(faulty ? end - 40 : end + 100, 980, 55);
+        }
+        S_GraphText_Put(c, 100, 1400, QStringLiteral("Mean"), 0);
+        c.DrawCircle(150, 1480, 55); // a plotted value, not a legend sample
+        const QStringList faults = F_CanvasFit_Check(c.Picture());
+        QCOMPARE(faults.size(), faulty ? 3 : 0);
+        if (faulty) {
+            QVERIFY(faults[0].startsWith("cut: \"108.5\""));
+            QVERIFY(faults.filter("\"12/26\"").size() == 1 && faults.filter("\"12/28\"").size() == 1);
+            QVERIFY(faults.filter("\"Before meal\"").constFirst().contains("legend sample"));
+        }
+    }
+
+    // Pages: a picture past the paper's bottom, a text over a picture, a cell too narrow for its
+    // text, header parts that meet, and the texts inside a placed picture; a sound page has none.
+    void pageTexts_data() { canvasTexts_data(); }
+    void pageTexts()
+    {
+        QFETCH(bool, faulty);
+        T_DrawCanvas c;
+        c.ScaleWidth = 4000;
+        c.ScaleHeight = 2000;
+        S_GraphText_Put(c, faulty ? 3990 : 100, 100, QStringLiteral("161.0"), 0);
+        c.DrawLine(0, 1000, 4000, 1000); // what the picture shows halfway down
+        T_ReportDoc doc;
+        doc.Portrait = true;
+        doc.HeaderText = faulty ? QStringLiteral("Patient 999999999999999 of the clinic on the left side||Printed on 2025/06/01 by the clinic on the right")
+                                : QStringLiteral("999999999999999||2025/06/01");
+        doc.StartDoc();
+        doc.DrawPicture(c.Picture(), 1440, 1440, 1440 + 4000, faulty ? 17000 : 3440);
+        // On the line the picture draws; below the picture.
+        doc.CurrentX = 1440;
+        doc.CurrentY = faulty ? 1440 + (17000 - 1440) / 2.0 - 100 : 3600;
+        doc.Text(QStringLiteral("Mean 150"));
+        doc.CurrentY = 5000;
+        doc.StartTable();
+        doc.AddTable(faulty ? QStringLiteral("<+600;") : QStringLiteral("<+2400;"), QStringLiteral("Day"),
+                     QStringLiteral("2025/06/02(Mon);"));
+        doc.EndTable();
+        doc.EndDoc();
+        const QStringList faults = F_PageFit_Check(doc);
+        if (!faulty) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            return;
+        }
+        const QString all = faults.join('\n');
+        QVERIFY2(all.contains("picture 1") && all.contains("off the paper"), qPrintable(all));
+        QVERIFY2(all.contains("\"Mean 150\"") && all.contains("over picture 1"), qPrintable(all));
+        QVERIFY2(all.contains("cell \"2025/06/02(Mon)\""), qPrintable(all));
+        QVERIFY2(all.contains("header"), qPrintable(all));
+        QVERIFY2(all.contains("picture 1 cut: \"161.0\""), qPrintable(all));
     }
 };
 

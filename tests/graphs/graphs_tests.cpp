@@ -172,9 +172,19 @@ private slots:
         S_JikeiGraph_Draw("SMBG", c, columns, perColumn, "20250106", 4, 100, "0");
         QCOMPARE(count(c, T_CanvasPicture::Polygon, 0xE8E8E8), bands);
         const double cw = (F.R - F.L) / columns, shift = perColumn == 1 ? 80 : 240;
-        for (int i = 0; i < int(columns); ++i) {
+        // Every column gets its label, or every second or third where a label is too wide for
+        // two columns; the labels drawn alternate between the two rows.
+        auto drawn = [&](int i) {
             const QString label = kStart.addDays(qint64(i * perColumn)).toString("MM/dd");
-            QVERIFY2(hasText(c, label, QPointF(F.L + i * cw - shift, F.B + (i % 2 ? 340 : 100))), qPrintable(label));
+            for (const auto &t : texts(c))
+                if (t.first == label)
+                    return true;
+            return false;
+        };
+        const int step = drawn(1) ? 1 : drawn(2) ? 2 : 3;
+        for (int i = 0; i < int(columns); i += step) {
+            const QString label = kStart.addDays(qint64(i * perColumn)).toString("MM/dd");
+            QVERIFY2(hasText(c, label, QPointF(F.L + i * cw - shift, F.B + ((i / step) % 2 ? 340 : 100))), qPrintable(label));
         }
         QVERIFY(!hasText(c, kStart.addDays(qint64(columns * perColumn)).toString("MM/dd"),
                          QPointF(F.R - shift, F.B + (int(columns) % 2 ? 340 : 100))));
@@ -270,7 +280,8 @@ private slots:
         QVERIFY(lines(c, GraphJoin).isEmpty());
         QVERIFY(!F_JikeiTrend_Get().drawn);
         QCOMPARE(lines(c, GraphTrend).size(), 1); // the legend's sample only
-        QVERIFY(hasText(c, "120.0", QPointF(F.R + 40, F.B + (F.T - F.B) / 400 * 120 - 80)));
+        // Right of the plot, or further left where the number would pass the canvas's edge.
+        QVERIFY(hasText(c, "120.0", QPointF(std::min(F.R + 40, W - 20 - c.TextWidth("120.0")), F.B + (F.T - F.B) / 400 * 120 - 80)));
     }
 
     // A high limit above the axis top is left out; the low limits are always drawn.
@@ -391,7 +402,7 @@ private slots:
                 if (t.first == L_F_OTHER_DATA_Chk_TREND_LINE_1 && t.second.y() == 110) {
                     T_DrawCanvas m;
                     m.TextSize = size;
-                    QVERIFY(t.second.x() < 7300 && t.second.x() + m.TextWidth(t.first) <= 8100);
+                    QVERIFY(t.second.x() <= 7300 && t.second.x() + m.TextWidth(t.first) <= 8100);
                     found = true;
                 }
             QVERIFY(found);
@@ -411,7 +422,7 @@ private slots:
         QCOMPARE(G_HinkaiData[2].SeriesX, F.L + (1440 + 750) * d / 1440);
         QCOMPARE(G_HinkaiData[3].SeriesX, F.L + (9 * 1440 + 1439) * d / 1440);
         QCOMPARE(G_HinkaiData[2].SeriesY, 200 * k + F.B);
-        QVERIFY(hasText(c, "150.0", QPointF(F.R + 40, 150 * k + F.B - 80)));
+        QVERIFY(hasText(c, "150.0", QPointF(std::min(F.R + 40, W - 20 - c.TextWidth("150.0")), 150 * k + F.B - 80)));
         QCOMPARE(lines(c, GraphJoin).size(), 2);
         QCOMPARE(count(c, T_CanvasPicture::Polygon, GraphLateNight), 0); // no triangle, none in the legend
         QCOMPARE(count(c, T_CanvasPicture::Polygon, GraphAfterMeal), 2);

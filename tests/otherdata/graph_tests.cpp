@@ -130,9 +130,12 @@ private slots:
         const T_SeriesDrawn d = F_SeriesGraph_Draw(c, item(0, 10, true, true), none);
         QCOMPARE(d.Layout.XStart, QDate(2024, 5, 31));
         QCOMPARE(d.Layout.XCount, 31);
+        // 32 column edges: a label on each, or on every second or third where the labels would
+        // otherwise run together.
         const QStringList t = texts(c);
-        QCOMPARE(t.filter(QRegularExpression("^\\d\\d/\\d\\d$")).size(), 32);
-        QVERIFY(t.contains("05/31") && t.contains("07/01"));
+        const int labels = int(t.filter(QRegularExpression("^\\d\\d/\\d\\d$")).size());
+        QVERIFY2(labels == 32 || labels == 16 || labels == 11, qPrintable(QString::number(labels)));
+        QVERIFY(t.contains("05/31") && t.contains(labels == 32 ? "07/01" : labels == 16 ? "06/30" : "06/29"));
         QVERIFY(!d.Trend.drawn && !d.Mean);
         QVERIFY(t.contains("HbA1c") && t.contains("%") && t.contains(L_F_OTHER_DATA_Chk_TREND_LINE_1));
     }

@@ -80,7 +80,9 @@ bool hasWordEnding(const QList<pdftext::Word> &ws, const QString &tail)
             return true;
     return false;
 }
-QString allText(const QString &pdf) { return run("pdftotext", {pdf, "-"}).normalized(QString::NormalizationForm_KC); }
+QString allText(const QString &pdf) { return run("pdftotext", {pdf, "-"}); }
+// A name's first word: an ideographic space is a gap on the page, not a character of its text.
+QString firstWord(const QString &t) { return t.split(QRegularExpression(QStringLiteral("[\\s\\x{3000}]"))).constFirst(); }
 } // namespace
 
 class ReportPagesTests : public QObject {
@@ -238,10 +240,10 @@ private slots:
         QVERIFY(!file.isEmpty());
         const QString text = allText(file);
         QVERIFY(text.contains(kPatient));
-        QVERIFY(text.contains(w.Lbl_PatientNM->text().normalized(QString::NormalizationForm_KC).section(' ', 0, 0)));
+        QVERIFY(text.contains(firstWord(w.Lbl_PatientNM->text())));
         QVERIFY(text.contains("2026/12/17"));
         for (int r = 2; r < g.rowCount(); ++r)
-            QVERIFY2(text.contains(g.F_Text_Get(r, 0).normalized(QString::NormalizationForm_KC)), qPrintable(g.F_Text_Get(r, 0)));
+            QVERIFY2(text.contains(g.F_Text_Get(r, 0)), qPrintable(g.F_Text_Get(r, 0)));
         QVERIFY(text.contains("a|b;c"));
         QVERIFY(text.contains("期間集計"));
         QVERIFY(hasWordEnding(words(file, 1), kPatient));
@@ -368,9 +370,9 @@ private slots:
         // on page 5.
         auto onPage = [&](int row, int page) {
             const QString time = r.VsFGrid01->item(row, 1)->text();
-            const QString day = r.VsFGrid01->item(row, 0)->text().normalized(QString::NormalizationForm_KC);
+            const QString day = r.VsFGrid01->item(row, 0)->text();
             const QString t = run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"})
-                                  .normalized(QString::NormalizationForm_KC);
+                                  ;
             for (const QString &line : t.split('\n'))
                 if (line.contains(day.section(' ', 0, 0)) && line.contains(time))
                     return true;
@@ -380,7 +382,7 @@ private slots:
         QVERIFY(!onPage(30, 1));
         QVERIFY(onPage(30, 2));
         QVERIFY(onPage(147, 5));
-        QVERIFY(allText(file).contains(r.VsFGrid02->item(0, 1)->text().normalized(QString::NormalizationForm_KC).section(' ', 0, 0)));
+        QVERIFY(allText(file).contains(firstWord(r.VsFGrid02->item(0, 1)->text())));
         FormUnload<Frm_PrintPreview>();
         QVERIFY(r.isEnabled() && FormOf<Frm_SmbgDataDisp>().isEnabled());
     }
@@ -442,13 +444,20 @@ private slots:
         const QRect in = twipsRect(graph.left() + 200, graph.top() + 200, graph.right() - 200, graph.bottom() - 200, 60);
         QVERIFY2(inked(img, in) > in.width() * in.height() / 100, qPrintable(QString::number(inked(img, in))));
         const QList<Word> ws = words(file);
-        const QString now = w->Lbl_Nowkikan->text().normalized(QString::NormalizationForm_KC).section(QChar(0xFF5E), 0, 0).section('~', 0, 0);
+        const QString now = w->Lbl_Nowkikan->text().section(QChar(0xFF5E), 0, 0).section('~', 0, 0);
         bool captionFound = false;
         for (const Word &x : ws)
             if (x.text.startsWith(now.left(8)) && qAbs(x.x1 - caption.x() / 20.0) < 3 && qAbs(x.y1 - caption.y() / 20.0) < 8)
                 captionFound = true;
         QCOMPARE(captionFound, !caption.isNull());
         QVERIFY(hasWordEnding(ws, kPatient));
+        // Every text, the graphs' included, extracts as the characters written (no radicals in
+        // place of 血 or 食), so a search for them finds them.
+        const QString text = allText(file);
+        for (const QString &t : {QStringLiteral("血糖値"), QStringLiteral("食前")})
+            QVERIFY2(text.contains(t), qPrintable(t + " in:\n" + text));
+        for (QChar c : text)
+            QVERIFY2(c.unicode() < 0x2F00 || c.unicode() > 0x2FDF, qPrintable(QString("radical U+%1").arg(c.unicode(), 4, 16)));
         FormUnload<Frm_PrintPreview>();
         QVERIFY(w->isEnabled() && day.isEnabled());
         if (meter)
@@ -519,6 +528,10 @@ private slots:
         QCOMPARE(h.count('|'), 2);
         QVERIFY(h.startsWith("T\r\n\r\n"));
         QVERIFY(h.contains(QString("1") + QChar(0xFF5C) + "2"));
+        // Without a period the header names none.
+        const QString plain = F_ReportHeader_Get("T", "1", "A", QString(), QString(), false);
+        QVERIFY(!plain.contains(L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1) && !plain.contains(G_PERIOD_CHAR_1));
+        QCOMPARE(plain.count('|'), 2);
     }
 };
 

@@ -494,25 +494,31 @@ private slots:
         if (qEnvironmentVariableIsSet("KELVANE_TEST_WORDS"))
             for (const Word &w : ws)
                 qDebug() << w.text << w.x1 * 20 << w.y1 * 20;
-        auto at = [&](const QString &t, double xTw, double yTw) {
-            const Word *w = find(ws, t);
-            if (!w)
-                return false;
-            return qAbs(w->x1 - xTw / 20) < 2 && w->y1 >= yTw / 20 - 1 && w->y1 < yTw / 20 + 12;
+        auto near = [&](const Word *w, double xTw, double yTw) {
+            return w && qAbs(w->x1 - xTw / 20) < 2 && w->y1 >= yTw / 20 - 1 && w->y1 < yTw / 20 + 12;
+        };
+        auto at = [&](const QString &t, double xTw, double yTw) { return near(find(ws, t), xTw, yTw); };
+        // The period sign "～" comes back as the wave dash its glyph also draws: the words are
+        // compared up to it.
+        auto startsAt = [&](const QString &t, double xTw, double yTw) {
+            for (const Word &w : ws)
+                if (w.text.startsWith(t) && near(&w, xTw, yTw))
+                    return true;
+            return false;
         };
         QVERIFY(at("今回", 1200, 2000));
         QVERIFY(at("最大値", 7000, 2000));
-        QVERIFY(find(ws, ":301"));
-        QVERIFY(at("件数:", 7000, 3500));
+        QVERIFY(find(ws, "：301"));
+        QVERIFY(at("件数：", 7000, 3500));
         // mmol/L: 16.8 with one decimal, the median 12.35 with two.
         QVERIFY(find(ws, "16.8"));
         QVERIFY(find(ws, "12.35"));
         QVERIFY(find(ws, "0")); // count 0 printed
-        QVERIFY(at("朝食(前):05:00~", 1200, 5000));
-        QVERIFY(at("深夜:00:00~", 1200 + 7 * 1700, 5000));
+        QVERIFY(startsAt("朝食(前)：05:00", 1200, 5000));
+        QVERIFY(startsAt("深夜：00:00", 1200 + 7 * 1700, 5000));
         // Two lines with an empty one between.
-        const Word *bef = find(ws, L_C_COMMON_Bef_Bfast_1.normalized(QString::NormalizationForm_KC));
-        const Word *aft = find(ws, L_C_COMMON_Aft_Bfast_1.normalized(QString::NormalizationForm_KC));
+        const Word *bef = find(ws, L_C_COMMON_Bef_Bfast_1);
+        const Word *aft = find(ws, L_C_COMMON_Aft_Bfast_1);
         QVERIFY(bef && aft);
         QVERIFY(aft->y1 - bef->y1 > 2 * 6 * 0.95 && aft->y1 - bef->y1 < 3 * 6 * 1.2);
 
@@ -536,7 +542,7 @@ private slots:
         QVERIFY(FormOf<Frm_PrintPreview>().PS_MakePdf(pdf));
         if (qEnvironmentVariableIsSet("KELVANE_TEST_WORDS"))
             QFile::copy(pdf, "/tmp/report-text.pdf");
-        const QString text = run("pdftotext", {pdf, "-"}).normalized(QString::NormalizationForm_KC);
+        const QString text = run("pdftotext", {pdf, "-"});
         for (const char *t : {"123456789012345", "山田", "太郎", "2026/12/17", "Page1", "HbA1c", "7.2%", "血糖値", "高", "食"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), t);
     }

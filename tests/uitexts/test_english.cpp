@@ -6,15 +6,16 @@
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
+#include "patients/selectpatient2.h"
 #include "platform/msgbox.h"
+#include "records/worktable.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 namespace {
-// Kana, CJK ideographs and the full-width forms: none belongs in an English text. The two legend
-// marks of the patient list (★ ▲) are shapes, not words, and stay.
+// Kana, CJK ideographs and the full-width forms: none belongs in an English text.
 const QRegularExpression kJapanese(QStringLiteral("[\\x{3000}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
 
 QStringList placeholders(const QString &text)
@@ -62,6 +63,11 @@ private slots:
             if (mark.isEmpty() || mark.contains(kJapanese))
                 faults << "mark: " + mark;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+        // The patient list's legend names the marks its rows show.
+        S_PatientListMarks_Set();
+        QVERIFY2(L_F_SELECT_PATIENT_2_LBL_MESSAGE_1.startsWith(G_MarkLowGlu), qPrintable(L_F_SELECT_PATIENT_2_LBL_MESSAGE_1));
+        QVERIFY2(L_F_SELECT_PATIENT_2_LBL_MESSAGE_2_1.startsWith(G_MarkNoView), qPrintable(L_F_SELECT_PATIENT_2_LBL_MESSAGE_2_1));
 
         QFile::remove(G_LanguageFile);
         S_Language_Load();

@@ -1,11 +1,16 @@
 #include "fitcheck.h"
 
+#include "frame/canvas.h"
+#include "frame/canvaswidget.h"
+#include "reports/reportdoc.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -78,18 +83,16 @@ bool opaque(const QWidget *w)
            qobject_cast<const QPushButton *>(w) || qobject_cast<const QAbstractScrollArea *>(w);
 }
 
-void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
+QRect labelRoom(const QLabel *l)
 {
-    if (!l->pixmap().isNull() || l->textFormat() == Qt::RichText ||
-        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
-        return;
-    const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    return l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+}
+
+// Where a label's (widest) text line starts inside the label, and its width.
+std::pair<int, int> textSpan(const QLabel *l)
+{
+    const QRect room = labelRoom(l);
     const int indent = l->indent() > 0 ? l->indent() : 0;
-    const int before = out.size();
-    checkText(out, l, window, l->font(), l->text(), room.width() - indent, room.height(), l->wordWrap());
-    if (out.size() > before || l->wordWrap() || l->text().trimmed().isEmpty() || !l->parentWidget())
-        return;
-    // A one-line text that fits its label can still be hidden under a control placed over it.
     const int need = widest(QFontMetrics(l->font()), l->text());
     const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
     int left = room.left() + indent;
@@ -97,6 +100,41 @@ void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
         left = room.right() + 1 - need;
     else if (a & Qt::AlignHCenter)
         left = room.left() + (room.width() - need) / 2;
+    return {left, need};
+}
+
+// Where a one-line label's text shows, in its parent's coordinates; empty for pictures, rich or
+// wrapped texts.
+QRect shownText(const QLabel *l)
+{
+    if (!l->pixmap().isNull() || l->wordWrap() || l->text().trimmed().isEmpty() || lines(l->text()) > 1 ||
+        l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return {};
+    const QRect room = labelRoom(l);
+    const auto [left, need] = textSpan(l);
+    const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    const int h = QFontMetrics(l->font()).height();
+    int top = room.top() + (room.height() - h) / 2;
+    if (a & Qt::AlignTop)
+        top = room.top();
+    else if (a & Qt::AlignBottom)
+        top = room.bottom() + 1 - h;
+    return QRect(left, top, need, h).translated(l->pos());
+}
+
+void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
+{
+    if (!l->pixmap().isNull() || l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return;
+    const QRect room = labelRoom(l);
+    const int indent = l->indent() > 0 ? l->indent() : 0;
+    const int before = out.size();
+    checkText(out, l, window, l->font(), l->text(), room.width() - indent, room.height(), l->wordWrap());
+    if (out.size() > before || l->wordWrap() || l->text().trimmed().isEmpty() || !l->parentWidget())
+        return;
+    // A one-line text that fits its label can still be hidden under a control placed over it.
+    const auto [left, need] = textSpan(l);
     const QRect text = QRect(left, room.top(), need, room.height()).translated(l->pos());
     // The label may reach past its frame or picture, which cuts what lies outside.
     const QRect inside = l->parentWidget()->rect();
@@ -113,6 +151,20 @@ void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
             !s->geometry().contains(l->geometry())) {
             out.append({where(l, window) + " under " + where(s, window), l->text(), QString(), need,
                         std::max(0, s->geometry().left() - text.left())});
+            return;
+        }
+    }
+    // Two texts side by side that meet read as one: a grown label's text must not reach into the
+    // text of the label beside it.
+    const QRect mine = shownText(l);
+    for (QObject *o : siblings) {
+        const auto *s = qobject_cast<const QLabel *>(o);
+        if (!s || s == l || !s->isVisibleTo(window) || mine.isEmpty())
+            continue;
+        const QRect theirs = shownText(s);
+        if (!theirs.isEmpty() && theirs.left() >= mine.left() && mine.adjusted(0, 0, 1, 0).intersects(theirs)) {
+            out.append({where(l, window) + " runs into " + where(s, window), l->text() + " | " + s->text(), QString(), need,
+                        std::max(0, theirs.left() - mine.left())});
             return;
         }
     }
@@ -207,6 +259,221 @@ QList<T_FitFault> F_TextFit_Check(QWidget *window)
             if (kPatientId.match(cb->currentText()).hasMatch())
                 checkText(out, cb, window, cb->font(), cb->currentText(), cb->width() - 24, cb->height(), false);
         }
+    }
+    return out;
+}
+
+// ---- Canvases and printed pages ---------------------------------------------------------------
+
+namespace {
+
+// Texts closer than one screen pixel (15 twips) run into each other.
+constexpr double kTextGap = 15;
+
+QString quoted(const QString &t) { return QLatin1Char('"') + QString(t).replace(QLatin1String("\r\n"), QLatin1String(" / ")) + QLatin1Char('"'); }
+
+QString at(const QRectF &r)
+{
+    return QStringLiteral("(%1,%2 to %3,%4)").arg(qRound(r.left())).arg(qRound(r.top())).arg(qRound(r.right())).arg(qRound(r.bottom()));
+}
+
+bool apart(const QRectF &a, const QRectF &b, double gap)
+{
+    const QRectF g = a.adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2);
+    const QRectF h = b.adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2);
+    return !(g.left() < h.right() && h.left() < g.right() && g.top() < h.bottom() && h.top() < g.bottom());
+}
+
+bool inside(const QRectF &outer, const QRectF &r) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r); }
+
+// Texts in a list of (box, text), checked pairwise; texts of one group (`groups`, when given) are
+// lines of one block and lie as their font spaces them.
+void overlaps(QStringList &out, const QString &what, const QVector<QPair<QRectF, QString>> &texts,
+              const QVector<int> &groups = {})
+{
+    for (int i = 0; i < texts.size(); ++i)
+        for (int j = i + 1; j < texts.size(); ++j)
+            if ((groups.isEmpty() || groups[i] != groups[j]) && !apart(texts[i].first, texts[j].first, kTextGap))
+                out << QStringLiteral("%1: %2 %3 runs into %4 %5")
+                           .arg(what, quoted(texts[i].second), at(texts[i].first), quoted(texts[j].second), at(texts[j].first));
+}
+
+QFont pageFont(const T_ReportFont &f) { return F_ReportFont_Get(f); }
+
+// A page text's box as a canvas text's: from its first character to its last, blanks around it
+// left out.
+QRectF inkBox(const QFontMetricsF &fm, const QString &text, const QPointF &topLeft)
+{
+    const QString shown = text.trimmed();
+    const double x = topLeft.x() + fm.horizontalAdvance(text.left(text.indexOf(shown)));
+    const QRectF ink = fm.tightBoundingRect(shown).translated(x, topLeft.y() + fm.ascent());
+    return ink.united(QRectF(x, ink.top(), fm.horizontalAdvance(shown), ink.height()));
+}
+
+// What a placed picture shows, in page twips: its texts and shapes, but not a shape that fills
+// (nearly) the whole picture.
+QVector<QRectF> pictureContent(const T_CanvasPicture &pic, const QRectF &rect)
+{
+    QVector<QRectF> out;
+    if (pic.scale.width() == 0 || pic.scale.height() == 0)
+        return out;
+    const double sx = rect.width() / pic.scale.width(), sy = rect.height() / pic.scale.height();
+    const double whole = pic.scale.width() * pic.scale.height();
+    for (int i = 0; i < pic.ops.size(); ++i) {
+        QRectF b;
+        if (pic.ops[i].kind == T_CanvasPicture::Text) {
+            b = pic.textBox(i, true);
+        } else {
+            const double pen = qMax(15.0, pic.styles.at(pic.ops[i].style).PenWidth) / 2;
+            b = pic.shapeBox(i).adjusted(-pen, -pen, pen, pen);
+            if (b.width() * b.height() > 0.9 * whole)
+                continue;
+        }
+        if (!b.isEmpty())
+            out.append(QRectF(rect.left() + (b.left() - pic.scale.left()) * sx, rect.top() + (b.top() - pic.scale.top()) * sy,
+                              b.width() * sx, b.height() * sy));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
+{
+    QStringList out;
+    QVector<QPair<QRectF, QString>> texts;
+    QVector<QRectF> inks, samples;
+    for (int i = 0; i < pic.ops.size(); ++i) {
+        const T_CanvasPicture::Op &op = pic.ops[i];
+        if (op.kind == T_CanvasPicture::Text) {
+            const QRectF box = pic.textBox(i);
+            if (box.isEmpty())
+                continue;
+            const QString &text = pic.texts.at(op.item);
+            if (!inside(pic.scale, box))
+                out << QStringLiteral("cut: %1 %2 outside the canvas %3").arg(quoted(text), at(box), at(pic.scale));
+            texts.append({box, text});
+            inks.append(pic.textBox(i, true));
+        } else if (op.legend) {
+            // A line's box has no height: give it its pen's width.
+            const double pen = qMax(15.0, pic.styles.at(op.style).PenWidth) / 2;
+            samples.append(pic.shapeBox(i).adjusted(-pen, -pen, pen, pen));
+        }
+    }
+    overlaps(out, QStringLiteral("overlap"), texts);
+    for (int t = 0; t < texts.size(); ++t)
+        for (const QRectF &s : samples)
+            if (inks[t].intersects(s))
+                out << QStringLiteral("overlap: %1 %2 under a legend sample %3").arg(quoted(texts[t].second), at(inks[t]), at(s));
+    return out;
+}
+
+QStringList F_WindowCanvasFit_Check(QWidget *window)
+{
+    QStringList out;
+    for (T_DrawGraph *g : window->findChildren<T_DrawGraph *>()) {
+        if (!g->isVisibleTo(window) || g->width() <= 0)
+            continue;
+        const QString name = g->objectName().isEmpty() ? where(g, window) : g->objectName();
+        for (const QString &f : F_CanvasFit_Check(g->canvas.Picture()))
+            out << name + " " + f;
+    }
+    return out;
+}
+
+QStringList F_PageFit_Check(const T_ReportDoc &doc)
+{
+    QStringList out;
+    const QRectF paper(QPointF(0, 0), doc.PageSize());
+    for (int p = 0; p < doc.PageCount(); ++p) {
+        const T_ReportPage &page = doc.Pages().at(p);
+        const QString pageName = QStringLiteral("page %1").arg(p + 1);
+        QVector<QPair<QRectF, QString>> texts;
+        QVector<QRectF> pictures;
+        QVector<QVector<QRectF>> contents;
+        // The header's parts: left, centre and right of each line.
+        {
+            const QFontMetricsF fm(pageFont(page.headerFont));
+            const double left = doc.MarginLeft, right = paper.width() - doc.MarginRight;
+            QVector<QPair<QRectF, QString>> parts;
+            QVector<int> partOf;
+            const QStringList split = page.header.split(QLatin1Char('|'));
+            for (int k = 0; k < split.size() && k < 3; ++k) {
+                double y = 480;
+                for (const QString &line : split[k].split(QStringLiteral("\r\n"))) {
+                    const double w = fm.horizontalAdvance(line);
+                    const double x = k == 0 ? left : k == 1 ? (left + right - w) / 2 : right - w;
+                    if (!line.trimmed().isEmpty()) {
+                        parts.append({inkBox(fm, line, QPointF(x, y)), line});
+                        partOf.append(k);
+                    }
+                    y += fm.lineSpacing();
+                }
+            }
+            overlaps(out, pageName + " header", parts, partOf);
+        }
+        int pictureNo = 0;
+        for (const T_ReportItem &it : page.items) {
+            switch (it.kind) {
+            case T_ReportItem::Text: {
+                if (it.text.trimmed().isEmpty())
+                    break;
+                const QRectF box = inkBox(QFontMetricsF(pageFont(it.font)), it.text, it.rect.topLeft());
+                if (!inside(paper, box))
+                    out << QStringLiteral("%1 cut: %2 %3 off the paper").arg(pageName, quoted(it.text), at(box));
+                texts.append({box, it.text});
+                break;
+            }
+            case T_ReportItem::Picture: {
+                ++pictureNo;
+                if (!inside(paper, it.rect))
+                    out << QStringLiteral("%1 cut: picture %2 %3 off the paper %4").arg(pageName).arg(pictureNo).arg(at(it.rect), at(paper));
+                pictures.append(it.rect);
+                contents.append(pictureContent(it.picture, it.rect));
+                for (const QString &f : F_CanvasFit_Check(it.picture))
+                    out << QStringLiteral("%1 picture %2 %3").arg(pageName).arg(pictureNo).arg(f);
+                break;
+            }
+            case T_ReportItem::Image:
+                if (!inside(paper, it.rect))
+                    out << QStringLiteral("%1 cut: image %2 off the paper").arg(pageName, at(it.rect));
+                pictures.append(it.rect);
+                contents.append({it.rect});
+                break;
+            case T_ReportItem::Cell: {
+                if (!inside(paper, it.rect))
+                    out << QStringLiteral("%1 cut: cell %2 %3 off the paper").arg(pageName, quoted(it.text), at(it.rect));
+                if (it.text.trimmed().isEmpty())
+                    break;
+                // The cell wraps its text at word breaks within its insets (40 twips a side): a
+                // word wider than that is cut, and so are wrapped lines below the cell's bottom
+                // (one line may be a little taller than a row set in inches).
+                const QFontMetricsF fm(pageFont(it.font));
+                const QRectF room = it.rect.adjusted(40, 0, -40, 0);
+                const QRectF need = fm.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap | it.align, it.text);
+                const bool wrapped = need.height() > 1.5 * fm.lineSpacing();
+                if (need.width() > room.width() + 0.5 || (wrapped && need.height() > room.height() + 0.5))
+                    out << QStringLiteral("%1 cut: cell %2 needs %3 x %4, has %5 x %6")
+                               .arg(pageName, quoted(it.text))
+                               .arg(qRound(need.width())).arg(qRound(need.height()))
+                               .arg(qRound(room.width())).arg(qRound(room.height()));
+                break;
+            }
+            }
+        }
+        overlaps(out, pageName + " overlap", texts);
+        // A text over a picture's blank margin shows whole; over what the picture draws it does not.
+        for (const auto &t : texts)
+            for (int k = 0; k < pictures.size(); ++k)
+                for (const QRectF &c : contents[k])
+                    if (t.first.intersects(c)) {
+                        out << QStringLiteral("%1 overlap: %2 %3 over picture %4 %5").arg(pageName, quoted(t.second), at(t.first)).arg(k + 1).arg(at(pictures[k]));
+                        break;
+                    }
+        for (int a = 0; a < pictures.size(); ++a)
+            for (int b = a + 1; b < pictures.size(); ++b)
+                if (pictures[a].intersected(pictures[b]).width() > 1 && pictures[a].intersected(pictures[b]).height() > 1)
+                    out << QStringLiteral("%1 overlap: picture %2 %3 over picture %4 %5").arg(pageName).arg(a + 1).arg(at(pictures[a])).arg(b + 1).arg(at(pictures[b]));
     }
     return out;
 }

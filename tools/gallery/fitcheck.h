@@ -5,8 +5,11 @@
 // or a grid cell. A text that needs more room than the control gives is cut on screen.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+struct T_CanvasPicture;
+class T_ReportDoc;
 
 struct T_FitFault {
     QString control; // class and place, "QLabel at 12,40"
@@ -17,3 +20,13 @@ struct T_FitFault {
 };
 
 QList<T_FitFault> F_TextFit_Check(QWidget *window);
+
+// Whether the texts of a drawing show whole and apart: every text lies within the drawing, keeps
+// clear of every other text, and no legend sample lies on a text. One line a fault.
+QStringList F_CanvasFit_Check(const T_CanvasPicture &picture);
+// The canvases of a window (every shown canvas control), each fault named by its canvas.
+QStringList F_WindowCanvasFit_Check(QWidget *window);
+// A report document's pages: every picture, text and table cell on its page, page texts apart from
+// each other and from the pictures, every cell's text within its cell, the header's parts apart, and
+// the texts of every picture as a canvas's.
+QStringList F_PageFit_Check(const T_ReportDoc &doc);

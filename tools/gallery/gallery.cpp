@@ -1,5 +1,9 @@
 #include "gallery.h"
+#include "app/windows.h"
 #include "daytable/smbgdatadisp.h"
+#include "reports/printer.h"
+#include "reports/printpreview.h"
+#include "reports/printsystem.h"
 #include "platform/forms.h"
 #include "records/patient.h"
 #include "records/worktable.h"
@@ -9,6 +13,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 
 std::vector<GalleryShot> &G_GalleryShots()
@@ -58,4 +63,21 @@ Frm_SmbgDataDisp &F_ShotDayTable_Open(const QString &patientId, const QDate &las
     w.show();
     G_AutoPrintFlg = false;
     return w;
+}
+
+void S_ShotPrinter_Set()
+{
+    S_WindowTable_Fill();
+    S_PrintSystem_Set(std::make_unique<T_PrintSystemStandIn>(QStringList{QStringLiteral("Office Laser")},
+                                                             QStringLiteral("Office Laser"), QDir::tempPath()));
+    G_PRINTER_NAME = QStringLiteral("Office Laser");
+    G_PRINT_PREVIEW = QStringLiteral("1");
+}
+
+QWidget *F_ShotPreview_Get() { return FormLoaded<Frm_PrintPreview>() ? &FormOf<Frm_PrintPreview>() : nullptr; }
+
+void S_ShotPrinter_Reset()
+{
+    FormUnload<Frm_PrintPreview>();
+    S_PrintSystem_Set(nullptr);
 }

@@ -38,4 +38,10 @@ class QDate;
 // its opening does it, with no patient list to hide.
 Frm_SmbgDataDisp &F_ShotDayTable_Open(const QString &patientId, const QDate &last);
 
+// Printing into the preview: a stand-in printer chosen, the preview asked for, the graph pages
+// registered; the preview a print button opened (nullptr when none); and back to no printer.
+void S_ShotPrinter_Set();
+QWidget *F_ShotPreview_Get();
+void S_ShotPrinter_Reset();
+
 #define KELVANE_GALLERY_SHOT(id, ...) static GalleryRegistrar kelvane_gallery_shot_##id(GalleryShot __VA_ARGS__)

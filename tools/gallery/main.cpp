@@ -6,7 +6,8 @@
 // database the build made from resources/msgdb, and the base database with its sample patients),
 // loads the language as the program does (its rows of the text database, its font), opens the
 // window, lets its events settle, grabs the whole top-level window into <name>_<Language>.png,
-// and lists every text that does not fit its control ("cut:").
+// lists every text that does not fit its control ("cut:"), and every text of a canvas or a previewed
+// page that is cut or runs into another ("canvas:").
 // Runs offscreen (QT_QPA_PLATFORM=offscreen, the default without a display) or on an X server.
 // Message boxes are never shown: they are answered with their first button and listed.
 #include "gallery.h"
@@ -21,6 +22,7 @@
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "reports/printpreview.h"
 #include "settings/master.h"
 
 #include <QApplication>
@@ -156,6 +158,12 @@ int shotRun(const QString &name, const GalleryLanguage &l, const QString &out)
         for (const T_FitFault &f : F_TextFit_Check(w->window()))
             say(QStringLiteral("  cut: %1 \"%2\" (%3) needs %4 px, has %5")
                     .arg(f.control, f.text.simplified(), f.font).arg(f.need).arg(f.have));
+        // The graphs' own texts, on the window's canvases and on the pages of a preview.
+        QStringList canvas = F_WindowCanvasFit_Check(w->window());
+        if (auto *preview = qobject_cast<Frm_PrintPreview *>(w->window()))
+            canvas += F_PageFit_Check(preview->VSPrinter1);
+        for (const QString &f : canvas)
+            say(QStringLiteral("  canvas: ") + f);
     }
     for (const ShownBox &b : MsgBoxScript::shown())
         say(QStringLiteral("  box: ") + b.text.simplified());

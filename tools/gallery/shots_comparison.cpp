@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 namespace {
 void comparisonData()
@@ -107,3 +108,53 @@ KELVANE_GALLERY_SHOT(weekdayBig, {"Frm_SmbgGraphGluWeek_saturday_enlarged", [] {
                                       return static_cast<QWidget *>(&w);
                                   },
                                   [] { FormUnload<Frm_SmbgGraphGluWeek>(); }});
+
+// Their printouts, as the print buttons make them into the preview.
+namespace {
+template <class W> QWidget *printed(W &w)
+{
+    w.Cmd_Print->click();
+    return F_ShotPreview_Get();
+}
+template <class W> void printClosed()
+{
+    S_ShotPrinter_Reset();
+    if (FormLoaded<W>())
+        FormUnload<W>();
+}
+} // namespace
+
+KELVANE_GALLERY_SHOT(compareJikeiPrint, {"Frm_PrintPreview_compare_jikei", [] {
+                                             S_ShotPrinter_Set();
+                                             return printed(opened<Frm_SmbgGraphGluJK1>());
+                                         },
+                                         printClosed<Frm_SmbgGraphGluJK1>});
+// A slot box clicked while a canvas is enlarged, then printed: the page has the normal-size drawing.
+KELVANE_GALLERY_SHOT(compareJikeiBigPrint, {"Frm_PrintPreview_compare_jikei_after_enlarged_slot", [] {
+                                                S_ShotPrinter_Set();
+                                                auto &w = opened<Frm_SmbgGraphGluJK1>();
+                                                w.S_Canvas_Toggle(0);
+                                                w.Chk_TimeZone[7]->click();
+                                                return printed(w);
+                                            },
+                                            printClosed<Frm_SmbgGraphGluJK1>});
+KELVANE_GALLERY_SHOT(compareJikanPrint, {"Frm_PrintPreview_compare_jikan", [] {
+                                             S_ShotPrinter_Set();
+                                             auto &w = opened<Frm_SmbgGraphGluJB1>();
+                                             selectDay(w);
+                                             return printed(w);
+                                         },
+                                         printClosed<Frm_SmbgGraphGluJB1>});
+KELVANE_GALLERY_SHOT(compareHistogramPrint, {"Frm_PrintPreview_compare_histogram", [] {
+                                                 S_ShotPrinter_Set();
+                                                 return printed(opened<Frm_SmbgGraphGluHG1>());
+                                             },
+                                             printClosed<Frm_SmbgGraphGluHG1>});
+KELVANE_GALLERY_SHOT(weekdayPrint, {"Frm_PrintPreview_weekday", [] {
+                                        S_ShotPrinter_Set();
+                                        auto &w = weekdayOpened();
+                                        // The day table's count, which opened the window.
+                                        G_GluRowCount = w.m_typGluStats[0].RowCount;
+                                        return printed(w);
+                                    },
+                                    printClosed<Frm_SmbgGraphGluWeek>});

@@ -11,6 +11,7 @@
 #include "records/patient.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <cmath>
 
@@ -108,6 +109,45 @@ KELVANE_GALLERY_SHOT(smbgGraphWeight, {"Frm_SmbgGraphWeight",
     },
     [] {
         FormUnload<Frm_SmbgGraphWeight>();
+        S_ShotLocale_Reset();
+        Clock_Reset();
+    }});
+
+// Their printouts, as the print buttons make them into the preview.
+KELVANE_GALLERY_SHOT(otherDataPrint, {"Frm_PrintPreview_otherdata",
+    [] {
+        S_ShotLocale_Set();
+        S_ShotPrinter_Set();
+        samplePatient();
+        sampleItems();
+        Frm_OtherData &w = FormOf<Frm_OtherData>();
+        w.show();
+        w.Cmd_Print[0]->click();
+        return F_ShotPreview_Get();
+    },
+    [] {
+        S_ShotPrinter_Reset();
+        if (FormLoaded<Frm_OtherData>())
+            FormUnload<Frm_OtherData>();
+        S_ShotLocale_Reset();
+        Clock_Reset();
+    }});
+
+KELVANE_GALLERY_SHOT(smbgGraphWeightPrint, {"Frm_PrintPreview_weight",
+    [] {
+        S_ShotLocale_Set();
+        S_ShotPrinter_Set();
+        samplePatient();
+        sampleWeights();
+        Frm_SmbgGraphWeight &w = FormOf<Frm_SmbgGraphWeight>();
+        w.show();
+        w.Cmd_Print->click();
+        return F_ShotPreview_Get();
+    },
+    [] {
+        S_ShotPrinter_Reset();
+        if (FormLoaded<Frm_SmbgGraphWeight>())
+            FormUnload<Frm_SmbgGraphWeight>();
         S_ShotLocale_Reset();
         Clock_Reset();
     }});
