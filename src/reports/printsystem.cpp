@@ -167,7 +167,34 @@ bool F_ReportPdf_Make(const T_ReportDoc &doc, QByteArray *bytes, QString *error,
         return false;
     }
     *bytes = pdf.data();
+    S_PdfTildeMap_Fix(bytes);
     return true;
+}
+
+// The Japanese fonts draw the full-width tilde (U+FF5E, the period sign "～") and the wave dash
+// (U+301C) with one glyph, and the PDF writer maps a shared glyph back to the lower code point:
+// a saved report would read "2024/01/01〜2024/01/31", and a search for the period finds nothing.
+// The texts of the reports never hold the wave dash, so every map entry of it is the tilde. The
+// maps are written uncompressed, and the replacement keeps every byte offset of the file.
+void S_PdfTildeMap_Fix(QByteArray *pdf)
+{
+    static const QByteArray begin("begincmap"), end("endcmap"), wave("<301C>"), tilde("<FF5E>");
+    qsizetype from = 0;
+    while ((from = pdf->indexOf(begin, from)) >= 0) {
+        const qsizetype stop = pdf->indexOf(end, from);
+        if (stop < 0)
+            break;
+        for (qsizetype at = pdf->indexOf(wave, from); at >= 0 && at < stop; at = pdf->indexOf(wave, at + 1)) {
+            // A range "<first> <last> <301C>" of several glyphs counts on from the wave dash: its
+            // start cannot change alone.
+            const qsizetype lineStart = pdf->lastIndexOf('\n', at) + 1;
+            const QList<QByteArray> parts = pdf->mid(lineStart, at - lineStart).simplified().split(' ');
+            if (parts.size() == 2 && parts[0].startsWith('<') && parts[0] != parts[1])
+                continue;
+            pdf->replace(at, wave.size(), tilde);
+        }
+        from = stop;
+    }
 }
 
 bool F_ReportPdf_Write(const T_ReportDoc &doc, const QString &path, QString *error)

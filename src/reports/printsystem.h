@@ -28,6 +28,8 @@ void S_PrintSystem_Set(std::unique_ptr<T_PrintSystem> system);
 
 // The document as a PDF in memory, in colour. `page` as for Submit; false when cancelled or when
 // the writer failed.
+// Makes the text of a PDF written by the report renderer read the period sign "～" as written.
+void S_PdfTildeMap_Fix(QByteArray *pdf);
 bool F_ReportPdf_Make(const T_ReportDoc &doc, QByteArray *bytes, QString *error,
                       const std::function<bool(int page)> &page = {});
 // Writes the document as a PDF file. Nothing is left at `path` when it fails: the file is written

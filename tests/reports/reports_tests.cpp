@@ -498,8 +498,6 @@ private slots:
             return w && qAbs(w->x1 - xTw / 20) < 2 && w->y1 >= yTw / 20 - 1 && w->y1 < yTw / 20 + 12;
         };
         auto at = [&](const QString &t, double xTw, double yTw) { return near(find(ws, t), xTw, yTw); };
-        // The period sign "～" comes back as the wave dash its glyph also draws: the words are
-        // compared up to it.
         auto startsAt = [&](const QString &t, double xTw, double yTw) {
             for (const Word &w : ws)
                 if (w.text.startsWith(t) && near(&w, xTw, yTw))
@@ -545,6 +543,44 @@ private slots:
         const QString text = run("pdftotext", {pdf, "-"});
         for (const char *t : {"123456789012345", "山田", "太郎", "2026/12/17", "Page1", "HbA1c", "7.2%", "血糖値", "高", "食"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+    }
+
+    // The period sign "～" reads back as written, in document texts and canvas texts, though its
+    // glyph also draws the wave dash; a range of several glyphs keeps its start.
+    void periodSignExtracts()
+    {
+        T_ReportDoc d;
+        d.StartDoc();
+        d.Font.Name = QStringLiteral("ＭＳ ゴシック");
+        d.Font.Size = 10;
+        d.CurrentX = 1200;
+        d.CurrentY = 2000;
+        d.Text(QStringLiteral("期間：2026/11/01～2026/11/30"));
+        T_DrawCanvas c;
+        c.ScaleWidth = 4000;
+        c.ScaleHeight = 1000;
+        c.FontName = QStringLiteral("ＭＳ Ｐゴシック");
+        c.TextSize = 200;
+        c.TextX = 100;
+        c.TextY = 100;
+        c.Text(QStringLiteral("05:00～10:00"));
+        d.DrawPicture(c.Picture(), 1200, 4000, 5200, 5000);
+        d.EndDoc();
+        const QString pdf = out->filePath("tilde.pdf");
+        QString why;
+        QVERIFY2(F_ReportPdf_Write(d, pdf, &why), qPrintable(why));
+        const QString text = run("pdftotext", {pdf, "-"});
+        QVERIFY2(text.contains(QStringLiteral("2026/11/01～2026/11/30")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("05:00～10:00")), qPrintable(text));
+        QVERIFY(!text.contains(QChar(0x301C)));
+
+        QByteArray map("begincmap\n2 beginbfrange\n<0001> <0001> <301C>\n<0002> <0004> <301C>\n"
+                       "<0005> <0006> [<0041> <301C> ]\nendbfrange\n1 beginbfchar\n<0007> <301C>\nendbfchar\nendcmap\n");
+        const qsizetype size = map.size();
+        S_PdfTildeMap_Fix(&map);
+        QCOMPARE(map.size(), size);
+        QCOMPARE(map, QByteArray("begincmap\n2 beginbfrange\n<0001> <0001> <FF5E>\n<0002> <0004> <301C>\n"
+                                 "<0005> <0006> [<0041> <FF5E> ]\nendbfrange\n1 beginbfchar\n<0007> <FF5E>\nendbfchar\nendcmap\n"));
     }
 
     // Canvas lines keep their width on paper whatever the resolution, and under a rotation.
