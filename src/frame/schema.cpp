@@ -18,7 +18,7 @@ namespace {
 // keeps anything else out all the same.
 bool isName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\z"));
     return re.match(name).hasMatch();
 }
 
@@ -548,7 +548,7 @@ bool S_ColumnWidth_Set(QSqlDatabase &db, const QString &table, const QString &co
 bool F_SchemaSql_Execute(QSqlDatabase &db, const QString &sql, QSqlError *error)
 {
     static const QRegularExpression alter(
-        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*\\z"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = alter.match(sql);
     if (m.hasMatch())

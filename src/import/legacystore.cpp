@@ -190,7 +190,7 @@ QString F_OldMark_Get(const QString &marker)
 
 QString F_OldBirthday_Get(const QString &birthday)
 {
-    static const QRegularExpression dateValue(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})( \\d{1,2}:\\d{2}:\\d{2})?$"));
+    static const QRegularExpression dateValue(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})( \\d{1,2}:\\d{2}:\\d{2})?\\z"));
     const QRegularExpressionMatch m = dateValue.match(birthday.trimmed());
     if (m.hasMatch()) {
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
