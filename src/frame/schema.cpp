@@ -445,7 +445,7 @@ bool S_Column_Ensure(QSqlDatabase &db, const QString &table, const QString &colu
 void S_KeyColumn_Resize(QSqlDatabase &db, const QString &table, const QString &column, int size)
 {
     QSqlError err;
-    auto show = [&](const QSqlError &e) { F_MsgBox(F_DbErrorText(e), vbOKOnly | vbCritical); };
+    auto show = [&](const QSqlError &e) { F_MsgBox(F_DbErrorText(e, db.databaseName()), vbOKOnly | vbCritical); };
     if (!isName(table) || !isName(column)) {
         show(nameError(isName(table) ? column : table));
         return;
@@ -694,7 +694,7 @@ bool F_DbSchema_Upgrade()
     S_Db_Close(conn);
     cursor.restore();
     if (!ok) {
-        S_DbError_Show(err);
+        S_DbError_Show(err, G_DbPath);
         return false;
     }
     return true;

@@ -262,7 +262,7 @@ bool F_Reported_Run(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbFailure &e) {
-        S_DbError_Show(e.error);
+        S_Error_Show(e.number, e.description);
     } catch (const TypeMismatch &e) {
         S_Error_Show(e.number, QString::fromLatin1(e.what()));
     } catch (const ValueOverflow &e) {
