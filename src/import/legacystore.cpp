@@ -1,4 +1,5 @@
 #include "import/legacystore.h"
+#include "platform/progend.h"
 
 #include "frame/db.h"
 #include "frame/globals.h"
@@ -239,6 +240,8 @@ bool F_OldData_Store(QList<T_OldPatient> &patients, const QList<T_OldSmbgDay> &d
             savePatients(patients, result);
         });
         return true;
+    } catch (const ProgramEnd &) {
+        throw; // ending the program is no failure
     } catch (...) {
         if (progress)
             progress->Unload();
