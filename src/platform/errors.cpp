@@ -83,11 +83,13 @@ QString F_DbErrorText(const QSqlError &error, const QString &file)
     if (file.isEmpty())
         return t;
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    // A description that already names the file (a missing file) is not told twice.
-    if (!t.contains(path) && !t.contains(file))
+    // A description that already names the file ("File not found: <file>") is not told twice,
+    // nor that the file is missing.
+    const bool named = t.contains(path) || t.contains(file);
+    if (!named)
         t += QStringLiteral(" (") + path + QStringLiteral(")");
     const QString problem = F_DbFileProblem_Get(file);
-    if (!problem.isEmpty())
+    if (!problem.isEmpty() && !(named && problem == QLatin1String("the file does not exist")))
         t += QStringLiteral(": ") + problem;
     return t;
 }

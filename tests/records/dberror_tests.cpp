@@ -109,6 +109,10 @@ private slots:
         QCOMPARE(QString::number(F_DbErrorNumber(err)) + ":" + F_DbErrorText(err, text),
                  "26:file is not a database (" + QDir::toNativeSeparators(text) + ")");
 
+        const QString missing = tmp.filePath("Pradix.mdb");
+        QVERIFY(!F_Db_Open(missing, "probe", nullptr, &err));
+        QCOMPARE(F_DbErrorText(err, missing), "File not found: " + missing); // said once
+
         const QString lost = tmp.filePath("gone/Database/Pradix.mdb");
         QCOMPARE(F_DbFileProblem_Get(lost), "the folder " + QDir::toNativeSeparators(tmp.filePath("gone")) + " does not exist");
         QCOMPARE(F_DbFileProblem_Get(tmp.filePath("Pradix.mdb")), QString("the file does not exist"));
