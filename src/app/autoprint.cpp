@@ -1,4 +1,5 @@
 #include "app/autoprint.h"
+#include "platform/progend.h"
 
 #include "comparison/histogram.h"
 #include "comparison/jikancompare.h"
@@ -88,6 +89,8 @@ bool S_AutoPrint_Exec(QStringList *notPrinted)
         bool ok = false;
         try {
             ok = press && press();
+        } catch (const ProgramEnd &) {
+            throw; // ending the program is no failure
         } catch (...) {
             S_HandledError_Report(QStringLiteral("S_AutoPrint_Exec"));
         }
@@ -172,6 +175,8 @@ bool S_AutoPrint_Exec(QStringList *notPrinted)
             if (anyOf(9, 11))
                 unloadIfOpened<Frm_HinkaiGraphGlu>(opened.hinkaiGraph);
             print(12, [&] { return readings && readings->Cmd_Print_Click(); });
+        } catch (const ProgramEnd &) {
+            throw; // ending the program is no failure
         } catch (...) {
             S_HandledError_Report(QStringLiteral("S_AutoPrint_Exec"));
             failed = true;

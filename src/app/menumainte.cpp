@@ -334,6 +334,7 @@ void Frm_MenuMainte::Cmd_DBCompact_Click()
     QSqlError err;
     if (!F_SharedDb_Open(&err)) {
         S_DbError_Show(err);
-        S_Program_End(1);
+        // A click handler: leave the event loop with the code, nothing thrown through Qt.
+        S_ProgramEnd_Leave(1);
     }
 }

@@ -1,4 +1,5 @@
 #include "comparison/histogram.h"
+#include "platform/progend.h"
 #include "frame/canvas.h"
 #include "frame/globals.h"
 #include "frame/language.h"
@@ -190,6 +191,8 @@ void Frm_SmbgGraphGluHG1::S_Load()
         S_HistogramMax_Share(m_typHiLoCount);
         S_Canvases_Draw();
         m_loaded = true;
+    } catch (const ProgramEnd &) {
+        throw; // ending the program is no failure
     } catch (...) {
         S_HandledError_Report(QStringLiteral("Frm_SmbgGraphGluHG1"));
     }

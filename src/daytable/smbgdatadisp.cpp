@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
+#include "platform/handler.h"
 #include "platform/msgbox.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
@@ -620,13 +621,19 @@ void Frm_SmbgDataDisp::Form_Unload(short &cancel)
     }
     Timer1->stop();
     S_MasterColumn_Update(QStringLiteral("SMBG_GRID_MODE"), G_SMBG_GRID_MODE);
-    // From here on a failing step is passed over and the next one runs.
+    // From here on every step runs even when one before it failed: a failing step (a write that
+    // another PC's lock or a read-only folder refuses) shows its error and the next one runs, so
+    // that the patient list always comes back and the program never stays without a window.
     auto step = [](const std::function<void()> &work) {
         try {
             work();
         } catch (const ProgramEnd &) {
             throw;
         } catch (...) {
+            int number = 0;
+            QString description;
+            F_HandledError_Get(&number, &description);
+            S_Error_Show(number, description);
         }
     };
     G_LastDoctorDate = G_LastMeasDate;
@@ -645,17 +652,19 @@ void Frm_SmbgDataDisp::Form_Unload(short &cancel)
     m_unloaded = true;
     if (G_CmdLinePatientFlg)
         S_Program_End();
-    step([] {
-        const MenuWindowHooks &h = G_MenuWindowHooks();
-        if (G_AutoDispPatientId.isEmpty() && !G_AutoPrintFlg) {
-            S_SelectPatient_DateUpd();
+    const MenuWindowHooks &h = G_MenuWindowHooks();
+    if (G_AutoDispPatientId.isEmpty() && !G_AutoPrintFlg) {
+        step([] { S_SelectPatient_DateUpd(); });
+        step([&h] {
             if (h.selectPatient2Return)
                 h.selectPatient2Return();
-        } else if (!G_AutoDispPatientId.isEmpty()) {
+        });
+    } else if (!G_AutoDispPatientId.isEmpty()) {
+        step([&h] {
             if (h.selectPatient2Unload)
                 h.selectPatient2Unload();
-        }
-    });
+        });
+    }
 }
 
 bool Frm_SmbgDataDisp::F_Unload()
@@ -679,7 +688,10 @@ void Frm_SmbgDataDisp::closeEvent(QCloseEvent *e)
         return;
     }
     short cancel = 0;
-    Form_Unload(cancel);
+    // The edge of the close: ending the program (a patient given on the command line) or a
+    // failure leaves no exception for Qt's frames.
+    if (!F_Handler_Run(QStringLiteral("Frm_SmbgDataDisp"), [&] { Form_Unload(cancel); }) && !m_unloaded)
+        cancel = -1;
     if (cancel) {
         e->ignore();
         return;

@@ -142,7 +142,7 @@ int F_HL7StoredValue_Get(const QString &shown)
 {
     // Read the decimal text digit by digit: 1.1 mmol/L must give 11 tenths, which a binary
     // 1.1 * 10 does not.
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?\\z"));
     QString t = shown.trimmed();
     if (G_DecimalSep.size() == 1)
         t.replace(G_DecimalSep.at(0), QLatin1Char('.'));

@@ -90,7 +90,7 @@ QString F_Hl7Day_Get(const QString &dateText)
             runs.last() += QChar(c);
         inRun = digit;
     }
-    static const QRegularExpression digits8(QStringLiteral("^\\d{8}$"));
+    static const QRegularExpression digits8(QStringLiteral("^\\d{8}\\z"));
     QDate d;
     if (ascii ? allDigits && t.size() == 8 : digits8.match(t).hasMatch()) {
         d = QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());

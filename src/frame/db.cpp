@@ -1,11 +1,15 @@
 #include "frame/db.h"
 #include "frame/globals.h"
+#include "platform/errors.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
 bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, QSqlError *error)
 {
+    // The errors of the shared connection, its opening included, name its file.
+    if (connName == G_DbConnName)
+        S_DbErrorFile_Set(path);
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = QSqlError(QString(), QStringLiteral("File not found: ") + path, QSqlError::ConnectionError, QStringLiteral("3024"));

@@ -129,13 +129,13 @@ void S_LangText_Load(const UiTextTable &table, QSqlDatabase &db, const short &fl
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral(" SELECT * FROM %1 WHERE LANGUAGE = ? COLLATE NOCASE").arg(QLatin1String(table.name))))
-        loaderFailed(F_DbErrorNumber(q.lastError()), F_DbErrorText(q.lastError()));
+        loaderFailed(F_DbErrorNumber(q.lastError()), F_DbErrorText(q.lastError(), db.databaseName()));
     q.addBindValue(G_Language);
     if (!q.exec())
-        loaderFailed(F_DbErrorNumber(q.lastError()), F_DbErrorText(q.lastError()));
+        loaderFailed(F_DbErrorNumber(q.lastError()), F_DbErrorText(q.lastError(), db.databaseName()));
     if (!q.next()) {
         if (q.lastError().isValid())
-            loaderFailed(F_DbErrorNumber(q.lastError()), F_DbErrorText(q.lastError()));
+            loaderFailed(F_DbErrorNumber(q.lastError()), F_DbErrorText(q.lastError(), db.databaseName()));
         setBuiltins(table);
         return;
     }

@@ -18,7 +18,7 @@ namespace {
 // keeps anything else out all the same.
 bool isName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\z"));
     return re.match(name).hasMatch();
 }
 
@@ -445,7 +445,7 @@ bool S_Column_Ensure(QSqlDatabase &db, const QString &table, const QString &colu
 void S_KeyColumn_Resize(QSqlDatabase &db, const QString &table, const QString &column, int size)
 {
     QSqlError err;
-    auto show = [&](const QSqlError &e) { F_MsgBox(F_DbErrorText(e), vbOKOnly | vbCritical); };
+    auto show = [&](const QSqlError &e) { F_MsgBox(F_DbErrorText(e, db.databaseName()), vbOKOnly | vbCritical); };
     if (!isName(table) || !isName(column)) {
         show(nameError(isName(table) ? column : table));
         return;
@@ -548,7 +548,7 @@ bool S_ColumnWidth_Set(QSqlDatabase &db, const QString &table, const QString &co
 bool F_SchemaSql_Execute(QSqlDatabase &db, const QString &sql, QSqlError *error)
 {
     static const QRegularExpression alter(
-        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*\\z"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = alter.match(sql);
     if (m.hasMatch())
@@ -694,7 +694,7 @@ bool F_DbSchema_Upgrade()
     S_Db_Close(conn);
     cursor.restore();
     if (!ok) {
-        S_DbError_Show(err);
+        S_DbError_Show(err, G_DbPath);
         return false;
     }
     return true;

@@ -77,7 +77,7 @@ bool timeParse(const QString &text, int *hhmm)
     const int fast = asciiTimeParse(text, hhmm);
     if (fast >= 0)
         return fast == 1;
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*\\z"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;
@@ -94,11 +94,11 @@ bool timeParse(const QString &text, int *hhmm)
 QDate dateParse(const QString &text)
 {
     const QString t = text.trimmed();
-    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})\\z"));
     QRegularExpressionMatch m = digits.match(t);
     if (!m.hasMatch()) {
         const QString sep = QRegularExpression::escape(G_DateSep.isEmpty() ? QStringLiteral("/") : G_DateSep);
-        const QRegularExpression ymd(QStringLiteral("^(\\d{4})(?:%1|/|-)(\\d{1,2})(?:%1|/|-)(\\d{1,2})$").arg(sep));
+        const QRegularExpression ymd(QStringLiteral("^(\\d{4})(?:%1|/|-)(\\d{1,2})(?:%1|/|-)(\\d{1,2})\\z").arg(sep));
         m = ymd.match(t);
     }
     if (!m.hasMatch())

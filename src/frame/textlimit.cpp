@@ -1,4 +1,5 @@
 #include "frame/textlimit.h"
+#include "platform/textcut.h"
 
 #include "frame/globals.h"
 #include "frame/schema.h"
@@ -21,12 +22,16 @@ void plainTextCut(QPlainTextEdit *box)
     QTextCursor c = box->textCursor();
     const int over = int(text.size()) - limit;
     const int end = c.position();
-    const int start = qMax(0, end - over);
-    if (end - start == over) {
+    int start = qMax(0, end - over);
+    // Whole characters only: a cut inside a surrogate pair takes its first half too.
+    auto splits = [&text](int at) { return at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate(); };
+    if (end - start == over && !splits(end)) {
+        if (splits(start))
+            --start;
         c.setPosition(start);
         c.setPosition(end, QTextCursor::KeepAnchor);
     } else {
-        c.setPosition(limit);
+        c.setPosition(int(F_Text_Cut(text, limit).size()));
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     }
     c.removeSelectedText();

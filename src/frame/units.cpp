@@ -52,7 +52,7 @@ double F_NumText_Parse(const QString &text, const QString &decimalSep, bool *ok)
     // decimal separator, an exponent. Qt's parser alone would also take "inf", "nan" and
     // "infinity", which must never pass as a glucose limit or any other value.
     static const QRegularExpression numeral(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
     QString t = text.trimmed();
     if (!decimalSep.isEmpty() && decimalSep != QLatin1String("."))
         t.replace(decimalSep, QStringLiteral("."));

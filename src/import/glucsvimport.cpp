@@ -75,7 +75,7 @@ QString dayRowDate(const QString &field)
     QDate d = F_DispDate_Get(field);
     if (d.isValid())
         return d.toString(QStringLiteral("yyyyMMdd"));
-    static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
+    static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}\\z"));
     if (eightDigits.match(field).hasMatch() && F_DateText_Get(F_Mask_Format(field, G_DateMaskYmd)).isValid())
         return field;
     d = F_DispDate_Get(F_Mask_Format(field, G_DateMaskDmy));

@@ -1,4 +1,5 @@
 #include "import/legacystore.h"
+#include "platform/progend.h"
 
 #include "frame/db.h"
 #include "frame/globals.h"
@@ -190,7 +191,7 @@ QString F_OldMark_Get(const QString &marker)
 
 QString F_OldBirthday_Get(const QString &birthday)
 {
-    static const QRegularExpression dateValue(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})( \\d{1,2}:\\d{2}:\\d{2})?$"));
+    static const QRegularExpression dateValue(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})( \\d{1,2}:\\d{2}:\\d{2})?\\z"));
     const QRegularExpressionMatch m = dateValue.match(birthday.trimmed());
     if (m.hasMatch()) {
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -239,6 +240,8 @@ bool F_OldData_Store(QList<T_OldPatient> &patients, const QList<T_OldSmbgDay> &d
             savePatients(patients, result);
         });
         return true;
+    } catch (const ProgramEnd &) {
+        throw; // ending the program is no failure
     } catch (...) {
         if (progress)
             progress->Unload();

@@ -1,4 +1,5 @@
 #include "import/patientimport.h"
+#include "platform/textcut.h"
 #include "import/csvreader.h"
 
 #include "frame/units.h"
@@ -155,10 +156,10 @@ struct LimitProblems {
 void item_Apply(int item, const QString &v, LimitProblems &limits)
 {
     switch (item) {
-    case 1: G_PATIENT_ID = v.left(15); break;
-    case 2: G_PATIENT_NM = v.left(100); break;
-    case 3: G_NAME_KANA = v.left(100); break;
-    case 4: G_METER_SERIAL = v.left(10); break;
+    case 1: G_PATIENT_ID = F_Text_Cut(v, 15); break;
+    case 2: G_PATIENT_NM = F_Text_Cut(v, 100); break;
+    case 3: G_NAME_KANA = F_Text_Cut(v, 100); break;
+    case 4: G_METER_SERIAL = F_Text_Cut(v, 10); break;
     case 5: G_GluHighLimit[0] = limit(v, G_GluHighLimit[0], G_NORMAL_MAX1, &limits.high); break;
     case 6: G_GluHighLimit[1] = limit(v, G_GluHighLimit[1], G_NORMAL_MAX2, &limits.high); break;
     case 7: G_GluLowLimit[0] = limit(v, G_GluLowLimit[0], G_NORMAL_MIN1, &limits.low); break;
@@ -168,7 +169,7 @@ void item_Apply(int item, const QString &v, LimitProblems &limits)
             G_ZoneTime[item - 9] = v;
         break;
     case 14: G_DM_TYPE = dmType(v); break;
-    case 15: G_MAIL_ADDR = v.left(50); break;
+    case 15: G_MAIL_ADDR = F_Text_Cut(v, 50); break;
     case 16: G_SEIBETU = sex(v); break;
     case 17: {
         const QDate d = F_DispDate_Get(v.left(10));
@@ -176,7 +177,7 @@ void item_Apply(int item, const QString &v, LimitProblems &limits)
         break;
     }
     case 18: G_POSTNO = v; break;
-    case 19: G_ADDRESS = F_CrLf_Normalize(v).left(240); break;
+    case 19: G_ADDRESS = F_Text_Cut(F_CrLf_Normalize(v), 240); break;
     case 20: G_TELNO = v; break;
     case 21: G_RENRAKU_NAME = v; break;
     case 22: G_RENRAKU_TEL = v; break;

@@ -1,4 +1,5 @@
 #include "meterlink/metersetup.h"
+#include "platform/textcut.h"
 
 #include "frame/globals.h"
 #include "frame/language.h"
@@ -620,7 +621,7 @@ void MeterSetup::Cmd_Write_Click()
     G_MeterCalibration = Combo2->currentText() == QLatin1String("Arterial") ? 1
                        : Combo2->currentText() == QLatin1String("Neonatal") ? 2 : 0;
     G_MeterDateFormatDM = Opt_DateFormat.Selected() == 0 ? 0 : 1;
-    G_MeterProductCode = Txt_ProductCode->text().left(5);
+    G_MeterProductCode = F_Text_Cut(Txt_ProductCode->text(), 5);
     if (isTen(G_MeterProductCode)) {
         G_MeterHypoOn = Opt_Hypo.Selected() == 0 ? 0 : 1;
         G_MeterHypoValue = short(mg ? int(F_Val(Txt_HypoValue->text())) : int(std::floor(F_Val(Txt_HypoValue->text()) * 18)));
@@ -637,7 +638,7 @@ void MeterSetup::Cmd_Write_Click()
         }
     }
     G_MeterSerialNo = Txt_SerialNo->text() == QLatin1String("???????") ? QStringLiteral("0000000")
-                                                                      : Txt_SerialNo->text().left(7);
+                                                                      : F_Text_Cut(Txt_SerialNo->text(), 7);
     G_MeterExchangeState = 0;
     G_MeterRequest = 1;
     S_Message_Set(L_F_METER_SETUP_MESSAGE_06);

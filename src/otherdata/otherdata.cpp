@@ -1,4 +1,5 @@
 #include "otherdata/otherdata.h"
+#include "platform/textcut.h"
 #include "otherdata/patientheader.h"
 #include "frame/canvaswidget.h"
 #include "frame/globals.h"
@@ -66,7 +67,7 @@ bool F_OtherCell_Check(int col, const QString &typed, QString &out, bool *future
         // The value is stored as typed; its column holds 20 characters.
         return F_IsNumeric(typed) && typed.size() <= 20;
     case 2:
-        out = typed.left(50);
+        out = F_Text_Cut(typed, 50);
         return true;
     default:
         return false;

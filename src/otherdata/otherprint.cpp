@@ -1,6 +1,7 @@
 // The printouts of the other-data window (an item's value tables and graph) and of the weight
 // graph window (the graph on one page).
 #include "otherdata/otherdata.h"
+#include "platform/progend.h"
 #include "otherdata/weightgraph.h"
 #include "frame/canvaswidget.h"
 #include "frame/grid.h"
@@ -84,6 +85,8 @@ bool Frm_OtherData::S_OtherData_Print(int i)
         d.DrawPicture(c.Picture(), 6500, 5900, 6500 + c.Width * 1.1, 5900 + c.Height * 1.1);
         d.EndDoc();
         return S_PrintPage_End();
+    } catch (const ProgramEnd &) {
+        throw; // ending the program is no failure
     } catch (...) {
         // What was drawn stays on the preview; the box tells why the report stopped.
         S_HandledError_Report(QStringLiteral("Frm_OtherData.S_OtherData_Print"));

@@ -29,7 +29,11 @@ int T_Application::F_Program_Run(const std::function<void()> &startUp)
         S_HandledError_Report(QStringLiteral("Frm_MenuMain"));
         return 1;
     }
-    return m_ended ? m_endCode : exec();
+    int code = 0;
+    // Ended from an event that start-up's own windows ran (a modal window before the loop).
+    if (F_ProgramEnd_Left(&code))
+        return code;
+    return exec();
 }
 
 bool T_Application::notify(QObject *receiver, QEvent *event)
@@ -37,11 +41,8 @@ bool T_Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const ProgramEnd &end) {
-        // The handler that ended the program does not continue; every running loop, nested ones
-        // (a modal window) included, ends with the code, and the outermost exec() returns it.
-        m_ended = true;
-        m_endCode = end.code;
-        QCoreApplication::exit(end.code);
+        // The handler that ended the program does not continue.
+        S_ProgramEnd_Leave(end.code);
         return true;
     } catch (...) {
         // A failure that the handler did not catch ends that handler only: the error box and the

@@ -1,8 +1,8 @@
 #pragma once
-// The program's application object. Ending the program (S_Program_End) raises ProgramEnd; inside
-// the event loop that must never pass through Qt, so the application catches it where Qt hands
-// each event over and leaves the loop with the exit code. Any other failure that a handler lets
-// through is shown in the error box (number and description), written to the error log, and the
+// The program's application object. A handler that may end the program or fail runs through its
+// edge (platform/handler.h), so no exception travels through Qt's frames. Should one get past a
+// handler all the same, the application still catches it where Qt handed the event over: an end
+// leaves the loops with its code, any other failure shows its box and error-log line, and the
 // program goes on: no input ends it.
 #include <QApplication>
 #include <functional>
@@ -17,9 +17,4 @@ public:
     int F_Program_Run(const std::function<void()> &startUp);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-private:
-    // The code of an end caught while no loop was running yet (start-up inside an event).
-    int m_endCode = 0;
-    bool m_ended = false;
 };

@@ -25,18 +25,31 @@ QString F_ErrorText_Get(int number)
     return texts.value(number, QStringLiteral("Application-defined or object-defined error"));
 }
 
-QByteArray F_ErrLog_Record(const QString &time, long line, int number, const QString &place)
+namespace {
+// A record is one line: line breaks inside a description become blanks.
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return t;
+}
+} // namespace
+
+QByteArray F_ErrLog_Record(const QString &time, long line, int number, const QString &place, const QString &comment)
 {
     auto right = [](const QString &s, int n) { return s.right(n); };
     QString rec = QStringLiteral("TIME = ") + right(QString(10, ' ') + time, 10) +
                   QStringLiteral("  ERROR FORM = ") + right(QString(6, ' ') + place, 15) +
                   QStringLiteral("  ERROR POINT = ") + right(QString(5, ' ') + QString::number(line), 10) +
                   QStringLiteral("  ERROR № = ") + right(QString(6, ' ') + QString::number(number), 6) +
-                  QStringLiteral("  ERROR COMENT = ") + F_ErrorText_Get(number) + QStringLiteral("\r");
+                  QStringLiteral("  ERROR COMENT = ") + (comment.isEmpty() ? F_ErrorText_Get(number) : oneLine(comment)) +
+                  QStringLiteral("\r");
     return F_SysEncode(rec);
 }
 
-void S_ErrLog_Append(long line, int number, const QString &place)
+void S_ErrLog_Append(long line, int number, const QString &place, const QString &comment)
 {
     const QString dir = F_AppPath() + QStringLiteral("/ErrorLogBox");
     QDir().mkpath(dir);
@@ -44,5 +57,5 @@ void S_ErrLog_Append(long line, int number, const QString &place)
     QFile f(dir + QStringLiteral("/Erlog") + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
     if (!f.open(QIODevice::Append))
         return;
-    f.write(F_ErrLog_Record(now.toString(QStringLiteral("H:mm:ss")), line, number, place) + "\r\n");
+    f.write(F_ErrLog_Record(now.toString(QStringLiteral("H:mm:ss")), line, number, place, comment) + "\r\n");
 }

@@ -3,7 +3,10 @@
 #include "platform/msgbox.h"
 #include <exception>
 #include <new>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QStringList>
 
 int F_DbErrorNumber(const QSqlError &error)
 {
@@ -15,13 +18,79 @@ int F_DbErrorNumber(const QSqlError &error)
     return 3000 + static_cast<int>(error.type());
 }
 
-QString F_DbErrorText(const QSqlError &error)
+namespace {
+QString g_dbErrorFile;
+
+// The rights of `info` that `wanted` (r, w, x for a folder's search) names and this user lacks.
+QStringList missingRights(const QFileInfo &info, const QString &wanted, bool folder)
+{
+    QStringList lacks;
+    if (wanted.contains(QLatin1Char('r')) && !info.isReadable())
+        lacks << QStringLiteral("read");
+    if (wanted.contains(QLatin1Char('w')) && !info.isWritable())
+        lacks << QStringLiteral("write");
+    if (wanted.contains(QLatin1Char('x')) && !info.isExecutable())
+        lacks << (folder ? QStringLiteral("search (x)") : QStringLiteral("execute"));
+    return lacks;
+}
+} // namespace
+
+void S_DbErrorFile_Set(const QString &file) { g_dbErrorFile = file; }
+QString F_DbErrorFile_Get() { return g_dbErrorFile; }
+
+QString F_DbFileProblem_Get(const QString &file)
+{
+    if (file.isEmpty())
+        return QString();
+    const QFileInfo info(file);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    QFileInfo dir(info.absolutePath());
+    if (!dir.exists()) {
+        // Name the first folder on the way that is missing, which is the one to make.
+        QString missing = info.absolutePath();
+        while (!QFileInfo(QFileInfo(missing).absolutePath()).exists() && QFileInfo(missing).absolutePath() != missing)
+            missing = QFileInfo(missing).absolutePath();
+        return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(missing));
+    }
+    if (!dir.isDir())
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    // SQLite writes its journal beside the file, so the folder needs every right.
+    QStringList problems;
+    const QStringList folderLacks = missingRights(dir, QStringLiteral("rwx"), true);
+    if (!folderLacks.isEmpty())
+        problems << QStringLiteral("the folder %1 lacks the %2 right for this user")
+                        .arg(folder, folderLacks.join(QStringLiteral(", ")));
+    if (!info.exists()) {
+        if (folderLacks.isEmpty() || dir.isExecutable())
+            problems << QStringLiteral("the file does not exist");
+    } else {
+        const QStringList fileLacks = missingRights(info, QStringLiteral("rw"), false);
+        if (!fileLacks.isEmpty())
+            problems << QStringLiteral("the file lacks the %1 right for this user").arg(fileLacks.join(QStringLiteral(", ")));
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+QString F_DbErrorText(const QSqlError &error) { return F_DbErrorText(error, g_dbErrorFile); }
+
+QString F_DbErrorText(const QSqlError &error, const QString &file)
 {
     QString t = error.databaseText();
     if (t.isEmpty())
         t = error.driverText();
     if (t.isEmpty())
         t = error.text();
+    if (file.isEmpty())
+        return t;
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    // A description that already names the file ("File not found: <file>") is not told twice,
+    // nor that the file is missing.
+    const bool named = t.contains(path) || t.contains(file);
+    if (!named)
+        t += QStringLiteral(" (") + path + QStringLiteral(")");
+    const QString problem = F_DbFileProblem_Get(file);
+    if (!problem.isEmpty() && !(named && problem == QLatin1String("the file does not exist")))
+        t += QStringLiteral(": ") + problem;
     return t;
 }
 
@@ -32,13 +101,22 @@ void S_Error_Show(int number, const QString &description)
 
 void S_DbError_Show(const QSqlError &error) { S_Error_Show(F_DbErrorNumber(error), F_DbErrorText(error)); }
 
-void F_HandledError_Get(int *number, QString *description)
+void S_DbError_Show(const QSqlError &error, const QString &file)
 {
+    S_Error_Show(F_DbErrorNumber(error), F_DbErrorText(error, file));
+}
+
+void F_HandledError_Get(int *number, QString *description, bool *database)
+{
+    if (database)
+        *database = false;
     try {
         throw;
     } catch (const RunTimeError &e) {
         *number = e.number;
         *description = e.description;
+        if (database)
+            *database = e.database;
     } catch (const std::bad_alloc &) {
         *number = 7;
         *description = F_ErrorText_Get(7);
@@ -58,7 +136,8 @@ void S_HandledError_Report(const QString &place)
 {
     int number = 0;
     QString description;
-    F_HandledError_Get(&number, &description);
+    bool database = false;
+    F_HandledError_Get(&number, &description, &database);
     S_Error_Show(number, description);
-    S_ErrLog_Append(0, number, place);
+    S_ErrLog_Append(0, number, place, database ? description : QString());
 }

@@ -7,6 +7,9 @@
 struct RunTimeError : std::runtime_error {
     int number;
     QString description;
+    // A database failure: its description names the database file, and the error log writes that
+    // description instead of the standard text of the number (a database's numbers have none).
+    bool database = false;
     RunTimeError(int n, const QString &text)
         : std::runtime_error(text.toStdString()), number(n), description(text) {}
 };
@@ -14,14 +17,25 @@ struct RunTimeError : std::runtime_error {
 // Inside a catch block: the number and description of the failure being handled. A RunTimeError
 // gives its own; other failures get the number of their kind (7 out of memory, 9 out of range,
 // 5 otherwise) and their text.
-void F_HandledError_Get(int *number, QString *description);
+void F_HandledError_Get(int *number, QString *description, bool *database = nullptr);
 // Inside a catch block: shows the error box of the failure being handled and appends it to the
 // error log under `place`.
 void S_HandledError_Report(const QString &place);
 
 // The critical error box of a failed operation: the error number, ":" and the description.
 void S_Error_Show(int number, const QString &description);
-// The same for a database error; its number is the driver's native code.
+// The same for a database error; its number is the driver's native code. Without a file the
+// error is one of the shared database file (S_DbErrorFile_Set).
 void S_DbError_Show(const QSqlError &error);
+void S_DbError_Show(const QSqlError &error, const QString &file);
 int F_DbErrorNumber(const QSqlError &error);
+// The driver's description followed by the database file; where the file or its folder is
+// missing or lacks a right that the database needs, the description says which and what.
 QString F_DbErrorText(const QSqlError &error);
+QString F_DbErrorText(const QSqlError &error, const QString &file);
+// What keeps `file` from working as a database file on this PC: a missing folder or file, or the
+// rights the folder or file lacks for this user. Empty when nothing is missing.
+QString F_DbFileProblem_Get(const QString &file);
+// The database file that the shared connection works on, named by its errors.
+void S_DbErrorFile_Set(const QString &file);
+QString F_DbErrorFile_Get();

@@ -32,7 +32,7 @@ QString patternsOf(const QString &text)
 // "CSV Files (*.CSV)" -> "CSV Files": Qt takes its patterns from the last bracket.
 QString descriptionOf(const QString &text)
 {
-    static const QRegularExpression tail(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    static const QRegularExpression tail(QStringLiteral("\\s*\\([^()]*\\)\\s*\\z"));
     QString d = text;
     d.remove(tail);
     return d.trimmed();
@@ -56,7 +56,7 @@ QString F_FileFilter_Qt(const QString &filter)
         if (parts.size() % 2 == 1 && !parts.last().trimmed().isEmpty())
             entries << parts.last().trimmed();
     } else {
-        static const QRegularExpression bracket(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+        static const QRegularExpression bracket(QStringLiteral("\\(([^()]*)\\)\\s*\\z"));
         for (const QString &e : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = bracket.match(e);
             entries << (m.hasMatch() ? entryOf(e, m.captured(1)) : e);

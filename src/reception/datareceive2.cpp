@@ -1,4 +1,5 @@
 #include "reception/datareceive2.h"
+#include "platform/textcut.h"
 
 #include "frame/files.h"
 #include "frame/globals.h"
@@ -404,7 +405,7 @@ bool DataReceive2::S_Cell_Commit(int r, int c, const QString &text)
         return true;
     } else {
         const int max = F_RecvCell_MaxLength(c);
-        row.setText(c, max ? text.left(max) : text);
+        row.setText(c, max ? F_Text_Cut(text, max) : text);
     }
     S_Row_Write(r);
     return true;

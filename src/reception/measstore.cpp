@@ -45,7 +45,7 @@ bool blank(const QString &s) { return s.trimmed().isEmpty(); }
 // A whole number written with digits and an optional sign, within the 16-bit range.
 short wholeNumber(const QString &what, const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*\\z"));
     if (!re.match(text).hasMatch())
         refuse(what, text, QStringLiteral("a whole number"));
     bool ok = false;
@@ -58,7 +58,7 @@ short wholeNumber(const QString &what, const QString &text)
 // A decimal number with "." as separator (the caller has replaced the locale's).
 double decimalNumber(const QString &what, const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*\\z"));
     if (!re.match(text).hasMatch())
         refuse(what, text, QStringLiteral("a number"));
     return text.trimmed().toDouble();

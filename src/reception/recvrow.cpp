@@ -53,7 +53,7 @@ void T_RecvRow::setText(int column, const QString &value)
 
 QDate F_DispDate_Get(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})\\D(\\d{1,2})\\D(\\d{1,4})\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})\\D(\\d{1,2})\\D(\\d{1,4})\\s*\\z"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return QDate();

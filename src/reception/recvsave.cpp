@@ -1,4 +1,5 @@
 #include "reception/recvsave.h"
+#include "platform/textcut.h"
 
 #include "exchange/hl7.h"
 #include "frame/files.h"
@@ -342,7 +343,7 @@ bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_Progre
             QString elapsed = r.Elapsed;
             elapsed.remove(L_C_COMMON_Minute_Unit_1);
             if (!S_Reading_Save(patientId, r.MeasDate, r.Time, afterMeal, r.Mark, values[i], r.Hypo, r.BeforeMeal,
-                                elapsed.left(3), r.MealAmount, r.AfterExercise, r.Zone))
+                                F_Text_Cut(elapsed, 3), r.MealAmount, r.AfterExercise, r.Zone))
                 return fail();
             if (!r.Glucose.isEmpty())
                 newest = &r;

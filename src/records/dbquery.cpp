@@ -213,7 +213,8 @@ short F_Short_Get(const QVariant &value)
 
 QDate F_StoredDay_Get(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+    // Eight ASCII digits and nothing else: "$" would also take a text ending in a line break.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{8}")));
     if (!digits.match(text).hasMatch())
         return QDate();
     return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
@@ -261,7 +262,7 @@ bool F_Reported_Run(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbFailure &e) {
-        S_DbError_Show(e.error);
+        S_Error_Show(e.number, e.description);
     } catch (const TypeMismatch &e) {
         S_Error_Show(e.number, QString::fromLatin1(e.what()));
     } catch (const ValueOverflow &e) {

@@ -15,7 +15,10 @@
 // A database statement that failed; carries the driver's error for the error box.
 struct DbFailure : RunTimeError {
     QSqlError error;
-    explicit DbFailure(const QSqlError &e) : RunTimeError(F_DbErrorNumber(e), F_DbErrorText(e)), error(e) {}
+    explicit DbFailure(const QSqlError &e) : RunTimeError(F_DbErrorNumber(e), F_DbErrorText(e)), error(e)
+    {
+        database = true;
+    }
 };
 
 // Prepares `sql` on G_Db, binds `values` in order and executes it forward-only (the rows are read

@@ -164,7 +164,7 @@ struct HashParts {
 bool splitHash(const QString &stored, HashParts *parts)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\$pbkdf2-sha256\\$([0-9]{1,7})\\$([A-Za-z0-9+/=]+)\\$([A-Za-z0-9+/=]+)$"));
+        QStringLiteral("^\\$pbkdf2-sha256\\$([0-9]{1,7})\\$([A-Za-z0-9+/=]+)\\$([A-Za-z0-9+/=]+)\\z"));
     const QRegularExpressionMatch m = re.match(stored);
     if (!m.hasMatch())
         return false;

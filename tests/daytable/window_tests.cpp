@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
@@ -126,6 +127,28 @@ private slots:
         Frm_SmbgDataDisp &again = open();
         QCOMPARE(again.VsFGrid01->F_ColWidth_Get(9), 660);
         QCOMPARE(again.VsFGrid01->F_ColWidth_Get(DAYCOL_MEMO), 0);
+    }
+
+    // Writes that fail while the table closes (the file read-only for this PC, another PC holding
+    // it): each failure is told with the file it concerns, the later steps still run, and the
+    // patient list comes back, so the program never stays without a window.
+    void closeWithFailingWrites()
+    {
+        Frm_SmbgDataDisp &w = open();
+        G_SMBG_GRID_MODE = "2";
+        MsgBoxScript::clear();
+        QVERIFY(RecordsDb::exec("PRAGMA query_only = 1"));
+        w.Cmd_Close_Click();
+        QTRY_VERIFY(!FormLoaded<Frm_SmbgDataDisp>());
+        QVERIFY(RecordsDb::exec("PRAGMA query_only = 0"));
+        QCOMPARE(m_returned, 1);
+        const QString refused = "8:attempt to write a readonly database ("
+                                + QDir::toNativeSeparators(G_Db.databaseName()) + ")";
+        // the display mode, the lock, the patient list's row
+        QCOMPARE(shownTexts(), QStringList(3, refused));
+        QCOMPARE(lockRows().size(), 1);
+        QCOMPARE(RecordsDb::row("SELECT SMBG_GRID_MODE FROM INF_MASTER"), QStringList{"0"});
+        QCOMPARE(G_GluRowCount, 0L);
     }
 
     // The save button blinks while edits are unsaved; the header cells under the pointer give the

@@ -176,6 +176,19 @@ private slots:
         QCOMPARE(style, vbOKOnly | vbExclamation);
     }
 
+    // The cut of an ID to 15 keeps whole characters: one of two UTF-16 units at the cut goes
+    // whole, never half of it into the database; a later ID that agrees in what is left is refused.
+    void idCutKeepsWholeCharacters()
+    {
+        const T_PatientImportResult r = F_CsvPatients_Import(
+            {items[1], items[2]},
+            {{"ABCDEFGHIJKLMN" + QStringLiteral("\U0002000B"), "a"}, {"ABCDEFGHIJKLMN" + QStringLiteral("\U0002000C"), "b"}});
+        QCOMPARE(r.written, qint64(1));
+        QCOMPARE(r.refused, qint64(1));
+        QCOMPARE(patientCol("ABCDEFGHIJKLMN", "PATIENT_NM"), QString("a"));
+        QCOMPARE(r.errorList, "ABCDEFGHIJKLMN : " + L_F_CSV_PATIENT_MESSAGE_11 + "\r\n");
+    }
+
     // A record the patient editor would refuse is refused and listed with the editor's reason; the
     // other records of the file are written.
     void editorRefusals()

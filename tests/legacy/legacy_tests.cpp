@@ -215,7 +215,10 @@ private slots:
         }
         const QByteArray before = fileBytes(G_DbPath);
         const int baseTimeout = g_mdbReaderBaseTimeoutMs;
-        g_mdbReaderBaseTimeoutMs = 300;
+        // Only the reader that hangs is cut short: a real reader must have its time to start
+        // (an instrumented one on a busy machine takes more than 300 ms).
+        if (kind == "hang")
+            g_mdbReaderBaseTimeoutMs = 300;
         QElapsedTimer t;
         t.start();
         T_OldImportResult result;

@@ -101,11 +101,17 @@ private slots:
         QVERIFY(rig.form->Lbl_Report->isVisibleTo(rig.form));
         QVERIFY(!(rig.form->windowState() & Qt::WindowMinimized));
 
-        // while the device is away the program waits without spinning
+        // while the device is away the program waits without spinning (a spin takes the whole 2 s;
+        // under the sanitizers every reopen's allocations cost a good deal more)
+#if defined(__SANITIZE_ADDRESS__)
+        const double budget = 1.0;
+#else
+        const double budget = 0.5;
+#endif
         const double cpu0 = F_CpuSeconds();
         QTest::qWait(2000);
         const double cpu = F_CpuSeconds() - cpu0;
-        QVERIFY2(cpu < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 2 s").arg(cpu)));
+        QVERIFY2(cpu < budget, qPrintable(QStringLiteral("%1 s of CPU in 2 s").arg(cpu)));
         QVERIFY(!rig.form->Comm->PortOpen());
 
         // the meter comes back and is read

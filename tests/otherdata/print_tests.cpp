@@ -189,7 +189,8 @@ private slots:
             const Word *date = find(ws, L_F_OTHER_DATA_HEADER_04 + "2024/05/31");
             QVERIFY(date && qAbs(date->y1 - title->y1) < 3);
         }
-        const Word *first = findIn(words(pdf, 2), g->F_Text_Get(46, 0).left(10));
+        const QList<Word> page2 = words(pdf, 2); // the word found points into this list
+        const Word *first = findIn(page2, g->F_Text_Get(46, 0).left(10));
         QVERIFY(first);
         QVERIFY(qAbs(first->y1 - 1800.0 / 20) < 30); // at the top of the body
         const QImage img = pageImage(pdf, 72, 3);

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/apppath.h"
 #include "platform/errors.h"
+#include "platform/handler.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
 
@@ -27,10 +28,10 @@ namespace {
 QPushButton *endingButton(int code, QWidget *parent = nullptr)
 {
     auto *b = new QPushButton(QStringLiteral("End"), parent);
-    QObject::connect(b, &QPushButton::clicked, [code] {
+    QObject::connect(b, &QPushButton::clicked, F_Handler(QStringLiteral("End"), [code] {
         S_Program_End(code);
         std::fputs("continued\n", stderr);
-    });
+    }));
     return b;
 }
 
@@ -51,7 +52,7 @@ testkit::HelperRegistrar endFromClick("endFromClick", [](T_Application &app, con
 testkit::HelperRegistrar endFromModal("endFromModal", [](T_Application &app, const QStringList &) {
     return app.F_Program_Run([] {
         auto *opener = new QPushButton(QStringLiteral("Open"));
-        QObject::connect(opener, &QPushButton::clicked, [] {
+        QObject::connect(opener, &QPushButton::clicked, F_Handler(QStringLiteral("Open"), [] {
             QDialog box;
             QPushButton *b = endingButton(5, &box);
             QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
@@ -59,7 +60,7 @@ testkit::HelperRegistrar endFromModal("endFromModal", [](T_Application &app, con
             // A loop started after the end returns at once.
             QDialog later;
             later.exec();
-        });
+        }));
         opener->show();
         QTimer::singleShot(0, opener, [opener] { QTest::mouseClick(opener, Qt::LeftButton); });
         watchdog();
@@ -79,11 +80,11 @@ testkit::HelperRegistrar failFromClick("failFromClick", [](T_Application &app, c
     return app.F_Program_Run([] {
         auto *b = new QPushButton(QStringLiteral("Fail"));
         auto clicks = std::make_shared<int>(0);
-        QObject::connect(b, &QPushButton::clicked, [clicks] {
+        QObject::connect(b, &QPushButton::clicked, F_Handler(QStringLiteral("Frm_Failing"), [clicks] {
             if (++*clicks == 1)
                 throw RunTimeError(6, QStringLiteral("Overflow"));
             throw std::logic_error("broken");
-        });
+        }));
         b->show();
         QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
         QTimer::singleShot(10, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(logs.size(), 1);
         const QString log = F_SysDecode(home.read("ErrorLogBox/" + logs[0]));
         QCOMPARE(log.count("\r\r\n"), 2);
-        QVERIFY2(log.contains("ERROR FORM =     QPushButton  ERROR POINT =      0  ERROR № =      6  ERROR COMENT = Overflow"), qPrintable(log));
+        QVERIFY2(log.contains("ERROR FORM =     Frm_Failing  ERROR POINT =      0  ERROR № =      6  ERROR COMENT = Overflow"), qPrintable(log));
         QVERIFY2(log.contains("ERROR № =      5"), qPrintable(log));
     }
 };

@@ -185,20 +185,39 @@ private slots:
         }
     }
 
-    // A QM-5214 set to mmol/L into a mg/dL clinic: refused, nothing stored.
-    void unitRefusal()
+    // A QM-5214 set to a unit (through the simulator's unit option): into a clinic of the other
+    // unit refused, nothing stored; into one of its own unit taken, each value as the meter showed
+    // it (45, 98 and 151 mg/dL show as 2.5, 5.4 and 8.4 mmol/L, stored in tenths).
+    void meterUnit_data()
     {
+        QTest::addColumn<QString>("meterUnit");
+        QTest::addColumn<QString>("clinicUnitFlg");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("mmol/L meter, mg/dL clinic") << "mmol/L" << "1" << "";
+        QTest::newRow("mg/dL meter, mmol/L clinic") << "mg/dL" << "0" << "";
+        QTest::newRow("mmol/L meter, mmol/L clinic") << "mmol/L" << "0" << "25 54 84";
+        QTest::newRow("mg/dL meter, mg/dL clinic") << "mg/dL" << "1" << "45 98 151";
+    }
+    void meterUnit()
+    {
+        QFETCH(QString, meterUnit);
+        QFETCH(QString, clinicUnitFlg);
+        QFETCH(QString, stored);
         Rig rig;
         QVERIFY(rig.open());
-        G_UNIT_FLG = "1";
+        G_UNIT_FLG = clinicUnitFlg;
         G_AUTO_SAVE = "1";
         QList<metersim::Reading> list = readings("QM-5214", 3);
-        for (metersim::Reading &r : list)
-            r.unit = "mmol/L";
+        QVERIFY(!metersim::F_Unit_Set(list, "mmol"));
+        QVERIFY(metersim::F_Unit_Set(list, meterUnit));
         QVERIFY(rig.download("QM-5214", "1234567", list));
         QVERIFY(!FormLoaded<DataReceive2>());
-        QCOMPARE(MsgBoxScript::shown().last().text, L_C_MDL_MESSAGE_MESSAGE_24);
-        QCOMPARE(RecordsDb::count("DATA_HINKAI"), 0);
+        const bool refused = !MsgBoxScript::shown().isEmpty()
+                             && MsgBoxScript::shown().last().text == L_C_MDL_MESSAGE_MESSAGE_24;
+        QCOMPARE(refused, stored.isEmpty());
+        QCOMPARE(RecordsDb::row("SELECT COALESCE(group_concat(GLUCOSE, ' '), '') FROM "
+                                "(SELECT GLUCOSE FROM DATA_HINKAI ORDER BY MEAS_DAY, MEAS_TIME)"),
+                 QStringList{stored});
         QVERIFY(G_RcvValue[0].isEmpty());
     }
 };

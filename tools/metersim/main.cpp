@@ -4,6 +4,7 @@
 //                    [--serial 1234567] [--readings N] [--time yyyymmddhhnn]
 //                    [--nak-at N] [--broken-reply N] [--silent-at N] [--broken-frame N]
 //                    [--trunc-frame N] [--wrong-password] [--sessions N] [--wait-ms N]
+//                    [--unit mg/dL|mmol/L]
 //
 // With --pty it prints the slave path to give the program (KELVANE_COM1=<path>) and waits for it.
 #include "metersim.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
         {"wrong-password", "Send a header password the program refuses."},
         {"sessions", "Repeat the whole exchange n times.", "n", "1"},
         {"wait-ms", "How long to wait for the program's answers.", "ms", "20000"},
+        {"unit", "Unit of a record-frame meter's readings: mg/dL or mmol/L.", "unit", "mg/dL"},
     };
     p.addOptions(opts);
     p.process(app);
@@ -77,6 +79,10 @@ int main(int argc, char **argv)
         r.dateTime = t0.addSecs(qint64(i) * 4 * 3600).toString("yyyyMMddHHmm");
         r.flagA = i % 2;
         c.readings << r;
+    }
+    if (!F_Unit_Set(c.readings, p.value("unit"))) {
+        std::fprintf(stderr, "--unit takes mg/dL or mmol/L\n");
+        return 2;
     }
     c.faults.nakAtReply = p.value("nak-at").toInt();
     c.faults.brokenReplyAt = p.value("broken-reply").toInt();

@@ -57,9 +57,22 @@ QByteArray F_HeaderText(const Config &c)
 
 QByteArray F_ResultText(int seq, const Reading &r)
 {
-    return ("R|" + QString::number(seq) + "|" + r.testId + "|" + QString::number(r.value) + "|"
+    const QString value = r.valueText.isEmpty() ? QString::number(r.value) : r.valueText;
+    return ("R|" + QString::number(seq) + "|" + r.testId + "|" + value + "|"
             + r.unit + r.unitSuffix + "||||" + r.status + "|||" + r.dateTime)
         .toLatin1();
+}
+
+bool F_Unit_Set(QList<Reading> &readings, const QString &unit)
+{
+    const bool mmol = unit == QLatin1String("mmol/L");
+    if (!mmol && unit != QLatin1String("mg/dL"))
+        return false;
+    for (Reading &r : readings) {
+        r.unit = unit;
+        r.valueText = mmol ? QString::number(r.value / 18.0, 'f', 1) : QString();
+    }
+    return true;
 }
 
 QByteArray F_IndexedReply(const Config &c, const Reading &r)

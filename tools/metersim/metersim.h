@@ -16,6 +16,7 @@ struct Reading {
     QString dateTime = "202401151230"; // yyyymmddhhnn
     // result record (QM-5214)
     QString unit = "mg/dL";
+    QString valueText;               // the result record's value as the meter shows it; empty: value
     QString unitSuffix = "^P";       // after the unit; a unit field under 2 characters is broken
     QString testId = "^^^Glucose";
     QString status;                  // "", "E" (control), "E\\D" (deleted)
@@ -79,6 +80,10 @@ bool F_IsExtendedModel(const QString &model); // QM-6326, QM-6338: 29-character 
 QByteArray F_Frame(int frameNo, const QByteArray &text); // STX n text ETX cs CR LF
 QByteArray F_HeaderText(const Config &c);
 QByteArray F_ResultText(int seq, const Reading &r);
+// Sets a record-frame meter's unit: "mg/dL" (the value as it is) or "mmol/L" (value / 18 with one
+// decimal, as such a meter shows it). The indexed-read meters always send mg/dL. False, and the
+// readings unchanged, for any other unit.
+bool F_Unit_Set(QList<Reading> &readings, const QString &unit);
 QByteArray F_IndexedReply(const Config &c, const Reading &r);
 
 enum class Outcome { Done, NoAnswer, Refused, Stopped, IoError, Faulted };
