@@ -11,8 +11,6 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 double openMs()
@@ -50,34 +48,30 @@ double referenceMs()
 }
 } // namespace
 
-// Each file's list opens three times after a warming opening; the fastest counts.
+// Each file's list opens after a warming opening, each opening beside its reference, five times;
+// the medians count.
 KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input: one month vs two years each, "
                                  "against a plain table of the same rows")
 {
     Bench::clinicSettings();
     G_CommPort = 0;
-    double month = 0, twoYears = 0;
+    Bench::Figure month, twoYears;
     bool ok = true;
     for (const auto &[name, days] : {std::pair<const char *, int>{"list_month.mdb", 30}, {"list_years.mdb", 730}}) {
         if (!Bench::dayTableDb(QString::fromLatin1(name), 2000, days))
             return false;
         openMs(); // the first opening warms the file cache
-        double ms = -1, reference = -1;
-        for (int run = 0; run < 3; ++run) {
-            const double m = openMs();
-            const double r = referenceMs();
-            if (m < 0 || r < 0)
-                return false;
-            ms = ms < 0 ? m : std::min(ms, m);
-            reference = reference < 0 ? r : std::min(reference, r);
+        Bench::Figure open, reference;
+        for (int run = 0; run < Bench::kRuns; ++run) {
+            open.add(openMs());
+            reference.add(referenceMs());
         }
-        Bench::report(QStringLiteral("open, %1 days per patient (target under 250 ms)").arg(days), ms);
+        ok = Bench::below(QStringLiteral("open, %1 days per patient").arg(days), open, 250) && ok;
         Bench::report(QStringLiteral("reference: a plain table of the same rows"), reference);
-        Bench::ratio(QStringLiteral("open against the reference, %1 days").arg(days), ms, reference);
-        (days == 30 ? month : twoYears) = ms;
-        ok = ok && ms < 250;
+        Bench::report(QStringLiteral("open against the reference, %1 days").arg(days), Bench::percent(open, reference),
+                      Bench::Unit::Percent);
+        (days == 30 ? month : twoYears) = open;
         S_SharedDb_Close();
     }
-    std::printf("%-28s %-52s %10.0f %%\n", "patient_list_open", "two years against one month", 100.0 * twoYears / month);
-    return ok && twoYears < 1.2 * month;
+    return Bench::atMost(QStringLiteral("two years against one month"), Bench::percent(twoYears, month), 120) && ok;
 }
