@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QScreen>
+#include <array>
 
 namespace {
 const int kCols = 11;
@@ -216,14 +217,21 @@ void Frm_SelectPatient2::PS_VfaGrid2_DataSet01_Disp()
                                        + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter)
                                        + QStringLiteral(" ORDER BY P.PATIENT_ID"),
                                    values);
+        // The rows are read first and added at once: a row added one at a time costs the grid a
+        // pass over all the rows before it.
+        QVector<std::array<QString, 3>> patients;
         while (q.next()) {
             const QString id = F_Text_Get(q.value(0)), kana = F_Text_Get(q.value(2));
-            if (!F_PatientPrefix_Match(id, kana))
-                continue;
-            const int r = g->F_Row_Add();
-            g->S_Text_Set(r, 1, id, Qt::AlignLeft);
-            g->S_Text_Set(r, 2, F_Text_Get(q.value(1)), Qt::AlignLeft);
-            g->S_Text_Set(r, 3, kana, Qt::AlignLeft);
+            if (F_PatientPrefix_Match(id, kana))
+                patients.append({id, F_Text_Get(q.value(1)), kana});
+        }
+        q.finish();
+        g->setRowCount(int(patients.size()));
+        for (int i = 0; i < patients.size(); ++i) {
+            const int r = i + T_PatientGrid::kFixedRows;
+            g->S_Text_Set(r, 1, patients[i][0], Qt::AlignLeft);
+            g->S_Text_Set(r, 2, patients[i][1], Qt::AlignLeft);
+            g->S_Text_Set(r, 3, patients[i][2], Qt::AlignLeft);
         }
     });
 }
