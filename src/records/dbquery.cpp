@@ -213,10 +213,19 @@ short F_Short_Get(const QVariant &value)
 
 QDate F_StoredDay_Get(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
-    if (!digits.match(text).hasMatch())
+    // Eight ASCII digits, read by hand: every stored day of an import passes here. One line break
+    // after them is let through, as it always was (a pattern's "$" matches before a final one).
+    if (text.size() != 8 && !(text.size() == 9 && text[8] == QLatin1Char('\n')))
         return QDate();
-    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+    int digit[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return QDate();
+        digit[i] = c - u'0';
+    }
+    return QDate(digit[0] * 1000 + digit[1] * 100 + digit[2] * 10 + digit[3], digit[4] * 10 + digit[5],
+                 digit[6] * 10 + digit[7]);
 }
 
 QString F_StoredDay_Text(const QDate &date)
