@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -35,11 +36,19 @@ bool filterOn() { return F_Num_Get(G_CONDITION_MODE1) == 1; }
 
 // A stored statistic ("100.7", always with ".") as a number, so that the display formats it with
 // the locale's separator; the empty text stays empty.
+bool plainDigits(const QString &t)
+{
+    return !t.isEmpty() && t.size() <= 9
+           && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 QVariant storedNumber(const QVariant &v)
 {
     const QString t = F_Text_Get(v).trimmed();
     if (t.isEmpty())
         return QString();
+    if (plainDigits(t)) // the counts and extremes: no need of the general parser
+        return double(t.toInt());
     bool ok = false;
     const double d = F_NumText_Parse(t, QStringLiteral("."), &ok);
     return ok ? QVariant(d) : QVariant(t);
@@ -48,7 +57,7 @@ QVariant storedNumber(const QVariant &v)
 // "General" alignment: numbers to the right, texts to the left.
 Qt::Alignment general(const QString &text)
 {
-    return F_IsNumeric(text) ? Qt::AlignRight : Qt::AlignLeft;
+    return plainDigits(text) || F_IsNumeric(text) ? Qt::AlignRight : Qt::AlignLeft;
 }
 } // namespace
 

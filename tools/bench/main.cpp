@@ -91,7 +91,8 @@ static QString figureText(const Figure &f, Unit unit)
 {
     if (!f.valid())
         return QStringLiteral("     FAILED");
-    const int decimals = unit == Unit::Percent ? 0 : 1;
+    // Small shares (the meter link's) need their decimals.
+    const int decimals = unit == Unit::Percent ? (f.median() < 10 ? 2 : 0) : 1;
     return QStringLiteral("%1 %2  (%3 .. %4, %5 runs)")
         .arg(f.median(), 10, 'f', decimals)
         .arg(QString::fromLatin1(unitText(unit)), -7)
@@ -170,6 +171,9 @@ int main(int argc, char **argv)
             continue;
         ++ran;
         Bench::g_current = c.name;
+        // Armed again for every case: a case that ended its own script must not leave the next
+        // one waiting on a box that nobody clicks.
+        MsgBoxScript::begin();
         const bool ok = c.run();
         for (const ShownBox &b : MsgBoxScript::shown())
             std::printf("%-28s box: %s\n", c.name, qPrintable(b.text));
