@@ -327,17 +327,18 @@ void periodTable_Fill(const QVector<int> &members, const QVector<PeriodWindow> &
     }
 }
 
-// The grouped query over the period table, in the table's order (N is its key, so the groups come
-// without a sort). Per row: the number of day rows; the counts of values above 0, at or below
-// the low limit, at or above the high limit and of odd values (not whole numbers, and week rows
-// on no day of the week), packed into one sum of 16-bit fields; the sum of the values; the week's
-// low values per slot, packed in 3-bit fields (a week has seven days); per slot the maximum and
-// minimum. The packing keeps the statement's work per day row small.
+// The grouped queries over the period table, in the table's order (N is its key, so the groups
+// come without a sort). The period's: per row the number of day rows; the counts of values above
+// 0, at or below the low limit, at or above the high limit and of odd values (not whole numbers),
+// packed into one sum of 16-bit fields; the sum of the values; per slot the maximum and minimum.
+// The week's, over its few rows only: their number, those on one of the week's seven days, and
+// the low values per slot packed in 3-bit fields (a week has seven days). The packing keeps the
+// statements' work per day row small.
 constexpr qint64 kLowField = Q_INT64_C(1) << 16, kHighField = Q_INT64_C(1) << 32, kOddField = Q_INT64_C(1) << 48;
 
 QString groupedPeriodSql()
 {
-    QStringList counts, sum, week, extremes;
+    QStringList counts, sum, extremes;
     for (int k = 1; k <= 8; ++k) {
         const QString g = QStringLiteral("D.GLUCOSE_0%1").arg(k);
         const QString lo = k >= 7 ? QStringLiteral("W.L2") : QStringLiteral("W.L1");
@@ -349,25 +350,35 @@ QString groupedPeriodSql()
                       .arg(kHighField)
                       .arg(kOddField);
         sum << QStringLiteral("COALESCE(%1, 0)").arg(g);
-        week << QStringLiteral("CASE WHEN %1 <= %2 THEN %3 ELSE 0 END").arg(g, lo).arg(Q_INT64_C(1) << (3 * (k - 1)));
         extremes << QStringLiteral("MAX(%1), MIN(%1)").arg(g);
     }
     const QString plus = QStringLiteral(" + ");
-    return QStringLiteral("SELECT W.N, COUNT(*), SUM(%2 + CASE WHEN D.MEAS_DAY > W.WK AND D.MEAS_DAY NOT IN "
-                          "(W.D1, W.D2, W.D3, W.D4, W.D5, W.D6, W.D7) THEN %6 ELSE 0 END), SUM(%3), "
-                          "SUM(CASE WHEN D.MEAS_DAY > W.WK THEN %4 ELSE 0 END), %5 FROM %1 W JOIN DATA_MEAS D "
+    return QStringLiteral("SELECT W.N, COUNT(*), SUM(%2), SUM(%3), %4 FROM %1 W JOIN DATA_MEAS D "
                           "ON D.PATIENT_ID = W.PID AND D.MEAS_DAY > W.LO AND D.MEAS_DAY <= W.HI GROUP BY W.N")
-        .arg(kPeriodTable, counts.join(plus), sum.join(plus), week.join(plus), extremes.join(QStringLiteral(", ")),
-             QString::number(kOddField));
+        .arg(kPeriodTable, counts.join(plus), sum.join(plus), extremes.join(QStringLiteral(", ")));
 }
 
-// Columns of the grouped query.
-enum GroupedColumn { kN, kRows, kCounts, kSum, kWeekLow, kExtremes };
+QString groupedWeekSql()
+{
+    QStringList week;
+    for (int k = 1; k <= 8; ++k)
+        week << QStringLiteral("CASE WHEN D.GLUCOSE_0%1 <= %2 THEN %3 ELSE 0 END")
+                    .arg(k)
+                    .arg(k >= 7 ? QStringLiteral("W.L2") : QStringLiteral("W.L1"))
+                    .arg(Q_INT64_C(1) << (3 * (k - 1)));
+    return QStringLiteral("SELECT W.N, COUNT(*), SUM(CASE WHEN D.MEAS_DAY IN (W.D1, W.D2, W.D3, W.D4, W.D5, W.D6, W.D7) "
+                          "THEN 1 ELSE 0 END), SUM(%2) FROM %1 W JOIN DATA_MEAS D ON D.PATIENT_ID = W.PID "
+                          "AND D.MEAS_DAY > W.WK AND D.MEAS_DAY > W.LO AND D.MEAS_DAY <= W.HI GROUP BY W.N")
+        .arg(kPeriodTable, week.join(QStringLiteral(" + ")));
+}
 
-// Fills `tally` from a row of the grouped query; false when the row's period needs the row-by-row
-// tally: odd values (texts, fractions, negative values, values past 16 bits), a week row on no
-// day of the week, or more rows than the packed fields hold.
-bool groupedTotals(const QSqlQuery &q, PeriodTally &tally)
+// Columns of the period's grouped query.
+enum GroupedColumn { kN, kRows, kCounts, kSum, kExtremes };
+
+// Fills `tally` from a row of the period's grouped query and the packed week lows; false when the
+// row's period needs the row-by-row tally: odd values (texts, fractions, negative values, values
+// past 16 bits), or more rows than the packed fields hold.
+bool groupedTotals(const QSqlQuery &q, qint64 weekLows, PeriodTally &tally)
 {
     if (q.value(kRows).toLongLong() >= 3000) // 8 values a row stay below 2^15 in every field
         return false;
@@ -391,10 +402,9 @@ bool groupedTotals(const QSqlQuery &q, PeriodTally &tally)
     const double sum = q.value(kSum).toDouble();
     if (sum > 16777216.0)
         return false;
-    const qint64 week = q.value(kWeekLow).toLongLong();
     short slotLow[8];
     for (int k = 0; k < 8; ++k)
-        slotLow[k] = short((week >> (3 * k)) & 7);
+        slotLow[k] = short((weekLows >> (3 * k)) & 7);
     tally.S_Totals_Set(long(counts & 0xFFFF), short(highest), short(lowest), sum, short((counts >> 16) & 0xFFFF),
                        short((counts >> 32) & 0xFFFF), slotLow);
     return true;
@@ -423,9 +433,10 @@ void listCalc(T_ProgressSink *progress)
     }
     S_Transaction_Run([&] {
         const short period = F_KeikokuDays_Get();
-        // The periods of all patients at once, summed by the database per patient: one grouped
-        // statement instead of every day row of every patient. A patient whose period holds values
-        // the sums cannot stand for is tallied row by row, as for one patient.
+        // The periods of all patients at once, summed by the database per patient: two grouped
+        // statements (the period, its week) instead of every day row of every patient. A patient
+        // whose period holds values the sums cannot stand for is tallied row by row, as for one
+        // patient.
         QVector<PeriodWindow> windows(rows.size());
         QVector<Limits> limits(rows.size());
         QVector<int> members; // the rows with a dated last day
@@ -448,10 +459,22 @@ void listCalc(T_ProgressSink *progress)
             tallies.emplace_back(windows[i], limits[i]);
         if (!members.isEmpty()) {
             periodTable_Fill(members, windows, limits, ids);
+            // The week first: a week row on no day of the week (a day text that is no date) sends
+            // the patient to the row-by-row tally.
+            QVector<qint64> weekLows(rows.size(), 0);
+            QVector<bool> weekOdd(rows.size(), false);
+            {
+                QSqlQuery w = F_Query_Exec(groupedWeekSql());
+                while (w.next()) {
+                    const int i = w.value(0).toInt();
+                    weekOdd[i] = w.value(1).toLongLong() != w.value(2).toLongLong();
+                    weekLows[i] = w.value(3).toLongLong();
+                }
+            }
             QSqlQuery q = F_Query_Exec(groupedPeriodSql());
             while (q.next()) {
                 const int i = q.value(kN).toInt();
-                state[i] = groupedTotals(q, tallies[i]) ? 1 : 2;
+                state[i] = !weekOdd[i] && groupedTotals(q, weekLows[i], tallies[i]) ? 1 : 2;
             }
         }
         for (int i = 0; i < rows.size(); ++i) {
