@@ -129,6 +129,7 @@ KELVANE_BENCH(comment_mail_send, "comment mail Send with all twelve attachments 
         Frm_SmbgDataDisp &table = FormOf<Frm_SmbgDataDisp>();
         table.Form_Load();
         table.show();
+        G_MAIL_ADDR = QStringLiteral("patient@example.org"); // the patient's row has none
         table.S_CellEditor_Open(2, DAYCOL_COMMENT);
         QApplication::processEvents();
         ok = FormLoaded<Frm_CommentMail>();

@@ -56,24 +56,22 @@ bool historyDb(int others)
     return ok && G_Db.commit();
 }
 
-// Opening ready for input: loaded, shown and painted, five times.
-Bench::Figure openMs(const QString &patient)
+// One opening ready for input: loaded, shown and painted; -1 when the period came back short.
+double openMs(const QString &patient)
 {
     S_CurrentPatient_Load(patient);
     G_LastMeasDate = kLast.toString(QStringLiteral("yyyyMMdd"));
-    return Bench::repeat([] {
-        QElapsedTimer t;
-        t.start();
-        Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
-        w.Form_Load();
-        w.show();
-        QApplication::processEvents();
-        w.repaint();
-        const double ms = t.nsecsElapsed() / 1e6;
-        const bool whole = G_GluRowCount == 8 * 183;
-        w.F_Unload();
-        return whole ? ms : -1;
-    });
+    QElapsedTimer t;
+    t.start();
+    Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+    w.Form_Load();
+    w.show();
+    QApplication::processEvents();
+    w.repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const bool whole = G_GluRowCount == 8 * 183;
+    w.F_Unload();
+    return whole ? ms : -1;
 }
 
 } // namespace
@@ -89,9 +87,15 @@ KELVANE_BENCH(daytable_open, "day table opened for six months: five years of his
     G_KAISEKI_KIKAN = QStringLiteral("6");
     G_UNIT_FLG = QStringLiteral("1");
     G_AutoPrintFlg = true; // no patient list to hide or show
-    openMs(QStringLiteral("SHORT")); // warms the file cache and the fonts
-    const Bench::Figure shortMs = openMs(QStringLiteral("SHORT"));
-    const Bench::Figure longMs = openMs(QStringLiteral("LONG"));
+    // Warm the file cache and the fonts, then the two patients by turns, so that both see the
+    // same machine.
+    openMs(QStringLiteral("SHORT"));
+    openMs(QStringLiteral("LONG"));
+    Bench::Figure shortMs, longMs;
+    for (int run = 0; run < Bench::kRuns; ++run) {
+        shortMs.add(openMs(QStringLiteral("SHORT")));
+        longMs.add(openMs(QStringLiteral("LONG")));
+    }
     G_AutoPrintFlg = false;
     S_SharedDb_Close();
     Bench::report(QStringLiteral("six months, patient with six months"), shortMs);

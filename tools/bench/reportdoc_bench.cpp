@@ -3,12 +3,14 @@
 #include "bench.h"
 #include "frame/globals.h"
 #include "platform/forms.h"
+#include "reports/printer.h"
 #include "reports/printpreview.h"
 #include "reports/printsystem.h"
 #include "reports/reportdoc.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -51,17 +53,23 @@ void tableDoc(T_ReportDoc &doc, int rows)
     doc.EndDoc();
 }
 
-// The number of rows that fill `pages` pages exactly or a little over.
+// The fewest rows that fill `pages` pages.
 int rowsFor(int pages)
 {
-    int rows = 60 * pages;
-    for (;;) {
+    const auto pagesOf = [](int rows) {
         T_ReportDoc doc;
         tableDoc(doc, rows);
-        if (doc.PageCount() >= pages)
-            return rows;
-        rows += 20;
+        return doc.PageCount();
+    };
+    int low = 1, high = 100 * pages;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (pagesOf(mid) >= pages)
+            high = mid;
+        else
+            low = mid + 1;
     }
+    return low;
 }
 
 } // namespace
@@ -93,12 +101,15 @@ KELVANE_BENCH(report_table_pdf, "40-page table document written to a PDF file, p
     Bench::report(QStringLiteral("%1 pages written to PDF").arg(pages), write);
     return Bench::atLeast(QStringLiteral("PDF pages a second"), Bench::perSecond(pages, write), 50,
                           Bench::Unit::PagesPerSecond)
-           && pages >= 40;
+           && pages == 40;
 }
 
 KELVANE_BENCH(preview_page_turn, "dense table page turned in the preview, drawn afresh and painted")
 {
     G_Language = QStringLiteral("Japanese");
+    S_PrintSystem_Set(std::make_unique<T_PrintSystemStandIn>(QStringList{QStringLiteral("Bench")},
+                                                             QStringLiteral("Bench"), Bench::scratchDir()));
+    G_PRINTER_NAME = QStringLiteral("Bench");
     Frm_PrintPreview &w = FormOf<Frm_PrintPreview>();
     tableDoc(w.VSPrinter1, rowsFor(12));
     w.resize(1024, 768);
@@ -121,5 +132,6 @@ KELVANE_BENCH(preview_page_turn, "dense table page turned in the preview, drawn 
         },
         1, 10);
     FormUnload<Frm_PrintPreview>();
+    S_PrintSystem_Set(nullptr);
     return Bench::below(QStringLiteral("page turn, %1 pages of dense table").arg(pages), turn, 100);
 }
