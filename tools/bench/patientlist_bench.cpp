@@ -48,7 +48,7 @@ double referenceMs()
 }
 } // namespace
 
-// Each file's list opens after a warming opening, each opening beside its reference, five times;
+// Each file's list opens after warming openings, each opening beside its reference, five times;
 // the medians count.
 KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input: one month vs two years each, "
                                  "against a plain table of the same rows")
@@ -60,7 +60,12 @@ KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input
     for (const auto &[name, days] : {std::pair<const char *, int>{"list_month.mdb", 30}, {"list_years.mdb", 730}}) {
         if (!Bench::dayTableDb(QString::fromLatin1(name), 2000, days))
             return false;
-        openMs(); // the first opening warms the file cache
+        // Warming openings: the file cache, and the program's own first-use costs (the first
+        // file's openings otherwise ran a third slower than the second's, the plain table too).
+        for (int warm = 0; warm < 3; ++warm) {
+            openMs();
+            referenceMs();
+        }
         Bench::Figure open, reference;
         for (int run = 0; run < Bench::kRuns; ++run) {
             open.add(openMs());
