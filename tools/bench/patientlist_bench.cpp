@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTableWidget>
 
@@ -48,35 +49,49 @@ double referenceMs()
 }
 } // namespace
 
-// Each file's list opens after warming openings, each opening beside its reference, five times;
-// the medians count.
+// The two files take turns, each opening beside its reference, so that both see the same
+// machine; five turns after three warming ones (the file cache, and the program's first-use costs).
+// The medians count.
 KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input: one month vs two years each, "
                                  "against a plain table of the same rows")
 {
     Bench::clinicSettings();
     G_CommPort = 0;
-    Bench::Figure month, twoYears;
-    bool ok = true;
-    for (const auto &[name, days] : {std::pair<const char *, int>{"list_month.mdb", 30}, {"list_years.mdb", 730}}) {
-        if (!Bench::dayTableDb(QString::fromLatin1(name), 2000, days))
+    const std::pair<int, QString> files[2] = {{30, Bench::scratchDir() + QStringLiteral("/list_month.mdb")},
+                                              {730, Bench::scratchDir() + QStringLiteral("/list_years.mdb")}};
+    // Both files stay open, each on a connection of its own, and take turns as the shared one.
+    const QString names[2] = {QStringLiteral("BenchListMonth"), QStringLiteral("BenchListYears")};
+    QSqlDatabase dbs[2];
+    for (int f = 0; f < 2; ++f) {
+        if (!Bench::dayTableDb(QFileInfo(files[f].second).fileName(), 2000, files[f].first))
             return false;
-        // Warming openings: the file cache, and the program's own first-use costs (the first
-        // file's openings otherwise ran a third slower than the second's, the plain table too).
-        for (int warm = 0; warm < 3; ++warm) {
-            openMs();
-            referenceMs();
-        }
-        Bench::Figure open, reference;
-        for (int run = 0; run < Bench::kRuns; ++run) {
-            open.add(openMs());
-            reference.add(referenceMs());
-        }
-        ok = Bench::below(QStringLiteral("open, %1 days per patient").arg(days), open, 250) && ok;
-        Bench::report(QStringLiteral("reference: a plain table of the same rows"), reference);
-        Bench::report(QStringLiteral("open against the reference, %1 days").arg(days), Bench::percent(open, reference),
-                      Bench::Unit::Percent);
-        (days == 30 ? month : twoYears) = open;
         S_SharedDb_Close();
+        if (!F_Db_Open(files[f].second, names[f], &dbs[f]))
+            return false;
     }
-    return Bench::atMost(QStringLiteral("two years against one month"), Bench::percent(twoYears, month), 120) && ok;
+    Bench::Figure open[2], reference[2];
+    for (int turn = 0; turn < 3 + Bench::kRuns; ++turn) {
+        for (int f = 0; f < 2; ++f) {
+            G_Db = dbs[f];
+            const double o = openMs(), r = referenceMs();
+            if (turn >= 3) {
+                open[f].add(o);
+                reference[f].add(r);
+            }
+        }
+    }
+    G_Db = QSqlDatabase();
+    for (int f = 0; f < 2; ++f) {
+        dbs[f] = QSqlDatabase();
+        S_Db_Close(names[f]);
+    }
+    bool ok = true;
+    for (int f = 0; f < 2; ++f) {
+        const int days = files[f].first;
+        ok = Bench::below(QStringLiteral("open, %1 days per patient").arg(days), open[f], 250) && ok;
+        Bench::report(QStringLiteral("reference: a plain table of the same rows"), reference[f]);
+        Bench::report(QStringLiteral("open against the reference, %1 days").arg(days), Bench::percent(open[f], reference[f]),
+                      Bench::Unit::Percent);
+    }
+    return Bench::atMost(QStringLiteral("two years against one month"), Bench::percent(open[1], open[0]), 120) && ok;
 }
