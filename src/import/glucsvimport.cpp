@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,10 @@ QString glucoseStored(const QString &field)
 // no number is left to the conversion and the store, which report it.
 bool glucoseOutOfRange(const QString &field)
 {
+    // A few plain digits (most fields): a number from 0 up, read without the locale's parser.
+    if (!field.isEmpty() && field.size() <= 4
+        && std::all_of(field.begin(), field.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return field.toInt() > (mmol() ? 99.9 : 999);
     if (field.trimmed().isEmpty() || !F_ValueNumeric(field))
         return false;
     const double v = F_Num_Get(field);
@@ -147,6 +152,7 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
         c.invalidBytes = reader.invalidBytes();
         S_TransactionBegin_Exec();
         began = true;
+        std::optional<T_StoreBatch> batch(std::in_place); // ends before the commit or the roll-back
         QString record;
         while (reader.F_CsvRecord_Get(record)) {
             bool open = false;
@@ -214,6 +220,7 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
                 ++c.fieldErrors;
             }
         }
+        batch.reset();
         // The unfinished end of a file (a quote never closed) is a record too.
         if (c.storeErrors == 0 && !reader.unfinished().isEmpty())
             ++c.fieldErrors;

@@ -93,26 +93,38 @@ bool runReader(const QStringList &args, QByteArray *out, T_OldReadError *error)
 }
 
 // Row indexes in the order of the key columns, ascending: Null first, number columns as
-// numbers, texts without regard to case; rows with equal keys keep the file's order.
+// numbers, texts without regard to case; rows with equal keys keep the file's order. The numbers
+// are read once per row, not at every comparison, and equal texts (most neighbours share the
+// patient and the day) need no case-blind walk.
 QList<int> ordered(const T_OldRows &rows, const QList<int> &keys)
 {
-    QList<int> order(rows.values.size());
+    const int n = int(rows.values.size());
+    QList<int> order(n);
     std::iota(order.begin(), order.end(), 0);
+    QVector<QVector<double>> numbers(keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!numericType(rows.types.value(keys[i])))
+            continue;
+        numbers[i].resize(n);
+        for (int r = 0; r < n; ++r)
+            numbers[i][r] = rows.values[r][keys[i]].toDouble();
+    }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int k : keys) {
+        for (int i = 0; i < keys.size(); ++i) {
+            const int k = keys[i];
             const bool na = rows.isNull(a, k), nb = rows.isNull(b, k);
             if (na || nb) {
                 if (na != nb)
                     return na;
                 continue;
             }
-            const QString &ta = rows.values[a][k], &tb = rows.values[b][k];
             int c = 0;
-            if (numericType(rows.types.value(k))) {
-                const double da = ta.toDouble(), db = tb.toDouble();
+            if (!numbers[i].isEmpty()) {
+                const double da = numbers[i][a], db = numbers[i][b];
                 c = da < db ? -1 : da > db ? 1 : 0;
             } else {
-                c = ta.compare(tb, Qt::CaseInsensitive);
+                const QString &ta = rows.values[a][k], &tb = rows.values[b][k];
+                c = ta == tb ? 0 : ta.compare(tb, Qt::CaseInsensitive);
             }
             if (c)
                 return c < 0;

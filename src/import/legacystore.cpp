@@ -9,6 +9,7 @@
 #include "records/dbquery.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -43,6 +44,42 @@ QVariant glucoseOrNull(const QString &text)
 
 enum class Phase { Smbg, Meter, Patient };
 
+// Which rows of the current database a day or a reading of the old file may replace. A row is
+// replaced by deleting what its key holds and inserting it anew; where the patient had no rows
+// in the table before the import and this import has not written the key yet, there is nothing
+// to delete, and the statement is left out. Whether a patient had rows is asked once.
+class ReplaceKeys
+{
+public:
+    explicit ReplaceKeys(const char *table) : m_table(QString::fromLatin1(table)) {}
+
+    // Whether the key may hold a row to delete; remembers it as written.
+    bool mayHold(const QString &patient, const QString &key)
+    {
+        auto it = m_patients.find(patient);
+        if (it == m_patients.end()) {
+            Patient p;
+            p.hadRows = !F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM %1 WHERE PATIENT_ID = ?").arg(m_table),
+                                             {F_Bind_Text(patient)}, 1)
+                             .isEmpty();
+            it = m_patients.insert(patient, p);
+        }
+        if (it->hadRows)
+            return true;
+        const qsizetype before = it->written.size();
+        it->written.insert(key);
+        return it->written.size() == before;
+    }
+
+private:
+    struct Patient {
+        bool hadRows = false;
+        QSet<QString> written; // only for patients without rows before
+    };
+    QString m_table;
+    QHash<QString, Patient> m_patients;
+};
+
 void saveDays(const QList<T_OldSmbgDay> &days, T_ProgressSink *progress, T_OldImportResult *result)
 {
     if (progress) {
@@ -50,11 +87,13 @@ void saveDays(const QList<T_OldSmbgDay> &days, T_ProgressSink *progress, T_OldIm
         progress->S_Max_Set(int(days.size()));
     }
     int step = 0;
+    ReplaceKeys keys("DATA_MEAS");
     for (const T_OldSmbgDay &d : days) {
         if (validDay(d.rDate)) {
             S_Width_Check(QStringLiteral("PATIENT_ID"), d.PatientID, 15);
-            S_Statement_Exec(QStringLiteral("DELETE FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
-                             {F_Bind_Text(d.PatientID), F_Bind_Text(d.rDate)});
+            if (keys.mayHold(d.PatientID, d.rDate))
+                S_Statement_Exec(QStringLiteral("DELETE FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                                 {F_Bind_Text(d.PatientID), F_Bind_Text(d.rDate)});
             QVariantList v{F_Bind_Text(d.PatientID), F_Bind_Text(d.rDate)};
             // Old slot k gives the new pair 2k-1 (its value) and 2k (its after-meal value).
             for (int k = 1; k <= 4; ++k)
@@ -82,6 +121,7 @@ void saveReadings(const QList<T_OldMeterRow> &readings, T_ProgressSink *progress
         progress->S_Max_Set(int(readings.size()));
     }
     int step = 0;
+    ReplaceKeys keys("DATA_HINKAI");
     for (const T_OldMeterRow &m : readings) {
         if (progress)
             progress->S_Step_Set(++step);
@@ -104,8 +144,9 @@ void saveReadings(const QList<T_OldMeterRow> &readings, T_ProgressSink *progress
             result->refused << QStringLiteral("%1 %2 %3 「%4」: %5").arg(m.PatientID, m.rDate, time, m.Meas, reason);
             continue;
         }
-        S_Statement_Exec(QStringLiteral("DELETE FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ?"),
-                         {F_Bind_Text(m.PatientID), F_Bind_Text(m.rDate), F_Bind_Text(time)});
+        if (keys.mayHold(m.PatientID, m.rDate + QLatin1Char('|') + time))
+            S_Statement_Exec(QStringLiteral("DELETE FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ?"),
+                             {F_Bind_Text(m.PatientID), F_Bind_Text(m.rDate), F_Bind_Text(time)});
         S_Statement_Exec(QStringLiteral("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, MEAL, MARK) "
                                         "VALUES (?, ?, ?, '1', ?, ?, ?)"),
                          {F_Bind_Text(m.PatientID), F_Bind_Text(m.rDate), F_Bind_Text(time), value,

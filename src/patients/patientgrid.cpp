@@ -144,11 +144,13 @@ void T_PatientGrid::S_Text_Set(int row, int col, const QString &text, Qt::Alignm
 {
     QTableWidgetItem *it = item(row - kFixedRows, col);
     if (!it) {
+        // Aligned before it joins the grid: one change for the view instead of two.
         it = new GridItem(text);
+        it->setTextAlignment(align | Qt::AlignVCenter);
         setItem(row - kFixedRows, col, it);
-    } else {
-        it->setText(text);
+        return;
     }
+    it->setText(text);
     it->setTextAlignment(align | Qt::AlignVCenter);
 }
 

@@ -23,6 +23,8 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
+#include <array>
 
 namespace {
 const int kCols = 11;
@@ -34,11 +36,19 @@ bool filterOn() { return F_Num_Get(G_CONDITION_MODE1) == 1; }
 
 // A stored statistic ("100.7", always with ".") as a number, so that the display formats it with
 // the locale's separator; the empty text stays empty.
+bool plainDigits(const QString &t)
+{
+    return !t.isEmpty() && t.size() <= 9
+           && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 QVariant storedNumber(const QVariant &v)
 {
     const QString t = F_Text_Get(v).trimmed();
     if (t.isEmpty())
         return QString();
+    if (plainDigits(t)) // the counts and extremes: no need of the general parser
+        return double(t.toInt());
     bool ok = false;
     const double d = F_NumText_Parse(t, QStringLiteral("."), &ok);
     return ok ? QVariant(d) : QVariant(t);
@@ -47,7 +57,7 @@ QVariant storedNumber(const QVariant &v)
 // "General" alignment: numbers to the right, texts to the left.
 Qt::Alignment general(const QString &text)
 {
-    return F_IsNumeric(text) ? Qt::AlignRight : Qt::AlignLeft;
+    return plainDigits(text) || F_IsNumeric(text) ? Qt::AlignRight : Qt::AlignLeft;
 }
 } // namespace
 
@@ -216,14 +226,21 @@ void Frm_SelectPatient2::PS_VfaGrid2_DataSet01_Disp()
                                        + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter)
                                        + QStringLiteral(" ORDER BY P.PATIENT_ID"),
                                    values);
+        // The rows are read first and added at once: a row added one at a time costs the grid a
+        // pass over all the rows before it.
+        QVector<std::array<QString, 3>> patients;
         while (q.next()) {
             const QString id = F_Text_Get(q.value(0)), kana = F_Text_Get(q.value(2));
-            if (!F_PatientPrefix_Match(id, kana))
-                continue;
-            const int r = g->F_Row_Add();
-            g->S_Text_Set(r, 1, id, Qt::AlignLeft);
-            g->S_Text_Set(r, 2, F_Text_Get(q.value(1)), Qt::AlignLeft);
-            g->S_Text_Set(r, 3, kana, Qt::AlignLeft);
+            if (F_PatientPrefix_Match(id, kana))
+                patients.append({id, F_Text_Get(q.value(1)), kana});
+        }
+        q.finish();
+        g->setRowCount(int(patients.size()));
+        for (int i = 0; i < patients.size(); ++i) {
+            const int r = i + T_PatientGrid::kFixedRows;
+            g->S_Text_Set(r, 1, patients[i][0], Qt::AlignLeft);
+            g->S_Text_Set(r, 2, patients[i][1], Qt::AlignLeft);
+            g->S_Text_Set(r, 3, patients[i][2], Qt::AlignLeft);
         }
     });
 }

@@ -1,21 +1,15 @@
 #include "patients/viewinglog.h"
 
 #include "records/dbquery.h"
+#include "records/lastday.h"
 #include "records/patient.h"
 
 void S_EtsuranLog_Save()
 {
     F_Reported_Run([] {
-        QSqlQuery q = F_Query_Exec(
-            QStringLiteral("SELECT MAX(MEAS_DAY) AS LAST_MEAS FROM DATA_MEAS WHERE PATIENT_ID = ? AND ("
-                           "GLUCOSE_01 IS NOT NULL OR GLUCOSE_02 IS NOT NULL OR GLUCOSE_03 IS NOT NULL OR "
-                           "GLUCOSE_04 IS NOT NULL OR GLUCOSE_05 IS NOT NULL OR GLUCOSE_06 IS NOT NULL OR "
-                           "GLUCOSE_07 IS NOT NULL OR GLUCOSE_08 IS NOT NULL OR MEMO_01 IS NOT NULL)"),
-            {G_PATIENT_ID});
-        QString day;
-        if (q.next())
-            day = F_Text_Get(q.value(0));
-        q.finish();
+        // The newest day with a value or memo, read from the newest row down through the key: a
+        // maximum over the condition would read the patient's whole history.
+        QString day = F_LastMeasDayQuery_Get(G_PATIENT_ID);
         if (day.size() != 8)
             day.clear();
         QSqlQuery f = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"),

@@ -9,8 +9,11 @@
 #include "platform/errors.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -45,6 +48,10 @@ bool blank(const QString &s) { return s.trimmed().isEmpty(); }
 // A whole number written with digits and an optional sign, within the 16-bit range.
 short wholeNumber(const QString &what, const QString &text)
 {
+    // The common case, a few plain digits, without the pattern.
+    if (!text.isEmpty() && text.size() <= 4
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return short(text.toInt());
     static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*\\z"));
     if (!re.match(text).hasMatch())
         refuse(what, text, QStringLiteral("a whole number"));
@@ -128,7 +135,67 @@ void widths_Check(std::initializer_list<std::tuple<const char *, QString, int>> 
         S_Width_Check(QString::fromLatin1(column), value, width);
 }
 
+// ---- the rows a batch of stores has read and written ----
+//
+// Only whole months of one patient are remembered: a month read holds every row whose day begins
+// with its "yyyymm" (the stores ask for eight-digit days only), so a remembered day without an
+// entry has no row.
+struct BatchRows {
+    QString patient;
+    QSet<QString> months;
+    QHash<QString, std::array<QVariant, 8>> days;           // DATA_MEAS: day -> GLUCOSE_01..08
+    QHash<QString, QList<std::pair<QVariant, QVariant>>> readings; // DATA_HINKAI: day + time -> (SEQ, GLUCOSE)
+};
+int g_batchDepth = 0;
+BatchRows g_batch;
+
+bool eightDigits(const QString &day)
+{
+    return day.size() == 8 && std::all_of(day.begin(), day.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// The remembered rows of the patient's month of `day`, read on first use; null when there is no
+// batch or the day is not one the month look-up can answer.
+BatchRows *batchMonth(const QString &patientId, const QString &day)
+{
+    if (g_batchDepth == 0 || !eightDigits(day))
+        return nullptr;
+    if (g_batch.patient != patientId) {
+        g_batch = BatchRows();
+        g_batch.patient = patientId;
+    }
+    const QString month = day.left(6);
+    if (g_batch.months.contains(month))
+        return &g_batch;
+    const QString upper = month + QLatin1Char('~'); // after every digit
+    for (const QVariantList &r :
+         F_StatementRows_Get(QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, "
+                                            "GLUCOSE_06, GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS WHERE PATIENT_ID = ? AND "
+                                            "MEAS_DAY >= ? AND MEAS_DAY < ?"),
+                             {patientId, month, upper})) {
+        std::array<QVariant, 8> g;
+        for (int k = 0; k < 8; ++k)
+            g[k] = r[1 + k];
+        g_batch.days.insert(r[0].toString(), g);
+    }
+    for (const QVariantList &r :
+         F_StatementRows_Get(QStringLiteral("SELECT MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = ? "
+                                            "AND MEAS_DAY >= ? AND MEAS_DAY < ?"),
+                             {patientId, month, upper}))
+        g_batch.readings[r[0].toString() + QLatin1Char('|') + r[1].toString()].append({r[2], r[3]});
+    g_batch.months.insert(month);
+    return &g_batch;
+}
+
 } // namespace
+
+T_StoreBatch::T_StoreBatch() { ++g_batchDepth; }
+
+T_StoreBatch::~T_StoreBatch()
+{
+    if (--g_batchDepth == 0)
+        g_batch = BatchRows();
+}
 
 short F_ZoneSlot_Get(short zone, const QString &afterMeal)
 {
@@ -199,10 +266,22 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
 
         const QString &gluCol = glucoseColumn(slot);
         const QString &timeCol = gluTimeColumn(slot);
-        const QList<QVariantList> found = F_StatementRows_Get(
-            QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol), {patientId, day});
-        const bool exists = !found.isEmpty();
-        const int current = (exists && !found[0][0].isNull()) ? found[0][0].toInt() : 999;
+        BatchRows *batch = batchMonth(patientId, day);
+        bool exists = false;
+        QVariant stored;
+        if (batch) {
+            const auto it = batch->days.constFind(day);
+            exists = it != batch->days.cend();
+            if (exists)
+                stored = (*it)[slot - 1];
+        } else {
+            const QList<QVariantList> found = F_StatementRows_Get(
+                QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol), {patientId, day});
+            exists = !found.isEmpty();
+            if (exists)
+                stored = found[0][0];
+        }
+        const int current = (exists && !stored.isNull()) ? stored.toInt() : 999;
         if (G_SMBG_UP_TYPE == QLatin1String("1") && value >= current)
             return;
 
@@ -224,6 +303,10 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
                 values << mealAmount;
             }
             S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (%1) VALUES (%2)").arg(cols, marks), values);
+        }
+        if (batch) {
+            std::array<QVariant, 8> &g = batch->days[day]; // a new row holds only this slot
+            g[slot - 1] = int(value);
         }
     });
 }
@@ -266,15 +349,22 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
                       {"MEAL_AMOUNT", mealAmount, 15}, {"AFTER_EXERCISE", afterExercise, 2}});
 
         // The same value in the same minute is the same reading; another value takes the next number.
-        const QList<QVariantList> stored = F_StatementRows_Get(
-            QStringLiteral("SELECT SEQ, GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ?"),
-            {patientId, day, timeText});
+        BatchRows *batch = batchMonth(patientId, day);
+        QList<std::pair<QVariant, QVariant>> stored;
+        if (batch) {
+            stored = batch->readings.value(day + QLatin1Char('|') + timeText);
+        } else {
+            for (const QVariantList &r : F_StatementRows_Get(
+                     QStringLiteral("SELECT SEQ, GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ?"),
+                     {patientId, day, timeText}))
+                stored.append({r[0], r[1]});
+        }
         std::optional<int> last;
-        for (const QVariantList &r : stored) {
-            if (!r[1].isNull() && r[1].toInt() == value)
+        for (const auto &[seqValue, glucoseValue] : stored) {
+            if (!glucoseValue.isNull() && glucoseValue.toInt() == value)
                 return;
             bool ok = false;
-            const int seq = r[0].toString().trimmed().toInt(&ok);
+            const int seq = seqValue.toString().trimmed().toInt(&ok);
             if (ok && (!last || seq > *last))
                 last = seq;
         }
@@ -291,6 +381,8 @@ bool S_Reading_Save(const QString &patientId, const QString &measDay, const QStr
                       F_StoredDay_Text(saveDate), QString::number(slot), F_Bind_Text(hypo),
                       F_Bind_Text(beforeMeal), F_Bind_Text(elapsed), F_Bind_Text(mealAmount),
                       F_Bind_Text(afterExercise), F_Bind_Text(afterMeal), code});
+        if (batch)
+            batch->readings[day + QLatin1Char('|') + timeText].append({QString::number(seq), int(value)});
     });
 }
 
@@ -338,10 +430,21 @@ bool S_DayRow_Save(const T_DayRow &row)
 
         const QVariant nullInt{QMetaType(QMetaType::Int)};
         const QVariant nullReal{QMetaType(QMetaType::Double)};
-        const bool exists = !F_StatementRows_Get(
-                                 QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
-                                 {row.PatientId, row.MeasDay})
-                                 .isEmpty();
+        BatchRows *batch = batchMonth(row.PatientId, row.MeasDay);
+        const bool exists = batch ? batch->days.contains(row.MeasDay)
+                                  : !F_StatementRows_Get(
+                                         QStringLiteral("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                                         {row.PatientId, row.MeasDay})
+                                         .isEmpty();
+        // What the row holds afterwards, for the batch: the stored values where none is given.
+        const auto remember = [&] {
+            if (!batch)
+                return;
+            std::array<QVariant, 8> &g = batch->days[row.MeasDay];
+            for (int i = 0; i < 8; ++i)
+                if (glucose[i])
+                    g[i] = int(*glucose[i]);
+        };
 
         QStringList cols;
         QVariantList values;
@@ -374,6 +477,7 @@ bool S_DayRow_Save(const T_DayRow &row)
                              .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                          QVariantList{row.PatientId, row.MeasDay} + values);
         }
+        remember();
     });
 }
 

@@ -63,3 +63,17 @@ bool S_DayRow_Save(const QString &patientId, const QString &measDay, const std::
                    const QString &meal02_2, const QString &meal03_1, const QString &meal03_2,
                    const QString &exercise1, const QString &exercise2, const QString &weight,
                    const QString &memo01, const QString &comment01, const QString &commentKakunin);
+
+// While one lives, the stores above read the rows they look up (a patient's day rows and readings)
+// a month at a time and remember them together with what they write, instead of one look-up
+// statement per reading: for a run of stores inside one transaction in which nothing else writes
+// DATA_MEAS or DATA_HINKAI. What it remembered is dropped when it ends (the caller commits or
+// rolls back after that).
+class T_StoreBatch
+{
+public:
+    T_StoreBatch();
+    ~T_StoreBatch();
+    T_StoreBatch(const T_StoreBatch &) = delete;
+    T_StoreBatch &operator=(const T_StoreBatch &) = delete;
+};

@@ -22,6 +22,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QDateTime>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -333,24 +334,30 @@ bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_Progre
         return fail();
 
     const T_RecvRow *newest = nullptr;
+    std::optional<T_StoreBatch> batch(std::in_place); // ends before the commit or the roll-back
     for (int i = 0; i < rows.size(); ++i) {
         const T_RecvRow &r = rows[i];
         if (r.Save) {
             const QString afterMeal = r.BeforeMeal.isEmpty() ? r.AfterMeal : QString();
             QString mark = r.Mark;
-            if (!S_SlotReading_Save(patientId, r.SaveDate, r.Time, r.Zone, afterMeal, values[i], mark, r.MealAmount))
+            if (!S_SlotReading_Save(patientId, r.SaveDate, r.Time, r.Zone, afterMeal, values[i], mark, r.MealAmount)) {
+                batch.reset();
                 return fail();
+            }
             QString elapsed = r.Elapsed;
             elapsed.remove(L_C_COMMON_Minute_Unit_1);
             if (!S_Reading_Save(patientId, r.MeasDate, r.Time, afterMeal, r.Mark, values[i], r.Hypo, r.BeforeMeal,
-                                F_Text_Cut(elapsed, 3), r.MealAmount, r.AfterExercise, r.Zone))
+                                F_Text_Cut(elapsed, 3), r.MealAmount, r.AfterExercise, r.Zone)) {
+                batch.reset();
                 return fail();
+            }
             if (!r.Glucose.isEmpty())
                 newest = &r;
         }
         if (progress)
             progress->S_Step_Set(i + 1);
     }
+    batch.reset();
 
     if (newest) {
         const QString day = F_DispDate_Get(newest->MeasDate).toString(QStringLiteral("yyyyMMdd"));

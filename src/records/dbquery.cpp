@@ -213,11 +213,18 @@ short F_Short_Get(const QVariant &value)
 
 QDate F_StoredDay_Get(const QString &text)
 {
-    // Eight ASCII digits and nothing else: "$" would also take a text ending in a line break.
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{8}")));
-    if (!digits.match(text).hasMatch())
+    // Eight ASCII digits and nothing else, read by hand: every stored day of an import passes here.
+    if (text.size() != 8)
         return QDate();
-    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+    int digit[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return QDate();
+        digit[i] = c - u'0';
+    }
+    return QDate(digit[0] * 1000 + digit[1] * 100 + digit[2] * 10 + digit[3], digit[4] * 10 + digit[5],
+                 digit[6] * 10 + digit[7]);
 }
 
 QString F_StoredDay_Text(const QDate &date)

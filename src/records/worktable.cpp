@@ -14,6 +14,8 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 QString G_MarkLowGlu = QStringLiteral("★");
 QString G_MarkNoView = QStringLiteral("▲");
@@ -166,6 +168,22 @@ public:
         }
     }
 
+    // The sums of a period whose values are all whole numbers from 0 to 32767 and whose week
+    // holds only readable days, as the grouped query of the list gives them. Every value being 0
+    // or more, the running highest and lowest are the period's maximum and minimum, and the
+    // single-precision sum of whole numbers stays exact below 2^24 (the caller checks).
+    void S_Totals_Set(long positive, short highest, short lowest, double sum, short lowCount, short highCount,
+                      const short (&slotLow)[8])
+    {
+        m_positive = positive;
+        m_highest = highest;
+        m_lowest = lowest;
+        m_sum = float(sum);
+        m_lowCount = lowCount;
+        m_highCount = highCount;
+        std::copy(std::begin(slotLow), std::end(slotLow), std::begin(m_slotLow));
+    }
+
     // Writes the patient's row of `table` (a checked work table); nothing when the period held no
     // value above 0.
     void S_Result_Write(const QString &table, const QString &patientId, const QString &lastViewDay,
@@ -283,6 +301,115 @@ void S_PatientList_Build()
 
 namespace {
 
+// The periods of the listed patients, one row each, in a temporary table of the connection (it
+// never reaches the file): N the row's place in the list, the patient, the period bounds, the
+// week bound, the four limits and the seven days of the week. Binding them all to one statement
+// would cost the driver a search through the statement's parameters for every one of them.
+const QString kPeriodTable = QStringLiteral("KELVANE_LIST_PERIOD");
+
+void periodTable_Fill(const QVector<int> &members, const QVector<PeriodWindow> &windows, const QVector<Limits> &limits,
+                      const QStringList &ids)
+{
+    S_Statement_Exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (N INTEGER PRIMARY KEY, PID VARCHAR(15), LO VARCHAR(8), "
+                                    "HI VARCHAR(8), WK VARCHAR(8), L1 INTEGER, H1 INTEGER, L2 INTEGER, H2 INTEGER, "
+                                    "D1 VARCHAR(8), D2 VARCHAR(8), D3 VARCHAR(8), D4 VARCHAR(8), D5 VARCHAR(8), "
+                                    "D6 VARCHAR(8), D7 VARCHAR(8))")
+                         .arg(kPeriodTable));
+    S_Statement_Exec(QStringLiteral("DELETE FROM %1").arg(kPeriodTable));
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kPeriodTable);
+    for (const int i : members) {
+        const PeriodWindow &w = windows[i];
+        QVariantList values{i, ids[i], w.lower, w.upper, w.week, int(limits[i].low1), int(limits[i].high1),
+                            int(limits[i].low2), int(limits[i].high2)};
+        for (int d = 6; d >= 0; --d)
+            values << F_StoredDay_Text(w.last.addDays(-d));
+        S_Statement_Exec(insert, values);
+    }
+}
+
+// The grouped queries over the period table, in the table's order (N is its key, so the groups
+// come without a sort). The period's: per row the number of day rows; the counts of values above
+// 0, at or below the low limit, at or above the high limit and of odd values (not whole numbers),
+// packed into one sum of 16-bit fields; the sum of the values; per slot the maximum and minimum.
+// The week's, over its few rows only: their number, those on one of the week's seven days, and
+// the low values per slot packed in 3-bit fields (a week has seven days). The packing keeps the
+// statements' work per day row small.
+constexpr qint64 kLowField = Q_INT64_C(1) << 16, kHighField = Q_INT64_C(1) << 32, kOddField = Q_INT64_C(1) << 48;
+
+QString groupedPeriodSql()
+{
+    QStringList counts, sum, extremes;
+    for (int k = 1; k <= 8; ++k) {
+        const QString g = QStringLiteral("D.GLUCOSE_0%1").arg(k);
+        const QString lo = k >= 7 ? QStringLiteral("W.L2") : QStringLiteral("W.L1");
+        const QString hi = k >= 7 ? QStringLiteral("W.H2") : QStringLiteral("W.H1");
+        counts << QStringLiteral("CASE WHEN %1 > 0 THEN 1 ELSE 0 END + CASE WHEN %1 <= %2 THEN %4 ELSE 0 END + "
+                                 "CASE WHEN %1 >= %3 THEN %5 ELSE 0 END + CASE WHEN %1 <> CAST(%1 AS INTEGER) THEN %6 ELSE 0 END")
+                      .arg(g, lo, hi)
+                      .arg(kLowField)
+                      .arg(kHighField)
+                      .arg(kOddField);
+        sum << QStringLiteral("COALESCE(%1, 0)").arg(g);
+        extremes << QStringLiteral("MAX(%1), MIN(%1)").arg(g);
+    }
+    const QString plus = QStringLiteral(" + ");
+    return QStringLiteral("SELECT W.N, COUNT(*), SUM(%2), SUM(%3), %4 FROM %1 W JOIN DATA_MEAS D "
+                          "ON D.PATIENT_ID = W.PID AND D.MEAS_DAY > W.LO AND D.MEAS_DAY <= W.HI GROUP BY W.N")
+        .arg(kPeriodTable, counts.join(plus), sum.join(plus), extremes.join(QStringLiteral(", ")));
+}
+
+QString groupedWeekSql()
+{
+    QStringList week;
+    for (int k = 1; k <= 8; ++k)
+        week << QStringLiteral("CASE WHEN D.GLUCOSE_0%1 <= %2 THEN %3 ELSE 0 END")
+                    .arg(k)
+                    .arg(k >= 7 ? QStringLiteral("W.L2") : QStringLiteral("W.L1"))
+                    .arg(Q_INT64_C(1) << (3 * (k - 1)));
+    return QStringLiteral("SELECT W.N, COUNT(*), SUM(CASE WHEN D.MEAS_DAY IN (W.D1, W.D2, W.D3, W.D4, W.D5, W.D6, W.D7) "
+                          "THEN 1 ELSE 0 END), SUM(%2) FROM %1 W JOIN DATA_MEAS D ON D.PATIENT_ID = W.PID "
+                          "AND D.MEAS_DAY > W.WK AND D.MEAS_DAY > W.LO AND D.MEAS_DAY <= W.HI GROUP BY W.N")
+        .arg(kPeriodTable, week.join(QStringLiteral(" + ")));
+}
+
+// Columns of the period's grouped query.
+enum GroupedColumn { kN, kRows, kCounts, kSum, kExtremes };
+
+// Fills `tally` from a row of the period's grouped query and the packed week lows; false when the
+// row's period needs the row-by-row tally: odd values (texts, fractions, negative values, values
+// past 16 bits), or more rows than the packed fields hold.
+bool groupedTotals(const QSqlQuery &q, qint64 weekLows, PeriodTally &tally)
+{
+    if (q.value(kRows).toLongLong() >= 3000) // 8 values a row stay below 2^15 in every field
+        return false;
+    const qint64 counts = q.value(kCounts).toLongLong();
+    if (counts >= kOddField)
+        return false;
+    int highest = -1, lowest = -1;
+    for (int k = 0; k < 8; ++k) {
+        const QVariant mx = q.value(kExtremes + 2 * k), mn = q.value(kExtremes + 2 * k + 1);
+        if (mx.isNull())
+            continue;
+        const int typeMax = mx.typeId(), typeMin = mn.typeId();
+        if ((typeMax != QMetaType::LongLong && typeMax != QMetaType::Int) || (typeMin != QMetaType::LongLong && typeMin != QMetaType::Int))
+            return false;
+        const qint64 hi = mx.toLongLong(), lo = mn.toLongLong();
+        if (lo < 0 || hi > 32767)
+            return false;
+        highest = std::max<int>(highest, int(hi));
+        lowest = lowest == -1 ? int(lo) : std::min<int>(lowest, int(lo));
+    }
+    const double sum = q.value(kSum).toDouble();
+    if (sum > 16777216.0)
+        return false;
+    short slotLow[8];
+    for (int k = 0; k < 8; ++k)
+        slotLow[k] = short((weekLows >> (3 * k)) & 7);
+    tally.S_Totals_Set(long(counts & 0xFFFF), short(highest), short(lowest), sum, short((counts >> 16) & 0xFFFF),
+                       short((counts >> 32) & 0xFFFF), slotLow);
+    return true;
+}
+
 void listCalc(T_ProgressSink *progress)
 {
     struct Row {
@@ -306,48 +433,60 @@ void listCalc(T_ProgressSink *progress)
     }
     S_Transaction_Run([&] {
         const short period = F_KeikokuDays_Get();
-        // The period rows of many patients at once, joined against their windows: one statement per
-        // chunk instead of one per patient. Each row is still computed and written in list order.
-        constexpr int kChunk = 200;
+        // The periods of all patients at once, summed by the database per patient: two grouped
+        // statements (the period, its week) instead of every day row of every patient. A patient
+        // whose period holds values the sums cannot stand for is tallied row by row, as for one
+        // patient.
         QVector<PeriodWindow> windows(rows.size());
-        QVector<bool> dated(rows.size());
+        QVector<Limits> limits(rows.size());
+        QVector<int> members; // the rows with a dated last day
+        QStringList ids;
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &r = rows[i];
+            ids << r.id;
+            // Limits are read for every row, dated or not: a limit that is no number fails the
+            // rebuild whatever the row's days.
+            limits[i] = {limitOr(r.max1, G_NORMAL_MAX1), limitOr(r.min1, G_NORMAL_MIN1), limitOr(r.max2, G_NORMAL_MAX2),
+                         limitOr(r.min2, G_NORMAL_MIN2)};
+            if (windows[i].Set(F_StoredDay_Mask(r.lastMeas), period))
+                members << i;
+        }
+        // 0 nothing to write (no period row), 1 totals read, 2 row by row
+        QVector<char> state(rows.size(), 0);
+        std::vector<PeriodTally> tallies;
+        tallies.reserve(rows.size());
         for (int i = 0; i < rows.size(); ++i)
-            dated[i] = windows[i].Set(F_StoredDay_Mask(rows[i].lastMeas), period);
-        for (int from = 0; from < rows.size(); from += kChunk) {
-            const int to = std::min<int>(from + kChunk, rows.size());
-            QStringList tuples;
-            QVariantList values;
-            for (int i = from; i < to; ++i) {
-                if (!dated[i])
-                    continue;
-                tuples << QStringLiteral("(%1, ?, ?, ?)").arg(i);
-                values << rows[i].id << windows[i].lower << windows[i].upper;
+            tallies.emplace_back(windows[i], limits[i]);
+        if (!members.isEmpty()) {
+            periodTable_Fill(members, windows, limits, ids);
+            // The week first: a week row on no day of the week (a day text that is no date) sends
+            // the patient to the row-by-row tally.
+            QVector<qint64> weekLows(rows.size(), 0);
+            QVector<bool> weekOdd(rows.size(), false);
+            {
+                QSqlQuery w = F_Query_Exec(groupedWeekSql());
+                while (w.next()) {
+                    const int i = w.value(0).toInt();
+                    weekOdd[i] = w.value(1).toLongLong() != w.value(2).toLongLong();
+                    weekLows[i] = w.value(3).toLongLong();
+                }
             }
-            QVector<QList<QVariantList>> periodRows(to - from);
-            if (!tuples.isEmpty()) {
-                const QList<QVariantList> all = F_StatementRows_Get(
-                    QStringLiteral("WITH W(N, PID, LO, HI) AS (VALUES %1) SELECT W.N, D.MEAS_DAY, D.GLUCOSE_01, "
-                                   "D.GLUCOSE_02, D.GLUCOSE_03, D.GLUCOSE_04, D.GLUCOSE_05, D.GLUCOSE_06, D.GLUCOSE_07, "
-                                   "D.GLUCOSE_08 FROM W JOIN DATA_MEAS D ON D.PATIENT_ID = W.PID AND D.MEAS_DAY > W.LO "
-                                   "AND D.MEAS_DAY <= W.HI")
-                        .arg(tuples.join(QLatin1String(", "))),
-                    values);
-                for (const QVariantList &row : all)
-                    periodRows[row[0].toInt() - from] << row;
+            QSqlQuery q = F_Query_Exec(groupedPeriodSql());
+            while (q.next()) {
+                const int i = q.value(kN).toInt();
+                state[i] = !weekOdd[i] && groupedTotals(q, weekLows[i], tallies[i]) ? 1 : 2;
             }
-            for (int i = from; i < to; ++i) {
-                if (progress)
-                    progress->S_Step_Set(i);
-                const Row &r = rows[i];
-                const Limits limits{limitOr(r.max1, G_NORMAL_MAX1), limitOr(r.min1, G_NORMAL_MIN1),
-                                    limitOr(r.max2, G_NORMAL_MAX2), limitOr(r.min2, G_NORMAL_MIN2)};
-                if (!dated[i])
-                    continue;
-                PeriodTally tally(windows[i], limits);
-                for (const QVariantList &row : periodRows[i - from])
-                    tally.Add(row, 1);
-                tally.S_Result_Write(kTable, r.id, F_StoredDay_Mask(r.lastDoctor), period);
-            }
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            if (progress)
+                progress->S_Step_Set(i);
+            PeriodTally &tally = tallies[i];
+            if (state[i] == 0)
+                continue;
+            if (state[i] == 2)
+                for (const QVariantList &row : F_StatementRows_Get(kPeriodSql, {rows[i].id, windows[i].lower, windows[i].upper}))
+                    tally.Add(row, 0);
+            tally.S_Result_Write(kTable, rows[i].id, F_StoredDay_Mask(rows[i].lastDoctor), period);
         }
     });
     if (progress)

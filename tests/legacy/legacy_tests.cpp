@@ -294,13 +294,18 @@ private slots:
         f.addReading("P1", "20240102", 2400, "61");     // no such time: left out
         f.addReading("P1", "20240102", 1100, " ");      // blank value: left out
         f.addReading("P3", "20240201", 900, "80");      // earlier than the reading there before
+        // A patient without rows before, a minute and a day twice in the file: the later stays.
+        f.addReading("P2", "20240111", 700, "90");
+        f.addReading("P2", "20240111", 700, "91");
+        f.addDay("P3", "20240105", {{"MeasF1", "90"}});
+        f.addDay("P3", "20240105", {{"MeasF1", "91"}});
         oldPath = db.dir->filePath("old.mdb");
         QVERIFY(f.write(oldPath));
         T_OldImportResult result;
         QVERIFY(F_OldData_Import(oldPath, nullptr, &result));
         QCOMPARE(result.patients, 5);
-        QCOMPARE(result.days, 1);
-        QCOMPARE(result.readings, 11 + 3 + 1);
+        QCOMPARE(result.days, 1 + 2);
+        QCOMPARE(result.readings, 11 + 3 + 1 + 2);
         QCOMPARE(result.skipped, 2);
         QVERIFY(result.refused.isEmpty());
         // P1 was there with one day of the file: asked before anything was written.
@@ -342,6 +347,13 @@ private slots:
             << "SELECT COUNT(*), MAX(GLUCOSE), MAX(SEQ), MAX(MEAL) FROM DATA_HINKAI "
                "WHERE PATIENT_ID = 'P1' AND MEAS_DAY = '20240102' AND MEAS_TIME = '0800'"
             << "1|141|1|";
+        QTest::newRow("same minute twice, patient new to the readings")
+            << "SELECT COUNT(*), MAX(GLUCOSE), MAX(SEQ) FROM DATA_HINKAI "
+               "WHERE PATIENT_ID = 'P2' AND MEAS_DAY = '20240111' AND MEAS_TIME = '0700'"
+            << "1|91|1";
+        QTest::newRow("same day twice, patient new to the days")
+            << "SELECT COUNT(*), MAX(GLUCOSE_01) FROM DATA_MEAS WHERE PATIENT_ID = 'P3' AND MEAS_DAY = '20240105'"
+            << "1|91";
         QTest::newRow("reading at 0030") << "SELECT GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = 'P1' AND MEAS_TIME = '0030'"
                                          << "60";
         QTest::newRow("bad time and blank value left out")

@@ -273,6 +273,78 @@ private slots:
 
     // A new day row: the given fields, NULL numbers and '' texts elsewhere; on a stored day only the
     // non-blank fields change.
+    // A batch remembers the rows it read and wrote instead of looking each one up: it must store
+    // exactly what the same stores store one by one, over rows that were there before, duplicates,
+    // sequence numbers, the lowest-value rule, day rows merged and month borders.
+    void batchStoresAsSingleStores()
+    {
+        G_SMBG_UP_TYPE = "1";
+        const auto run = [](const QString &id) {
+            QVERIFY(RecordsDb::exec("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUTIME_01) "
+                                    "VALUES (?, '20240131', 150, '0730')", {id}));
+            QVERIFY(RecordsDb::exec("INSERT INTO DATA_HINKAI (PATIENT_ID, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE) "
+                                    "VALUES (?, '20240131', '0730', ' 7', 150), (?, '20240201', '0100', 'x', NULL)",
+                                    {id, id}));
+            const auto read = [&](const QString &day, const QString &time, const QString &zone, const QString &glu) {
+                S_Reading_Save(id, day, time, "", "", glu, "", "", "", "", "", zone);
+            };
+            const auto slotted = [&](const QString &day, const QString &time, const QString &zone, const QString &glu) {
+                QString m;
+                S_SlotReading_Save(id, day, time, zone, "", glu, m, "");
+            };
+            read("2024/01/31", "07:30", "1", "150"); // there already
+            read("2024/01/31", "07:30", "1", "140"); // next after " 7"
+            slotted("2024/01/31", "07:30", "1", "140");
+            slotted("2024/01/31", "07:40", "1", "145"); // the lower stays
+            read("2024/02/01", "01:00", "5", "90"); // after a sequence that is no number
+            read("2024/02/01", "07:30", "1", "100");
+            read("2024/02/01", "07:30", "1", "101");
+            read("2024/02/01", "07:30", "1", "100");
+            slotted("2024/02/01", "07:30", "1", "100"); // a new day row
+            slotted("2024/02/01", "22:30", "4", "180");
+            T_DayRow merged;
+            merged.PatientId = id;
+            merged.MeasDay = "20240201";
+            merged.Glucose[1] = "90";
+            merged.Glucose[0] = "120";
+            S_DayRow_Save(merged);
+            slotted("2024/02/01", "07:35", "1", "110"); // lower than the merged 120
+            slotted("2024/02/01", "09:00", "1", "95");  // and lower again
+            T_DayRow fresh = merged;
+            fresh.MeasDay = "20240301";
+            fresh.Glucose = {};
+            fresh.Glucose[6] = "77";
+            S_DayRow_Save(fresh);
+            slotted("2024/03/01", "22:30", "4", "78");
+            slotted("2024/03/01", "22:40", "4", "70");
+        };
+        const auto dump = [](const QString &id) {
+            QStringList out;
+            for (const char *sql : {"SELECT * FROM DATA_MEAS WHERE PATIENT_ID = ? ORDER BY MEAS_DAY",
+                                    "SELECT * FROM DATA_HINKAI WHERE PATIENT_ID = ? ORDER BY MEAS_DAY, MEAS_TIME, SEQ"}) {
+                QSqlQuery q(G_Db);
+                q.prepare(sql);
+                q.addBindValue(id);
+                q.exec();
+                while (q.next()) {
+                    QStringList row;
+                    for (int i = 1; i < q.record().count(); ++i) // all but the patient
+                        row << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+                    out << row.join('|');
+                }
+            }
+            return out;
+        };
+        run("SINGLE");
+        {
+            T_StoreBatch batch;
+            run("BATCH");
+        }
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(dump("BATCH"), dump("SINGLE"));
+        QCOMPARE(dump("SINGLE").size(), 3 + 6);
+    }
+
     void dayRowInsertAndMerge()
     {
         T_DayRow r = dayRow();

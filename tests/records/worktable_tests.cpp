@@ -282,7 +282,8 @@ private slots:
         };
         const QVariant none;
         QVERIFY(G_Db.transaction()); // one write of the fixture
-        for (const char *id : {"P1", "P10", "ODDDAY", "WEEKODD", "TEXTVAL", "MEMOONLY", "NOVALUES", "NODATA", "ZEROS"})
+        for (const char *id : {"P1", "P10", "ODDDAY", "WEEKODD", "TEXTVAL", "MEMOONLY", "NOVALUES", "NODATA", "ZEROS",
+                               "NEGATIVE", "ATLIMIT"})
             QVERIFY(RecordsDb::patient(id));
         // "P1" is a prefix of "P10": neither may see the other's rows.
         QVERIFY(add("P1", day(0), {60, 65}, none));
@@ -306,6 +307,13 @@ private slots:
         QVERIFY(add("NOVALUES", day(-5), {}, none));
         QVERIFY(RecordsDb::exec("INSERT INTO INF_ETSURANLOG VALUES ('NOVALUES', ?)", {day(-1)}));
         QVERIFY(add("ZEROS", day(0), {0, 0}, none));
+        // Negative values: the running highest and lowest restart at -1.
+        QVERIFY(add("NEGATIVE", day(0), {-1, 50, -5}, none));
+        QVERIFY(add("NEGATIVE", day(-3), {0, 120, -1}, none));
+        // Values at the limits count as low and high; two lows in one slot within the week.
+        QVERIFY(add("ATLIMIT", day(0), {70, 180, none, none, none, none, 80, 200}, none));
+        QVERIFY(add("ATLIMIT", day(-6), {70, 181, none, none, none, none, 81, 199}, none));
+        QVERIFY(add("ATLIMIT", day(-7), {none, none, none, none, none, none, 80}, none));
         QVERIFY(RecordsDb::exec("INSERT INTO INF_CONFIG (PATIENT_ID, NORMAL_MAX1, NORMAL_MIN1, NORMAL_MAX2, NORMAL_MIN2) "
                                 "VALUES ('P10', '250', '60', '', '')"));
         // Enough further patients to cross the borders of the rebuild's chunks.
@@ -321,7 +329,7 @@ private slots:
 
         QVERIFY(F_PatientList_Rebuild());
         const QStringList listed = workTableDump();
-        QCOMPARE(listed.size(), 459);
+        QCOMPARE(listed.size(), 461);
 
         QVERIFY(RecordsDb::exec("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = NULL, KEIKOKU_MOJI = NULL, "
                                 "ABNOMAL_CNT_L = NULL, ABNOMAL_CNT_H = NULL, GLUCOSE_HI = NULL, GLUCOSE_LOW = NULL, "
@@ -354,6 +362,8 @@ private slots:
         QCOMPARE(results("MEMOONLY").value(3), QString("150"));
         QCOMPARE(results("NOVALUES"), QStringList({"<null>", "<null>", "<null>", "<null>", "<null>", "<null>"}));
         QVERIFY(results("TEXTVAL").value(3) != "<null>");
+        QCOMPARE(results("NEGATIVE").mid(3, 2), QStringList({"120", "-5"}));
+        QCOMPARE(results("ATLIMIT"), QStringList({"★▲", "4", "3", "200", "70", "126.8"}));
     }
 
     void emptyListShowsNoProgress()

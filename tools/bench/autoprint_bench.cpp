@@ -79,14 +79,17 @@ KELVANE_BENCH(autoprint_999, "automatic printing of all twelve printouts after a
     if (!G_GraphPagePrinter())
         G_GraphPagePrinter() = [](T_GraphPage, QWidget *) { return standInPage(); };
     G_RETURN_PRINT_2 = QStringLiteral("111111111111");
-    QElapsedTimer t;
-    t.start();
-    QStringList missed;
-    const bool ok = S_AutoPrint_Exec(&missed);
-    const double ms = t.nsecsElapsed() / 1e6;
+    bool ok = true;
+    const Bench::Figure f = Bench::repeat([&] {
+        jobs->Jobs.clear();
+        QElapsedTimer t;
+        t.start();
+        QStringList missed;
+        const bool printed = S_AutoPrint_Exec(&missed);
+        const double ms = t.nsecsElapsed() / 1e6;
+        ok = ok && printed && jobs->Jobs.size() == 12;
+        return ms;
+    });
     S_SharedDb_Close();
-    if (!ok || jobs->Jobs.size() != 12)
-        return false;
-    Bench::report(QStringLiteral("twelve printouts, save to last job"), ms);
-    return ms < 3000;
+    return Bench::below(QStringLiteral("twelve printouts, save to last job"), f, 3000) && ok;
 }

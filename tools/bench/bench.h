@@ -3,6 +3,8 @@
 // Bench::report; set-up time is not reported unless the case says so.
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <functional>
 #include <vector>
 
@@ -23,10 +25,49 @@ struct Registrar {
     }
 };
 
-// Prints "<case>  <what>  <milliseconds> ms".
-void report(const QString &what, double milliseconds);
-// Prints "<case>  <what>  <percent> %": a figure against its reference of the same run.
-void ratio(const QString &what, double figure, double reference);
+// Repetitions behind every figure: the median decides, the minimum and maximum show the spread,
+// so that one run disturbed by the machine's other work does not decide a mark.
+constexpr int kRuns = 5;
+
+enum class Unit { Ms, Percent, PagesPerSecond };
+
+// The repetitions of one measurement. A run below 0 failed; a figure with a failed run or none is
+// not valid.
+class Figure
+{
+public:
+    Figure() = default;
+    explicit Figure(QVector<double> runs) : m_runs(std::move(runs)) {}
+    void add(double run) { m_runs << run; }
+    bool valid() const;
+    double median() const;
+    double min() const;
+    double max() const;
+    const QVector<double> &runs() const { return m_runs; }
+
+private:
+    QVector<double> m_runs;
+};
+
+// `once` (milliseconds, or below 0 when the run went wrong) after `warm` runs that are not counted,
+// then `runs` times; stops at the first failed run.
+Figure repeat(const std::function<double()> &once, int warm = 0, int runs = kRuns);
+// Run by run, `figure` in percent of `reference` (both measured side by side, run for run).
+Figure percent(const Figure &figure, const Figure &reference);
+// Run by run, `count` per second of the milliseconds of `ms`.
+Figure perSecond(double count, const Figure &ms);
+
+// Prints "<case>  <what>  <median> <unit>  (min … max)".
+void report(const QString &what, const Figure &figure, Unit unit = Unit::Ms);
+// Pass marks: the figure as report prints it, with its mark and whether the median meets it. A
+// missed mark (or an invalid figure) is remembered for the summary and makes the run exit 1.
+bool below(const QString &what, const Figure &figure, double mark, Unit unit = Unit::Ms);
+bool atMost(const QString &what, const Figure &figure, double mark, Unit unit = Unit::Percent);
+bool atLeast(const QString &what, const Figure &figure, double mark, Unit unit);
+// A single measurement that is no figure of the case (a set-up time), printed as it is.
+void note(const QString &what, double milliseconds);
+// The marks missed so far in this run, one line each.
+QStringList &missedMarks();
 // A fresh scratch folder for the running case (removed when the case ends).
 QString scratchDir();
 

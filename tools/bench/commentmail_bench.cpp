@@ -122,10 +122,14 @@ KELVANE_BENCH(comment_mail_send, "comment mail Send with all twelve attachments 
     TimedMail *mail = client.get();
     mail->clock = &clock;
     S_MailClient_Set(std::move(client));
-    if (ok) {
+    Bench::Figure send;
+    int files = 0;
+    for (int run = 0; ok && run < Bench::kRuns; ++run) {
+        mail->handedMs = -1;
         Frm_SmbgDataDisp &table = FormOf<Frm_SmbgDataDisp>();
         table.Form_Load();
         table.show();
+        G_MAIL_ADDR = QStringLiteral("patient@example.org"); // the patient's row has none
         table.S_CellEditor_Open(2, DAYCOL_COMMENT);
         QApplication::processEvents();
         ok = FormLoaded<Frm_CommentMail>();
@@ -138,17 +142,17 @@ KELVANE_BENCH(comment_mail_send, "comment mail Send with all twelve attachments 
             table.G_ReDrawFlg = 0;
             table.F_Unload();
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        send.add(mail->handedMs);
+        files = mail->files;
     }
-    const int files = mail->files;
-    const double ms = mail->handedMs;
     S_MailClient_Set(nullptr);
     S_PrintSystem_Set(nullptr);
     S_SharedDb_Close();
     Clock_Reset();
     qputenv("KELVANE_HOME", oldHome);
     F_AppPath_Reset();
-    if (!ok || ms < 0)
+    if (!ok)
         return false;
-    Bench::report(QStringLiteral("Send to hand-over, %1 files").arg(files), ms);
-    return ms < 5000;
+    return Bench::below(QStringLiteral("Send to hand-over, %1 files").arg(files), send, 5000);
 }

@@ -16,8 +16,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QSqlQuery>
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -58,27 +56,22 @@ bool historyDb(int others)
     return ok && G_Db.commit();
 }
 
-// Opening ready for input: loaded, shown and painted. The median of five openings.
+// One opening ready for input: loaded, shown and painted; -1 when the period came back short.
 double openMs(const QString &patient)
 {
     S_CurrentPatient_Load(patient);
     G_LastMeasDate = kLast.toString(QStringLiteral("yyyyMMdd"));
-    QVector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
-        w.Form_Load();
-        w.show();
-        QApplication::processEvents();
-        w.repaint();
-        runs << t.nsecsElapsed() / 1e6;
-        if (G_GluRowCount != 8 * 183)
-            return -1;
-        w.F_Unload();
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    QElapsedTimer t;
+    t.start();
+    Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
+    w.Form_Load();
+    w.show();
+    QApplication::processEvents();
+    w.repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const bool whole = G_GluRowCount == 8 * 183;
+    w.F_Unload();
+    return whole ? ms : -1;
 }
 
 } // namespace
@@ -94,15 +87,18 @@ KELVANE_BENCH(daytable_open, "day table opened for six months: five years of his
     G_KAISEKI_KIKAN = QStringLiteral("6");
     G_UNIT_FLG = QStringLiteral("1");
     G_AutoPrintFlg = true; // no patient list to hide or show
-    openMs(QStringLiteral("SHORT")); // warms the file cache and the fonts
-    const double shortMs = openMs(QStringLiteral("SHORT"));
-    const double longMs = openMs(QStringLiteral("LONG"));
+    // Warm the file cache and the fonts, then the two patients by turns, so that both see the
+    // same machine.
+    openMs(QStringLiteral("SHORT"));
+    openMs(QStringLiteral("LONG"));
+    Bench::Figure shortMs, longMs;
+    for (int run = 0; run < Bench::kRuns; ++run) {
+        shortMs.add(openMs(QStringLiteral("SHORT")));
+        longMs.add(openMs(QStringLiteral("LONG")));
+    }
     G_AutoPrintFlg = false;
     S_SharedDb_Close();
-    if (shortMs < 0 || longMs < 0)
-        return false;
     Bench::report(QStringLiteral("six months, patient with six months"), shortMs);
-    Bench::report(QStringLiteral("six months, patient with five years"), longMs);
-    std::printf("%-28s %-52s %10.0f %%\n", "daytable_open", "five years against six months", 100.0 * longMs / shortMs);
-    return longMs < 500 && longMs <= 1.5 * shortMs;
+    const bool under = Bench::below(QStringLiteral("six months, patient with five years"), longMs, 500);
+    return Bench::atMost(QStringLiteral("five years against six months"), Bench::percent(longMs, shortMs), 120) && under;
 }

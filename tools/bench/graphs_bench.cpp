@@ -48,23 +48,22 @@ bool run(int perDay, const QString &label)
     double columns, perColumn;
     S_JikeiColumns_Get(days, columns, perColumn);
     QImage img(640, 320, QImage::Format_ARGB32_Premultiplied);
-    double best = 1e9, bestDraw = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    Bench::Figure whole, draw;
+    for (int round = 0; round < Bench::kRuns; ++round) {
         QElapsedTimer t;
         t.start();
         S_JikeiGraph_Draw(QStringLiteral("HINKAI"), canvas, columns, perColumn, QStringLiteral("20240101"), 4, 100, QStringLiteral("0"));
-        const double drawn = t.nsecsElapsed() / 1e6;
+        draw.add(t.nsecsElapsed() / 1e6);
         img.fill(Qt::white);
         {
             QPainter p(&img);
             canvas.Picture().render(p, QRectF(img.rect()));
         }
-        best = qMin(best, t.nsecsElapsed() / 1e6);
-        bestDraw = qMin(bestDraw, drawn);
+        whole.add(t.nsecsElapsed() / 1e6);
     }
-    Bench::report(QStringLiteral("%1 readings, recorded").arg(G_HinkaiDataCount) + label, bestDraw);
-    Bench::report(QStringLiteral("%1 readings, recorded and replayed on 640x320").arg(G_HinkaiDataCount) + label, best);
-    return best < 50;
+    Bench::report(QStringLiteral("%1 readings, recorded").arg(G_HinkaiDataCount) + label, draw);
+    return Bench::below(QStringLiteral("%1 readings, recorded and replayed on 640x320").arg(G_HinkaiDataCount) + label,
+                        whole, 50);
 }
 } // namespace
 
@@ -73,5 +72,6 @@ KELVANE_BENCH(graph_series, "six-month time series of single readings drawn and 
     G_Language = QStringLiteral("Japanese");
     G_UNIT_FLG = QStringLiteral("1");
     S_LocaleFormat_Apply(QStringLiteral("yyyy/MM/dd"), QStringLiteral("/"), QStringLiteral("."));
-    return run(8, QString()) && run(4, QStringLiteral(" (half)"));
+    const bool full = run(8, QString());
+    return run(4, QStringLiteral(" (half)")) && full;
 }

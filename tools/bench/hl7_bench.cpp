@@ -97,10 +97,14 @@ void settings()
 
 template <class Run> bool timed(const QString &what, Run run)
 {
-    QElapsedTimer t;
-    t.start();
-    const bool ok = run();
-    Bench::report(what, t.nsecsElapsed() / 1e6);
+    bool ok = true;
+    const Bench::Figure f = Bench::repeat([&] {
+        QElapsedTimer t;
+        t.start();
+        ok = run() && ok;
+        return t.nsecsElapsed() / 1e6;
+    });
+    Bench::report(what, f);
     return ok;
 }
 
@@ -112,25 +116,22 @@ KELVANE_BENCH(hl7_output, "HL7 files of a 999-reading reception (both modes) and
     if (!hl7Db(366))
         return false;
     const QList<T_Hl7Row> rows = receptionRows(999);
-    // Each mode runs three times (the fastest counts), alternating, so that neither gets the
-    // warm file alone; the unfiltered run is the filtered run's reference.
-    double filteredMs = -1, allMs = -1;
+    // The two modes alternate, five times each, so that neither gets the warm file alone; the
+    // unfiltered run is the filtered run's reference.
+    Bench::Figure filtered, all;
     bool ok = true;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < Bench::kRuns; ++run) {
         for (const bool filter : {true, false}) {
             G_HL7_FILLTER = filter ? QStringLiteral("0") : QStringLiteral("1");
             QElapsedTimer t;
             t.start();
             ok = ok && F_HL7_ReceiveData_Output(G_PATIENT_ID, rows);
-            const double ms = t.nsecsElapsed() / 1e6;
-            double &best = filter ? filteredMs : allMs;
-            best = best < 0 ? ms : std::min(best, ms);
+            (filter ? filtered : all).add(t.nsecsElapsed() / 1e6);
         }
     }
-    Bench::report(QStringLiteral("reception, 999 readings, day-table filter"), filteredMs);
-    Bench::report(QStringLiteral("reception, 999 readings, all readings"), allMs);
-    Bench::ratio(QStringLiteral("filter against all readings (target at most 200)"), filteredMs, allMs);
-    ok = ok && filteredMs <= 2 * allMs;
+    Bench::report(QStringLiteral("reception, 999 readings, day-table filter"), filtered);
+    Bench::report(QStringLiteral("reception, 999 readings, all readings"), all);
+    ok = Bench::atMost(QStringLiteral("filter against all readings"), Bench::percent(filtered, all), 200) && ok;
     G_HL7_FILLTER = QStringLiteral("0");
     G_HL7_FILLTER = QStringLiteral("0");
     ok = ok && timed(QStringLiteral("readings table, 1,464 readings of a year, filter"),

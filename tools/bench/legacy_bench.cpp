@@ -1,5 +1,5 @@
 // The import of the previous generation's database must grow linearly with the file: a file of
-// 2,000 patients with 100,000 day rows and 400,000 readings under 20 s, and half of it in under
+// 2,000 patients with 100,000 day rows and 400,000 readings under 12 s, and half of it in about
 // half that time.
 #include "bench.h"
 #include "frame/db.h"
@@ -57,26 +57,32 @@ KELVANE_BENCH(legacy_import, "previous-generation import: 1,000 and 2,000 patien
         qputenv("KELVANE_MDBREAD", KELVANE_MDBREAD_PATH);
     MsgBoxScript::begin();
     bool ok = true;
-    double perPatient[2] = {0, 0};
+    Bench::Figure perSize[2];
     for (int n : {1000, 2000}) {
         const QString path = Bench::scratchDir() + QStringLiteral("/old%1.mdb").arg(n);
         if (!oldFile(path, n))
             return false;
-        if (!Bench::historyDb(QStringLiteral("legacy%1.mdb").arg(n), false))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        T_OldImportResult r;
-        const bool done = F_OldData_Import(path, nullptr, &r);
-        const double ms = t.nsecsElapsed() / 1e6;
-        S_SharedDb_Close();
-        ok = ok && done && r.patients == n && r.days == n * 50 && r.readings == n * 200 && r.refused.isEmpty();
-        const QString target = n == 2000 ? QStringLiteral(" (target under 20 s)") : QString();
-        Bench::report(QStringLiteral("%1 patients, %2 days, %3 readings%4").arg(n).arg(n * 50).arg(n * 200).arg(target), ms);
-        perPatient[n == 2000] = ms / n;
-        ok = ok && (n != 2000 || ms < 20000);
+        const Bench::Figure import = Bench::repeat([&, run = 0]() mutable {
+            if (!Bench::historyDb(QStringLiteral("legacy%1_%2.mdb").arg(n).arg(run++), false))
+                return -1.0;
+            QElapsedTimer t;
+            t.start();
+            T_OldImportResult r;
+            const bool done = F_OldData_Import(path, nullptr, &r);
+            const double ms = t.nsecsElapsed() / 1e6;
+            S_SharedDb_Close();
+            const bool whole = done && r.patients == n && r.days == n * 50 && r.readings == n * 200 && r.refused.isEmpty();
+            return whole ? ms : -1.0;
+        });
+        const QString what = QStringLiteral("%1 patients, %2 days, %3 readings").arg(n).arg(n * 50).arg(n * 200);
+        if (n == 2000)
+            ok = Bench::below(what, import, 12000) && ok;
+        else
+            Bench::report(what, import);
+        perSize[n == 2000] = import;
     }
-    Bench::ratio(QStringLiteral("per patient, 2,000 against 1,000"), perPatient[1], perPatient[0]);
+    Bench::report(QStringLiteral("2,000 against 1,000 patients (linear: 200)"), Bench::percent(perSize[1], perSize[0]),
+                  Bench::Unit::Percent);
     ok = ok && MsgBoxScript::shown().isEmpty();
     MsgBoxScript::end();
     return ok;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -18,16 +19,128 @@ std::vector<Case> &cases()
 static const char *g_current = "";
 static std::unique_ptr<QTemporaryDir> g_scratch;
 
-void report(const QString &what, double milliseconds)
+bool Figure::valid() const
 {
-    std::printf("%-28s %-52s %10.1f ms\n", g_current, qPrintable(what), milliseconds);
+    return !m_runs.isEmpty() && std::all_of(m_runs.begin(), m_runs.end(), [](double r) { return r >= 0; });
+}
+
+double Figure::median() const
+{
+    if (!valid())
+        return -1;
+    QVector<double> sorted = m_runs;
+    std::sort(sorted.begin(), sorted.end());
+    const int n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+double Figure::min() const { return valid() ? *std::min_element(m_runs.begin(), m_runs.end()) : -1; }
+double Figure::max() const { return valid() ? *std::max_element(m_runs.begin(), m_runs.end()) : -1; }
+
+Figure repeat(const std::function<double()> &once, int warm, int runs)
+{
+    for (int i = 0; i < warm; ++i)
+        if (once() < 0)
+            return Figure({-1});
+    Figure f;
+    for (int i = 0; i < runs; ++i) {
+        const double r = once();
+        f.add(r);
+        if (r < 0)
+            break;
+    }
+    return f;
+}
+
+Figure percent(const Figure &figure, const Figure &reference)
+{
+    Figure out;
+    const int n = std::min(figure.runs().size(), reference.runs().size());
+    for (int i = 0; i < n; ++i) {
+        const double f = figure.runs()[i], r = reference.runs()[i];
+        out.add(f >= 0 && r > 0 ? 100.0 * f / r : -1);
+    }
+    return out;
+}
+
+Figure perSecond(double count, const Figure &ms)
+{
+    Figure out;
+    for (double r : ms.runs())
+        out.add(r > 0 ? count * 1000.0 / r : -1);
+    return out;
+}
+
+QStringList &missedMarks()
+{
+    static QStringList missed;
+    return missed;
+}
+
+static const char *unitText(Unit unit)
+{
+    switch (unit) {
+    case Unit::Ms: return "ms";
+    case Unit::Percent: return "%";
+    case Unit::PagesPerSecond: return "pages/s";
+    }
+    return "";
+}
+
+static QString figureText(const Figure &f, Unit unit)
+{
+    if (!f.valid())
+        return QStringLiteral("     FAILED");
+    // Small shares (the meter link's) need their decimals.
+    const int decimals = unit == Unit::Percent ? (f.median() < 10 ? 2 : 0) : 1;
+    return QStringLiteral("%1 %2  (%3 .. %4, %5 runs)")
+        .arg(f.median(), 10, 'f', decimals)
+        .arg(QString::fromLatin1(unitText(unit)), -7)
+        .arg(f.min(), 0, 'f', decimals)
+        .arg(f.max(), 0, 'f', decimals)
+        .arg(f.runs().size());
+}
+
+void report(const QString &what, const Figure &figure, Unit unit)
+{
+    std::printf("%-28s %-60s %s\n", g_current, qPrintable(what), qPrintable(figureText(figure, unit)));
     std::fflush(stdout);
 }
 
-void ratio(const QString &what, double figure, double reference)
+void note(const QString &what, double milliseconds)
 {
-    std::printf("%-28s %-52s %10.0f %%\n", g_current, qPrintable(what), reference > 0 ? 100.0 * figure / reference : -1.0);
+    std::printf("%-28s %-60s %10.1f ms  (once)\n", g_current, qPrintable(what), milliseconds);
     std::fflush(stdout);
+}
+
+static bool mark(const QString &what, const Figure &figure, const char *relation, double limit, Unit unit, bool met)
+{
+    met = met && figure.valid();
+    std::printf("%-28s %-60s %s  mark %s %g %s: %s\n", g_current, qPrintable(what), qPrintable(figureText(figure, unit)),
+                relation, limit, unitText(unit), met ? "ok" : "MISSED");
+    std::fflush(stdout);
+    if (!met)
+        missedMarks() << QStringLiteral("%1: %2 (median %3 %4, mark %5 %6)")
+                             .arg(QString::fromLatin1(g_current), what)
+                             .arg(figure.median(), 0, 'f', 1)
+                             .arg(QString::fromLatin1(unitText(unit)), QString::fromLatin1(relation))
+                             .arg(limit);
+    return met;
+}
+
+bool below(const QString &what, const Figure &figure, double limit, Unit unit)
+{
+    return mark(what, figure, "<", limit, unit, figure.median() < limit);
+}
+
+bool atMost(const QString &what, const Figure &figure, double limit, Unit unit)
+{
+    return mark(what, figure, "<=", limit, unit, figure.median() <= limit);
+}
+
+bool atLeast(const QString &what, const Figure &figure, double limit, Unit unit)
+{
+    return mark(what, figure, ">=", limit, unit, figure.median() >= limit);
 }
 
 QString scratchDir()
@@ -58,6 +171,9 @@ int main(int argc, char **argv)
             continue;
         ++ran;
         Bench::g_current = c.name;
+        // Armed again for every case: a case that ended its own script must not leave the next
+        // one waiting on a box that nobody clicks.
+        MsgBoxScript::begin();
         const bool ok = c.run();
         for (const ShownBox &b : MsgBoxScript::shown())
             std::printf("%-28s box: %s\n", c.name, qPrintable(b.text));
@@ -72,5 +188,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no such case; --list shows them\n");
         return 2;
     }
-    return failed ? 1 : 0;
+    const QStringList &missed = Bench::missedMarks();
+    std::printf("\n%d case(s) run, %d failed, %lld mark(s) missed\n", ran, failed, (long long)missed.size());
+    for (const QString &m : missed)
+        std::printf("  missed: %s\n", qPrintable(m));
+    return failed || !missed.isEmpty() ? 1 : 0;
 }

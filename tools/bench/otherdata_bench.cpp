@@ -24,7 +24,7 @@ QVector<T_OtherRow> rows(int n)
     return out;
 }
 
-bool run(int n, const QString &label, double &openMs, double &saveMs)
+bool run(int n, const QString &label, Bench::Figure &open, Bench::Figure &save)
 {
     if (!Bench::historyDb(QStringLiteral("other%1.mdb").arg(n), false))
         return false;
@@ -37,21 +37,18 @@ bool run(int n, const QString &label, double &openMs, double &saveMs)
         if (!F_OtherInfo_Save(G_PATIENT_ID, i, s, t) || !F_OtherData_Save(G_PATIENT_ID, i, QString(), QString(), values))
             return false;
     }
-    openMs = saveMs = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < Bench::kRuns; ++round) {
         QElapsedTimer t;
         t.start();
-        Frm_OtherData &w = FormOf<Frm_OtherData>();
-        openMs = qMin(openMs, t.nsecsElapsed() / 1e6);
+        FormOf<Frm_OtherData>();
+        open.add(t.nsecsElapsed() / 1e6);
         FormUnload<Frm_OtherData>();
         t.restart();
-        if (!F_OtherData_Save(G_PATIENT_ID, 0, QString(), QString(), values))
-            return false;
-        saveMs = qMin(saveMs, t.nsecsElapsed() / 1e6);
-        (void)w;
+        const bool saved = F_OtherData_Save(G_PATIENT_ID, 0, QString(), QString(), values);
+        save.add(saved ? t.nsecsElapsed() / 1e6 : -1);
     }
-    Bench::report(QStringLiteral("window opened on 10 items of %1 values").arg(n) + label, openMs);
-    Bench::report(QStringLiteral("%1 values of an item saved").arg(n) + label, saveMs);
+    Bench::report(QStringLiteral("window opened on 10 items of %1 values").arg(n) + label, open);
+    Bench::report(QStringLiteral("%1 values of an item saved").arg(n) + label, save);
     return true;
 }
 } // namespace
@@ -61,12 +58,13 @@ KELVANE_BENCH(otherdata, "other-data window opened on ten items of 1,000 values,
     G_Language = QStringLiteral("Japanese");
     S_LocaleFormat_Apply(QStringLiteral("yyyy/MM/dd"), QStringLiteral("/"), QStringLiteral("."));
     Clock_Set(QDateTime(kLast, QTime(10, 0)));
-    double open = 0, save = 0, openHalf = 0, saveHalf = 0;
+    Bench::Figure open, save, openHalf, saveHalf;
     const bool ok = run(1000, QString(), open, save) && run(500, QStringLiteral(" (half)"), openHalf, saveHalf);
     Clock_Reset();
     if (!ok)
         return false;
-    Bench::ratio(QStringLiteral("opening, half the values against all"), openHalf, open);
-    Bench::ratio(QStringLiteral("saving, half the values against all"), saveHalf, save);
-    return open < 200 && save < 200;
+    Bench::report(QStringLiteral("opening, half the values against all"), Bench::percent(openHalf, open), Bench::Unit::Percent);
+    Bench::report(QStringLiteral("saving, half the values against all"), Bench::percent(saveHalf, save), Bench::Unit::Percent);
+    const bool opened = Bench::below(QStringLiteral("opening, 1,000 values"), open, 200);
+    return Bench::below(QStringLiteral("saving, 1,000 values"), save, 200) && opened;
 }

@@ -9,10 +9,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 double openMs()
@@ -50,34 +49,49 @@ double referenceMs()
 }
 } // namespace
 
-// Each file's list opens three times after a warming opening; the fastest counts.
+// The two files take turns, each opening beside its reference, so that both see the same
+// machine; five turns after three warming ones (the file cache, and the program's first-use costs).
+// The medians count.
 KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input: one month vs two years each, "
                                  "against a plain table of the same rows")
 {
     Bench::clinicSettings();
     G_CommPort = 0;
-    double month = 0, twoYears = 0;
-    bool ok = true;
-    for (const auto &[name, days] : {std::pair<const char *, int>{"list_month.mdb", 30}, {"list_years.mdb", 730}}) {
-        if (!Bench::dayTableDb(QString::fromLatin1(name), 2000, days))
+    const std::pair<int, QString> files[2] = {{30, Bench::scratchDir() + QStringLiteral("/list_month.mdb")},
+                                              {730, Bench::scratchDir() + QStringLiteral("/list_years.mdb")}};
+    // Both files stay open, each on a connection of its own, and take turns as the shared one.
+    const QString names[2] = {QStringLiteral("BenchListMonth"), QStringLiteral("BenchListYears")};
+    QSqlDatabase dbs[2];
+    for (int f = 0; f < 2; ++f) {
+        if (!Bench::dayTableDb(QFileInfo(files[f].second).fileName(), 2000, files[f].first))
             return false;
-        openMs(); // the first opening warms the file cache
-        double ms = -1, reference = -1;
-        for (int run = 0; run < 3; ++run) {
-            const double m = openMs();
-            const double r = referenceMs();
-            if (m < 0 || r < 0)
-                return false;
-            ms = ms < 0 ? m : std::min(ms, m);
-            reference = reference < 0 ? r : std::min(reference, r);
-        }
-        Bench::report(QStringLiteral("open, %1 days per patient (target under 250 ms)").arg(days), ms);
-        Bench::report(QStringLiteral("reference: a plain table of the same rows"), reference);
-        Bench::ratio(QStringLiteral("open against the reference, %1 days").arg(days), ms, reference);
-        (days == 30 ? month : twoYears) = ms;
-        ok = ok && ms < 250;
         S_SharedDb_Close();
+        if (!F_Db_Open(files[f].second, names[f], &dbs[f]))
+            return false;
     }
-    std::printf("%-28s %-52s %10.0f %%\n", "patient_list_open", "two years against one month", 100.0 * twoYears / month);
-    return ok && twoYears < 1.2 * month;
+    Bench::Figure open[2], reference[2];
+    for (int turn = 0; turn < 3 + Bench::kRuns; ++turn) {
+        for (int f = 0; f < 2; ++f) {
+            G_Db = dbs[f];
+            const double o = openMs(), r = referenceMs();
+            if (turn >= 3) {
+                open[f].add(o);
+                reference[f].add(r);
+            }
+        }
+    }
+    G_Db = QSqlDatabase();
+    for (int f = 0; f < 2; ++f) {
+        dbs[f] = QSqlDatabase();
+        S_Db_Close(names[f]);
+    }
+    bool ok = true;
+    for (int f = 0; f < 2; ++f) {
+        const int days = files[f].first;
+        ok = Bench::below(QStringLiteral("open, %1 days per patient").arg(days), open[f], 250) && ok;
+        Bench::report(QStringLiteral("reference: a plain table of the same rows"), reference[f]);
+        Bench::report(QStringLiteral("open against the reference, %1 days").arg(days), Bench::percent(open[f], reference[f]),
+                      Bench::Unit::Percent);
+    }
+    return Bench::atMost(QStringLiteral("two years against one month"), Bench::percent(open[1], open[0]), 120) && ok;
 }

@@ -54,8 +54,8 @@ bool historyOf(const QString &name, int days)
 }
 
 // The last 1,000 readings of patient P000000 re-assigned (every third one moved to supper) and
-// saved; the best of three runs.
-double reassignSave()
+// saved, five times.
+Bench::Figure reassignSave()
 {
     G_Language = QStringLiteral("Japanese");
     S_LocaleFormat_Apply(QStringLiteral("yyyy/MM/dd"), QStringLiteral("/"), QStringLiteral("."));
@@ -71,7 +71,7 @@ double reassignSave()
     std::array<QString, 6> summary;
     // 167 days of six readings hold the last 1,000 readings and two more.
     if (!F_HinkaiData_Load(G_PATIENT_ID, QStringLiteral("20231017"), to, grid, summary))
-        return -1;
+        return Bench::Figure({-1});
     grid = grid.mid(grid.size() - 1000);
     QList<T_HinkaiSaveRow> rows;
     for (int i = 0; i < grid.size(); ++i) {
@@ -87,15 +87,13 @@ double reassignSave()
         s.Seq = g.Cols[11];
         rows << s;
     }
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    return Bench::repeat([&] {
         QElapsedTimer t;
         t.start();
         if (!F_Hinkai_DataSave(rows, 1, G_PATIENT_ID, rows.first().MeasDay, to, nullptr))
-            return -1;
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
+            return -1.0;
+        return t.nsecsElapsed() / 1e6;
+    });
 }
 
 } // namespace
@@ -104,16 +102,14 @@ KELVANE_BENCH(readingsSave, "readings table: saving a re-assignment of 1,000 rea
 {
     if (!historyOf(QStringLiteral("six_months.mdb"), 183))
         return false;
-    const double shortHistory = reassignSave();
+    const Bench::Figure shortHistory = reassignSave();
     S_SharedDb_Close();
     if (!historyOf(QStringLiteral("five_years.mdb"), 1826))
         return false;
-    const double longHistory = reassignSave();
+    const Bench::Figure longHistory = reassignSave();
     S_SharedDb_Close();
-    if (shortHistory < 0 || longHistory < 0)
-        return false;
     Bench::report(QStringLiteral("six months of history"), shortHistory);
-    Bench::report(QStringLiteral("five years of history"), longHistory);
-    Bench::report(QStringLiteral("five years per six months, per mille (not ms)"), 1000 * longHistory / shortHistory);
-    return longHistory < 1000 && longHistory <= 1.5 * shortHistory;
+    const bool under = Bench::below(QStringLiteral("five years of history"), longHistory, 1000);
+    return Bench::atMost(QStringLiteral("five years against six months"), Bench::percent(longHistory, shortHistory), 150)
+           && under;
 }

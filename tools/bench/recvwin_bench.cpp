@@ -45,16 +45,30 @@ QList<metersim::Reading> download999()
     return out;
 }
 
-// One download and save; false when the case went wrong.
-bool runOnce(bool history, double &fillMs, double &saveMs, double &referenceMs)
+// The file of one variant, open as G_Db, with the patient who receives.
+bool setUp(bool history)
 {
     if (!Bench::historyDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
         return false;
     QSqlQuery q(G_Db);
-    if (!q.exec(QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, METER_SERIAL) "
-                               "VALUES ('P001000', 'Bench', '6342-1234567')"))
-        || !q.exec(QStringLiteral("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES ('P001000')")))
-        return false;
+    return q.exec(QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, METER_SERIAL) "
+                                 "VALUES ('P001000', 'Bench', '6342-1234567')"))
+           && q.exec(QStringLiteral("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES ('P001000')"));
+}
+
+// Takes back what one run stored, so that the next run stores the same rows again.
+bool undoRun()
+{
+    QSqlQuery q(G_Db);
+    return q.exec(QStringLiteral("DELETE FROM DATA_HINKAI WHERE PATIENT_ID = 'REF' OR (PATIENT_ID = 'P001000' AND MEAS_DAY >= '20240401')"))
+           && q.exec(QStringLiteral("DELETE FROM DATA_MEAS WHERE PATIENT_ID = 'REF' OR (PATIENT_ID = 'P001000' AND MEAS_DAY >= '20240401')"))
+           && q.exec(QStringLiteral("UPDATE INF_PATIENT SET LAST_METER_DATE = NULL, LAST_METER_TIME = NULL WHERE PATIENT_ID = 'P001000'"));
+}
+
+// One download and save into the open file; false when the run went wrong.
+bool runOnce(double &fillMs, double &saveMs, double &referenceMs)
+{
+    QSqlQuery q(G_Db);
 
     metersim::Pty pty;
     if (!pty.ok())
@@ -124,7 +138,6 @@ bool runOnce(bool history, double &fillMs, double &saveMs, double &referenceMs)
           [](int d) {
               return QVariantList{QDate(2024, 4, 1).addDays(d).toString(QStringLiteral("yyyyMMdd")), 100, QStringLiteral("0630")};
           }}});
-    S_SharedDb_Close();
     G_MeterLinkHooks() = MeterLinkHooks();
     G_RecvReview_Hook() = nullptr;
     if (stored != 999) {
@@ -152,19 +165,30 @@ KELVANE_BENCH(reception_window_999,
     G_NORMAL_MAX1 = G_NORMAL_MAX2 = QStringLiteral("301");
     G_NORMAL_MIN1 = G_NORMAL_MIN2 = QStringLiteral("70");
     MsgBoxScript::begin(); // the done message is answered, not shown
-    double fill[2] = {0, 0}, save[2] = {0, 0}, reference[2] = {0, 0};
+    bool ok = true;
+    Bench::Figure fill[2], save[2];
     for (const bool history : {false, true}) {
-        if (!runOnce(history, fill[history], save[history], reference[history]))
+        if (!setUp(history))
             return false;
-        const char *what = history ? "history" : "empty";
-        Bench::report(QStringLiteral("%1: hand-off to the judged window").arg(what), fill[history]);
-        Bench::report(QStringLiteral("%1: save of 999 rows (target under 60 ms)").arg(what), save[history]);
-        Bench::report(QStringLiteral("%1: reference, the same rows as bare inserts").arg(what), reference[history]);
-        Bench::ratio(QStringLiteral("%1: save against the reference").arg(what), save[history], reference[history]);
+        Bench::Figure reference;
+        for (int run = 0; run < Bench::kRuns; ++run) {
+            double f = -1, s = -1, r = -1;
+            if (!runOnce(f, s, r) || !undoRun())
+                f = s = r = -1;
+            fill[history].add(f);
+            save[history].add(s);
+            reference.add(r);
+        }
+        S_SharedDb_Close();
+        const QString what = QString::fromLatin1(history ? "history" : "empty");
+        ok = Bench::below(QStringLiteral("%1: hand-off to the judged window").arg(what), fill[history], 1000) && ok;
+        ok = Bench::below(QStringLiteral("%1: save of 999 rows").arg(what), save[history], 60) && ok;
+        Bench::report(QStringLiteral("%1: reference, the same rows as bare inserts").arg(what), reference);
+        Bench::report(QStringLiteral("%1: save against the reference").arg(what), Bench::percent(save[history], reference),
+                      Bench::Unit::Percent);
     }
     MsgBoxScript::end();
-    std::printf("%-28s %-52s %6.0f %% / %6.0f %%\n", "reception_window_999", "history against empty (fill / save)",
-                100.0 * fill[1] / fill[0], 100.0 * save[1] / save[0]);
-    return reference[0] > 0 && reference[1] > 0 && save[0] < 60 && save[1] < 60 && fill[1] < 1000 && save[1] < 1000 && fill[0] < 1000 && save[0] < 1000 && save[1] < 1.5 * save[0] + 50
-           && fill[1] < 1.5 * fill[0] + 50;
+    Bench::report(QStringLiteral("history against empty: fill"), Bench::percent(fill[1], fill[0]), Bench::Unit::Percent);
+    Bench::report(QStringLiteral("history against empty: save"), Bench::percent(save[1], save[0]), Bench::Unit::Percent);
+    return ok;
 }

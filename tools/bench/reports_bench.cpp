@@ -16,17 +16,15 @@
 #include "settings/master.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
-// The median of five reports of the year up to the last day; -1 when one did not stand on the
-// preview with its nine pages.
-double reportMs(const QString &file, int historyDays)
+// Five reports of the year up to the last day; a failed run when one did not stand on the preview
+// with its nine pages.
+Bench::Figure reportMs(const QString &file, int historyDays)
 {
     if (!Bench::dayTableDb(file, 1, historyDays))
-        return -1;
+        return Bench::Figure({-1});
     S_CurrentPatient_Load(QStringLiteral("P000000"));
     G_LastMeasDate = Bench::kLastDay.toString(QStringLiteral("yyyyMMdd"));
     Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
@@ -35,23 +33,21 @@ double reportMs(const QString &file, int historyDays)
     w.ImDate_SDate->S_Date_Set(Bench::kLastDay.addYears(-1).addDays(1));
     w.ImDate_EDate->S_Date_Set(Bench::kLastDay);
     w.Cmd_Requery_Click();
-    QVector<double> runs;
-    bool ok = w.VsFGrid01->rowCount() == 2 + 366;
-    for (int i = 0; ok && i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        w.Cmd_Print_Click();
-        QApplication::processEvents();
-        runs << t.nsecsElapsed() / 1e6;
-        ok = FormLoaded<Frm_PrintPreview>() && FormOf<Frm_PrintPreview>().VSPrinter1.PageCount() == 9;
-        FormUnload<Frm_PrintPreview>();
-    }
+    Bench::Figure f({-1});
+    if (w.VsFGrid01->rowCount() == 2 + 366)
+        f = Bench::repeat([&w] {
+            QElapsedTimer t;
+            t.start();
+            w.Cmd_Print_Click();
+            QApplication::processEvents();
+            const double ms = t.nsecsElapsed() / 1e6;
+            const bool whole = FormLoaded<Frm_PrintPreview>() && FormOf<Frm_PrintPreview>().VSPrinter1.PageCount() == 9;
+            FormUnload<Frm_PrintPreview>();
+            return whole ? ms : -1;
+        });
     w.F_Unload();
     S_SharedDb_Close();
-    if (!ok)
-        return -1;
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    return f;
 }
 
 } // namespace
@@ -69,14 +65,11 @@ KELVANE_BENCH(daytable_report, "one-year day-table report to the preview: five y
     G_SMBG_GRID_MODE = QStringLiteral("0");
     G_AutoPrintFlg = true; // no patient list to hide or show
     reportMs(QStringLiteral("warm.mdb"), 366); // fonts and file caches
-    const double yearMs = reportMs(QStringLiteral("year.mdb"), 366);
-    const double fiveMs = reportMs(QStringLiteral("five.mdb"), 1826);
+    const Bench::Figure yearMs = reportMs(QStringLiteral("year.mdb"), 366);
+    const Bench::Figure fiveMs = reportMs(QStringLiteral("five.mdb"), 1826);
     G_AutoPrintFlg = false;
     S_PrintSystem_Set(nullptr);
-    if (yearMs < 0 || fiveMs < 0)
-        return false;
-    Bench::report(QStringLiteral("one year, patient with one year"), yearMs);
-    Bench::report(QStringLiteral("one year, patient with five years"), fiveMs);
-    Bench::ratio(QStringLiteral("five years against one year"), fiveMs, yearMs);
-    return yearMs < 300 && fiveMs < 300 && fiveMs <= 1.5 * yearMs;
+    bool ok = Bench::below(QStringLiteral("one year, patient with one year"), yearMs, 300);
+    ok = Bench::below(QStringLiteral("one year, patient with five years"), fiveMs, 300) && ok;
+    return Bench::atMost(QStringLiteral("five years against one year"), Bench::percent(fiveMs, yearMs), 120) && ok;
 }

@@ -48,13 +48,22 @@ bool fillReadings(const QString &path, int rows)
     return ok;
 }
 
+// The first upgrade of a file does what the file lacks: once. Later ones find nothing to do and are
+// timed five times.
 bool timeUpgrade(const QString &path, const QString &label)
 {
     G_DbPath = path;
     QElapsedTimer t;
     t.start();
-    const bool ok = F_DbSchema_Upgrade();
-    Bench::report(label, t.nsecsElapsed() / 1e6);
+    bool ok = F_DbSchema_Upgrade();
+    Bench::note(label, t.nsecsElapsed() / 1e6);
+    const Bench::Figure again = Bench::repeat([&ok] {
+        QElapsedTimer t;
+        t.start();
+        ok = F_DbSchema_Upgrade() && ok;
+        return t.nsecsElapsed() / 1e6;
+    });
+    Bench::report(label + QStringLiteral(" (again)"), again);
     return ok;
 }
 
@@ -70,10 +79,8 @@ KELVANE_BENCH(schema_upgrade_current, "upgrade of a current database: empty, the
     t.start();
     if (!fillReadings(large, 2000000))
         return false;
-    Bench::report(QStringLiteral("set-up: 2,000,000 DATA_HINKAI rows"), t.nsecsElapsed() / 1e6);
+    Bench::note(QStringLiteral("set-up: 2,000,000 DATA_HINKAI rows"), t.nsecsElapsed() / 1e6);
     bool ok = timeUpgrade(empty, QStringLiteral("upgrade, empty database"));
-    ok = timeUpgrade(empty, QStringLiteral("upgrade, empty database (again)")) && ok;
     ok = timeUpgrade(large, QStringLiteral("upgrade, 2,000,000 readings")) && ok;
-    ok = timeUpgrade(large, QStringLiteral("upgrade, 2,000,000 readings (again)")) && ok;
     return ok;
 }

@@ -117,24 +117,35 @@ KELVANE_BENCH(reception_store_999, "both stores for a 999-reading download: two 
                   QStringLiteral("01:00")};
     G_SMBG_UP_TYPE = QStringLiteral("0");
     const QList<Reading> readings = download();
-    double ms[2] = {0, 0};
+    Bench::Figure first[2];
+    bool ok = true;
     for (const bool history : {false, true}) {
         QElapsedTimer setup;
         setup.start();
         if (!Bench::historyDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
             return false;
         if (history)
-            Bench::report(QStringLiteral("set-up of the history (not part of the case)"), setup.nsecsElapsed() / 1e6);
-        const double first = storeMs(readings);
-        const double again = storeMs(readings); // the same meter memory again: nothing new
-        if (first < 0 || again < 0 || countOf(QStringLiteral("DATA_HINKAI")) != 999)
-            return false;
-        Bench::report(QStringLiteral("%1: store 999 readings").arg(history ? "history" : "empty"), first);
-        Bench::report(QStringLiteral("%1: the same download again").arg(history ? "history" : "empty"), again);
-        ms[history ? 1 : 0] = first;
+            Bench::note(QStringLiteral("set-up of the history (not part of the case)"), setup.nsecsElapsed() / 1e6);
+        Bench::Figure again;
+        for (int run = 0; run < Bench::kRuns; ++run) {
+            const double f = storeMs(readings);
+            const double a = storeMs(readings); // the same meter memory again: nothing new
+            const bool whole = countOf(QStringLiteral("DATA_HINKAI")) == 999;
+            QSqlQuery q(G_Db);
+            const bool undone = q.exec(QStringLiteral("DELETE FROM DATA_HINKAI WHERE PATIENT_ID = 'P001000' AND MEAS_DAY >= '20240401'"))
+                                // the late-night readings of the first day are filed under the day before
+                                && q.exec(QStringLiteral("DELETE FROM DATA_MEAS WHERE PATIENT_ID = 'P001000' AND MEAS_DAY >= ?")
+                                              .replace(QLatin1Char('?'), history ? QStringLiteral("'20240401'")
+                                                                                 : QStringLiteral("'20240331'")));
+            first[history].add(whole && undone ? f : -1);
+            again.add(whole && undone ? a : -1);
+        }
+        const QString what = QString::fromLatin1(history ? "history" : "empty");
+        ok = Bench::below(QStringLiteral("%1: store 999 readings").arg(what), first[history], 1000) && ok;
+        Bench::report(QStringLiteral("%1: the same download again").arg(what), again);
         S_SharedDb_Close();
     }
-    std::printf("%-28s %-52s %10.0f %%\n", "reception_store_999", "two years of history against an empty file",
-                100.0 * ms[1] / ms[0]);
-    return ms[1] < 1.5 * ms[0] && ms[1] < 1000;
+    return Bench::atMost(QStringLiteral("two years of history against an empty file"), Bench::percent(first[1], first[0]),
+                         150)
+           && ok;
 }
