@@ -22,7 +22,10 @@ QStringList F_DesignFont_Families(const QString &designName)
     if (name == kGothic || name.compare(QLatin1String("MS Gothic"), Qt::CaseInsensitive) == 0)
         return {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")};
     if (name.compare(kTahoma, Qt::CaseInsensitive) == 0)
-        return {kTahoma, QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")};
+        // Japanese texts shown in a Tahoma layout (a language whose rows still fall back to the
+        // built-in texts) take the IPA font like every other Japanese text: its line height keeps
+        // wrapped cells in their rows, and its glyphs read back from a PDF as the characters written.
+        return {kTahoma, QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
     return {};
 }
 

@@ -86,10 +86,6 @@ private slots:
                 shot = QFileInfo(line).completeBaseName();
                 canvasShots += shot.startsWith("DrawGraph_") || shot.startsWith("Frm_PrintPreview_");
             } else if (line.startsWith("  canvas: ")) {
-                // The day-table report's header cells in the Polish layout wrap the Japanese texts
-                // that Polish has no rows for yet; the graphs and their pages are checked whole.
-                if (shot == "Frm_PrintPreview_daytable_Polish" && line.contains(" cut: cell "))
-                    continue;
                 faults << shot + ": " + line.mid(10);
             }
         }
