@@ -173,13 +173,7 @@ void T_GraphWindow::S_Header_Load()
         move((a.width() - width()) / 2 - F_Twips(150), (a.height() - height()) / 2 - F_Twips(50));
     }
     m_patientId = G_PATIENT_ID;
-    Lbl_PatientID->setText(G_PATIENT_ID);
-    if (G_Language == QLatin1String("Japanese")) {
-        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
-    } else {
-        Lbl_PatientNM->setText(G_PATIENT_NM);
-        Txt_PatientNM->setText(G_PATIENT_NM);
-    }
+    S_PatientLabels_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
 }
 
 void T_GraphWindow::S_OtherLanguage_Set()

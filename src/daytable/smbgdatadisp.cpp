@@ -354,13 +354,7 @@ void Frm_SmbgDataDisp::Form_Load()
     G_ReDrawFlg = 0;
     G_SaveMesOutFlg = -1;
     m_patientId = G_PATIENT_ID;
-    Lbl_PatientID->setText(G_PATIENT_ID);
-    if (G_Language == QLatin1String("Japanese")) {
-        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
-    } else {
-        Lbl_PatientNM->setText(G_PATIENT_NM);
-        Txt_PatientNM->setText(G_PATIENT_NM);
-    }
+    S_PatientLabels_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
 
     S_SmbgGluWidths_Set(*VsFGrid01);
     {

@@ -3,11 +3,14 @@
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
+#include "records/patient.h"
 #include "platform/errors.h"
 #include "platform/progend.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -342,3 +345,14 @@ void loadLanguage()
 }
 
 } // namespace
+
+void S_PatientLabels_Set(QLabel *id, QLabel *name, QLineEdit *nameBox)
+{
+    id->setText(G_PATIENT_ID);
+    if (G_Language == QLatin1String("Japanese")) {
+        name->setText(G_PATIENT_NM + QStringLiteral(" 様"));
+    } else {
+        name->setText(G_PATIENT_NM);
+        nameBox->setText(G_PATIENT_NM);
+    }
+}

@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QLabel;
+class QLineEdit;
+
 struct UiTextTable;
 
 // Marks and font copied from the common texts after loading.
@@ -61,3 +64,7 @@ bool F_FontSize_Parse(const QString &text, short *size);
 #define KELVANE_DECLARE_LANGTEXT_LOADER(Name, Table) void S_LangText_##Name##_Load(QSqlDatabase &db, const short &flag);
 KELVANE_LANGTEXT_LOADERS(KELVANE_DECLARE_LANGTEXT_LOADER)
 #undef KELVANE_DECLARE_LANGTEXT_LOADER
+
+// The current patient's ID and name in a patient window's header: "様" after the name in Japanese;
+// other languages also fill the name box that their layout shows instead.
+void S_PatientLabels_Set(QLabel *id, QLabel *name, QLineEdit *nameBox);

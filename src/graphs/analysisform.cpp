@@ -257,13 +257,7 @@ void T_AnalysisForm::S_Header_Set(const QString &first, const QString &last)
     m_first = first;
     m_last = last;
     m_patientId = G_PATIENT_ID;
-    Lbl_PatientID->setText(G_PATIENT_ID);
-    if (G_Language == QLatin1String("Japanese"))
-        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
-    else {
-        Lbl_PatientNM->setText(G_PATIENT_NM);
-        Txt_PatientNM->setText(G_PATIENT_NM);
-    }
+    S_PatientLabels_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
     auto shown = [](const QString &day) { return F_Date_Format(F_StoredDay_Get(day), L_S_DATE_FORMAT_IMPUTMAN_01); };
     Lbl_StrDay->setText(shown(first));
     Lbl_EndDay->setText(shown(last));

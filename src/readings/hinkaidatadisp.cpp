@@ -326,13 +326,7 @@ void Frm_HinkaiDataDisp::Form_Load()
     m_blnLoaded = m_blnGridChanged = m_blnZoneChanged = false;
     Timer1->start(500);
     m_patientId = G_PATIENT_ID;
-    Lbl_PatientID->setText(G_PATIENT_ID);
-    if (G_Language == QLatin1String("Japanese")) {
-        Lbl_PatientNM->setText(G_PATIENT_NM + QStringLiteral(" 様"));
-    } else {
-        Lbl_PatientNM->setText(G_PATIENT_NM);
-        Txt_PatientNM->setText(G_PATIENT_NM);
-    }
+    S_PatientLabels_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
     G_HinkaiPeriodStart = G_SmbgPeriodStart;
     G_HinkaiPeriodEnd = G_SmbgPeriodEnd;
     ImDate_SDate->setDate(F_StoredDay_Get(G_HinkaiPeriodStart));
