@@ -260,6 +260,10 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
                     reason = L_F_EDIT_PATIENT_INF_MESSAGE_09;
                 if (reason.isEmpty())
                     reason = F_PatientBirthday_Check(QDate::fromString(G_BIRTHDAY, QStringLiteral("yyyyMMdd")));
+                // Zone times out of order would file the patient's readings under the wrong zone and day.
+                if (reason.isEmpty()
+                    && F_ZoneTimes_Check(G_ZoneTime, G_ZoneAfterTime, G_TZ_TYPE == QLatin1String("1")) >= 0)
+                    reason = L_F_HINKAI_DATA_DISP_MESSAGE_04;
                 if (!reason.isEmpty()) {
                     ++res.refused;
                     res.errorList += idShown(G_PATIENT_ID) + sep + reason + crlf;

@@ -314,6 +314,42 @@ private slots:
         QCOMPARE(patientCol("L0", "NAME_KANJI"), expected[0]);
     }
 
+    // Zone times that the patient editor would refuse make the record refused with the editor's
+    // message; the other records of the file are stored.
+    void zoneTimes_data()
+    {
+        QTest::addColumn<QStringList>("zones"); // the five fields; empty or no time: the default stays
+        QTest::addColumn<QString>("stored");    // ZONE_01 to ZONE_05; empty: refused
+        QTest::newRow("defaults") << QStringList{"", "", "", "", ""} << "0600 1100 1600 2200 0100";
+        QTest::newRow("own times") << QStringList{"5:30", "10:30", "15:30", "21:00", "0:30"} << "0530 1030 1530 2100 0030";
+        QTest::newRow("step back from zone 5 to 1") << QStringList{"", "", "", "20:00", "23:00"} << "0600 1100 1600 2000 2300";
+        QTest::newRow("no time keeps the default") << QStringList{"", "25:00", "", "", ""} << "0600 1100 1600 2200 0100";
+        QTest::newRow("equal neighbours") << QStringList{"", "11:00", "11:00", "", ""} << "";
+        QTest::newRow("falling") << QStringList{"06:00", "05:00", "04:00", "", ""} << "";
+        QTest::newRow("one time past the next default") << QStringList{"12:00", "", "", "", ""} << "";
+        QTest::newRow("zone 5 on zone 1") << QStringList{"", "", "", "", "6:00"} << "";
+    }
+    void zoneTimes()
+    {
+        QFETCH(QStringList, zones);
+        QFETCH(QString, stored);
+        const T_PatientImportResult r = F_CsvPatients_Import(
+            {items[1], items[2], items[9], items[10], items[11], items[12], items[13]},
+            {QStringList{"Z1", "a"} + zones, {"Z2", "b", "", "", "", "", ""}});
+        QCOMPARE(r.written, qint64(stored.isEmpty() ? 1 : 2));
+        QCOMPARE(patientCol("Z2", "PATIENT_NM"), QString("b"));
+        if (stored.isEmpty()) {
+            QCOMPARE(r.refused, qint64(1));
+            QCOMPARE(r.errorList, "Z1 : " + L_F_HINKAI_DATA_DISP_MESSAGE_04 + "\r\n");
+            QCOMPARE(patientCol("Z1", "PATIENT_NM"), QString("<none>"));
+            QCOMPARE(value("SELECT COUNT(*) FROM INF_TIMEZONE WHERE PATIENT_ID = 'Z1'"), QString("0"));
+        } else {
+            QCOMPARE(RecordsDb::row("SELECT ZONE_01, ZONE_02, ZONE_03, ZONE_04, ZONE_05 FROM INF_TIMEZONE "
+                                    "WHERE PATIENT_ID = 'Z1'").join(' '),
+                     stored);
+        }
+    }
+
     // A write that fails leaves no patient of the file.
     void failedWriteStoresNothing()
     {
