@@ -135,19 +135,13 @@ ZoneHit zoneSearch(const QString &time)
     return {};
 }
 
-bool boxEmpty(const QLineEdit *box)
-{
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    return !box->text().contains(digit);
-}
-
-// The box's text as it is compared: a time as "hh:nn" (a box may show "6:00"), anything else as
-// it stands.
-QString boxTime(const QLineEdit *box)
+// A time text as it is compared: a time as "hh:nn" (a box may show "6:00"), anything else as it
+// stands.
+QString zoneText(const QString &text)
 {
     int v = 0;
-    if (!timeParse(box->text(), &v))
-        return box->text();
+    if (!timeParse(text, &v))
+        return text;
     return QStringLiteral("%1:%2").arg(v / 100, 2, 10, QLatin1Char('0')).arg(v % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -210,58 +204,62 @@ void S_SlotTable_Init()
     }
 }
 
+int F_ZoneTimes_Check(const std::array<QString, 5> &starts, const std::array<QString, 3> &afterStarts,
+                      bool afterInUse)
+{
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    std::array<QString, 5> tz1;
+    for (int i = 0; i < 5; ++i)
+        tz1[i] = zoneText(starts[i]);
+    bool wrapAllowed = true;
+    for (int i = 0; i < 5; ++i) {
+        bool bad = !starts[i].contains(digit) || !F_IsTime(starts[i]);
+        if (!bad) {
+            const QString &cur = tz1[i];
+            if (i < 4) {
+                const QString &next = tz1[i + 1];
+                if (cur == next) {
+                    bad = true;
+                } else if (cur > next) {
+                    if (wrapAllowed)
+                        wrapAllowed = false;
+                    else
+                        bad = true;
+                }
+            } else {
+                bad = cur == tz1[0] || (!wrapAllowed && cur > tz1[0]);
+            }
+        }
+        if (bad)
+            return i;
+    }
+    if (!afterInUse)
+        return -1;
+    for (int j = 0; j < 3; ++j) {
+        const QString after = zoneText(afterStarts[j]);
+        if (after <= tz1[j])
+            return j;
+        if (j < 2 && after >= tz1[j + 1])
+            return j + 1;
+        if (j == 2 && tz1[3] >= tz1[4] && after >= tz1[3])
+            return 3;
+    }
+    return -1;
+}
+
 bool F_TimeZone_Check(const T_TimeZoneControls &w)
 {
-    int i = 0;
-    try {
-        bool wrapAllowed = true;
-        for (i = 0; i < 5; ++i) {
-            bool bad = boxEmpty(w.ImTime_TZ1[i]) || !F_IsTime(w.ImTime_TZ1[i]->text());
-            if (!bad) {
-                const QString cur = boxTime(w.ImTime_TZ1[i]);
-                if (i < 4) {
-                    const QString next = boxTime(w.ImTime_TZ1[i + 1]);
-                    if (cur == next) {
-                        bad = true;
-                    } else if (cur > next) {
-                        if (wrapAllowed)
-                            wrapAllowed = false;
-                        else
-                            bad = true;
-                    }
-                } else {
-                    const QString first = boxTime(w.ImTime_TZ1[0]);
-                    bad = cur == first || (!wrapAllowed && cur > first);
-                }
-            }
-            if (bad) {
-                w.ImTime_TZ1[i]->setFocus();
-                return false;
-            }
-        }
-        if (G_TZ_TYPE != QLatin1String("1"))
-            return true;
-        for (int j = 0; j < 3; ++j) {
-            i = j;
-            const QString after = boxTime(w.ImTime_TZ2[j]);
-            if (after <= boxTime(w.ImTime_TZ1[j])) {
-                w.ImTime_TZ1[j]->setFocus();
-                return false;
-            }
-            if (j < 2 && after >= boxTime(w.ImTime_TZ1[j + 1])) {
-                w.ImTime_TZ1[j + 1]->setFocus();
-                return false;
-            }
-            if (j == 2 && boxTime(w.ImTime_TZ1[3]) >= boxTime(w.ImTime_TZ1[4]) && after >= boxTime(w.ImTime_TZ1[3])) {
-                w.ImTime_TZ1[3]->setFocus();
-                return false;
-            }
-        }
+    std::array<QString, 5> starts;
+    std::array<QString, 3> afters;
+    for (int i = 0; i < 5; ++i)
+        starts[i] = w.ImTime_TZ1[i]->text();
+    for (int j = 0; j < 3; ++j)
+        afters[j] = w.ImTime_TZ2[j]->text();
+    const int bad = F_ZoneTimes_Check(starts, afters, G_TZ_TYPE == QLatin1String("1"));
+    if (bad < 0)
         return true;
-    } catch (const TypeMismatch &) {
-        w.ImTime_TZ1[qBound(0, i, 4)]->setFocus();
-        return false;
-    }
+    w.ImTime_TZ1[bad]->setFocus();
+    return false;
 }
 
 void S_TimeZone_Disp(const T_TimeZoneControls &w)

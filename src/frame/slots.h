@@ -47,6 +47,13 @@ struct T_TimeZoneControls {
     std::array<QLabel *, 3> Lbl_Nami2{};
 };
 
+// The patient editor's rule for a patient's zone times, on their texts: each start a time, and the
+// five rising round the clock with no two neighbours equal and one step back at most (from zone 5
+// to zone 1 counted); with `afterInUse`, each after-meal start after its meal's start and before
+// the next zone's.
+// -1 when they pass, else the zone start (0 to 4) to correct.
+int F_ZoneTimes_Check(const std::array<QString, 5> &starts, const std::array<QString, 3> &afterStarts,
+                      bool afterInUse);
 // Whether the zone times on the window are valid (and, with G_TZ_TYPE "1", the after-meal times);
 // otherwise puts the focus on the start-time box to correct and returns false. Shows no message.
 bool F_TimeZone_Check(const T_TimeZoneControls &w);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -158,6 +159,21 @@ QString plainNumeral(const QString &text)
         + (decimals.isEmpty() ? QString() : QStringLiteral(".") + decimals);
 }
 
+// The kept text of a rounding as a number. Rounding up the largest integer below the overflow
+// threshold lands on the threshold itself, which reads as infinity (the tie goes to the even
+// neighbour); that carry stays at the largest finite value, which every smaller text also reads as.
+double keptNumberOf(const QString &kept)
+{
+    bool ok = false;
+    const double v = F_NumText_Parse(kept, QStringLiteral("."), &ok);
+    if (ok)
+        return v;
+    const double raw = QLocale::c().toDouble(kept);
+    if (!std::isinf(raw))
+        throw TypeMismatch();
+    return std::copysign(std::numeric_limits<double>::max(), raw);
+}
+
 int digitAt(const QString &s, int pos1)
 {
     const QChar c = s.at(pos1 - 1);
@@ -191,11 +207,11 @@ QString F_Round_Format(const QVariant &value, int n)
             const bool negative = s.startsWith(QLatin1Char('-'));
             double rounded;
             if (n > 0 && k < 10)
-                rounded = pointNumberOf(s.left(p + n - 1) + QString::number(k));
+                rounded = keptNumberOf(s.left(p + n - 1) + QString::number(k));
             else if (n > 0)
                 rounded = pointNumberOf(s.left(p + n - 1)) + (negative ? -1 : 1) * 10.0 / std::pow(10.0, n);
             else if (k < 10)
-                rounded = pointNumberOf(s.left(p - 2) + QString::number(k));
+                rounded = keptNumberOf(s.left(p - 2) + QString::number(k));
             else
                 rounded = pointNumberOf(s.left(p - 1)) + (negative ? -1 : 1);
             t = plainNumeral(F_NumText_Get(rounded));

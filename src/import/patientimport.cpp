@@ -152,13 +152,19 @@ struct LimitProblems {
     bool high = false, low = false;
 };
 
+// A text cut to the width of its INF_PATIENT column, which the row's writer would refuse beyond.
+QString cut(const QString &v, const char *column)
+{
+    return F_Text_Cut(v, F_PatientColumn_Width(QLatin1String(column)));
+}
+
 // Puts the value of one item into its current-patient value.
 void item_Apply(int item, const QString &v, LimitProblems &limits)
 {
     switch (item) {
-    case 1: G_PATIENT_ID = F_Text_Cut(v, 15); break;
-    case 2: G_PATIENT_NM = F_Text_Cut(v, 100); break;
-    case 3: G_NAME_KANA = F_Text_Cut(v, 100); break;
+    case 1: G_PATIENT_ID = cut(v, "PATIENT_ID"); break;
+    case 2: G_PATIENT_NM = cut(v, "PATIENT_NM"); break;
+    case 3: G_NAME_KANA = cut(v, "NAME_KANA"); break;
     case 4: G_METER_SERIAL = F_Text_Cut(v, 10); break;
     case 5: G_GluHighLimit[0] = limit(v, G_GluHighLimit[0], G_NORMAL_MAX1, &limits.high); break;
     case 6: G_GluHighLimit[1] = limit(v, G_GluHighLimit[1], G_NORMAL_MAX2, &limits.high); break;
@@ -169,19 +175,19 @@ void item_Apply(int item, const QString &v, LimitProblems &limits)
             G_ZoneTime[item - 9] = v;
         break;
     case 14: G_DM_TYPE = dmType(v); break;
-    case 15: G_MAIL_ADDR = F_Text_Cut(v, 50); break;
+    case 15: G_MAIL_ADDR = cut(v, "MAIL_ADDR"); break;
     case 16: G_SEIBETU = sex(v); break;
     case 17: {
         const QDate d = F_DispDate_Get(v.left(10));
         G_BIRTHDAY = d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
         break;
     }
-    case 18: G_POSTNO = v; break;
-    case 19: G_ADDRESS = F_Text_Cut(F_CrLf_Normalize(v), 240); break;
-    case 20: G_TELNO = v; break;
-    case 21: G_RENRAKU_NAME = v; break;
-    case 22: G_RENRAKU_TEL = v; break;
-    case 23: G_RENRAKU_KANKEI = v; break;
+    case 18: G_POSTNO = cut(v, "POSTNO"); break;
+    case 19: G_ADDRESS = cut(F_CrLf_Normalize(v), "ADDRESS"); break;
+    case 20: G_TELNO = cut(v, "TELNO"); break;
+    case 21: G_RENRAKU_NAME = cut(v, "RENRAKU_NAME"); break;
+    case 22: G_RENRAKU_TEL = cut(v, "RENRAKU_TEL"); break;
+    case 23: G_RENRAKU_KANKEI = cut(v, "RENRAKU_KANKEI"); break;
     default: break;
     }
 }
@@ -254,6 +260,10 @@ T_PatientImportResult F_CsvPatients_Import(const QStringList &items, const QList
                     reason = L_F_EDIT_PATIENT_INF_MESSAGE_09;
                 if (reason.isEmpty())
                     reason = F_PatientBirthday_Check(QDate::fromString(G_BIRTHDAY, QStringLiteral("yyyyMMdd")));
+                // Zone times out of order would file the patient's readings under the wrong zone and day.
+                if (reason.isEmpty()
+                    && F_ZoneTimes_Check(G_ZoneTime, G_ZoneAfterTime, G_TZ_TYPE == QLatin1String("1")) >= 0)
+                    reason = L_F_HINKAI_DATA_DISP_MESSAGE_04;
                 if (!reason.isEmpty()) {
                     ++res.refused;
                     res.errorList += idShown(G_PATIENT_ID) + sep + reason + crlf;

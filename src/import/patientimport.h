@@ -4,8 +4,9 @@
 // positions the user has assigned to patient items, registered as new patients. A record whose
 // patient ID or meter serial is in use, or that holds a value the patient editor would refuse (an
 // ID with a control character, limits out of range or a high limit not above its low one, a
-// birthday after today), is refused; every other is written with the clinic's defaults. The file is written in one transaction: a failure of any write leaves no patient of
-// it. The current patient is the same after the import as before.
+// birthday after today, zone times out of order), is refused; every other is written with the
+// clinic's defaults. The file is written in one transaction: a failure of any write leaves no
+// patient of it. The current patient is the same after the import as before.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -287,16 +287,16 @@ Frm_EditPatientInf::Frm_EditPatientInf()
     Frame1->hide();
 
     // Every free-text box stops at its column's width while typing.
-    const std::tuple<QWidget *, const char *, const char *, int> stored[] = {
-        {Cmb_PatientID, "INF_PATIENT", "PATIENT_ID", 15},     {Cmb_PatientNM, "INF_PATIENT", "PATIENT_NM", 40},
-        {Txt_NameKana, "INF_PATIENT", "NAME_KANA", 50},       {Txt_Serial, "INF_PATIENT", "METER_SERIAL", 12},
-        {Txt_EMail, "INF_PATIENT", "MAIL_ADDR", 50},          {Txt_PostNo, "INF_PATIENT", "POSTNO", 8},
-        {Txt_Address, "INF_PATIENT", "ADDRESS", 120},         {Txt_TelNo, "INF_PATIENT", "TELNO", 13},
-        {Txt_RenrakuName, "INF_PATIENT", "RENRAKU_NAME", 50}, {Txt_RenrakuTel, "INF_PATIENT", "RENRAKU_TEL", 13},
-        {Txt_RenrakuKankei, "INF_PATIENT", "RENRAKU_KANKEI", 50}, {Txt_OrvioLoginID, "INF_ORVIO", "ORVIO_ID", 7},
+    const std::pair<QWidget *, const char *> stored[] = {
+        {Cmb_PatientID, "PATIENT_ID"},       {Cmb_PatientNM, "PATIENT_NM"}, {Txt_NameKana, "NAME_KANA"},
+        {Txt_Serial, "METER_SERIAL"},        {Txt_EMail, "MAIL_ADDR"},      {Txt_PostNo, "POSTNO"},
+        {Txt_Address, "ADDRESS"},            {Txt_TelNo, "TELNO"},          {Txt_RenrakuName, "RENRAKU_NAME"},
+        {Txt_RenrakuTel, "RENRAKU_TEL"},     {Txt_RenrakuKankei, "RENRAKU_KANKEI"},
     };
-    for (const auto &[box, table, column, width] : stored)
-        S_TextBox_Limit(box, QLatin1String(table), QLatin1String(column), width);
+    for (const auto &[box, column] : stored)
+        S_TextBox_Limit(box, QStringLiteral("INF_PATIENT"), QLatin1String(column),
+                        F_PatientColumn_Width(QLatin1String(column)));
+    S_TextBox_Limit(Txt_OrvioLoginID, QStringLiteral("INF_ORVIO"), QStringLiteral("ORVIO_ID"), 7);
 
     // Time zones.
     Frame_TimeZone = frame(this, 6960, 60, 4860, 7920);

@@ -133,6 +133,14 @@ void orvioRow_Write()
 
 } // namespace
 
+int F_PatientColumn_Width(const QString &column)
+{
+    for (const PatientColumn &c : kSaved)
+        if (column == QLatin1String(c.name))
+            return c.width;
+    return 0;
+}
+
 void S_Patient_Read()
 {
     patientDefaults_Set();

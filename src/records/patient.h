@@ -28,6 +28,10 @@ extern QString G_LAST_METER_DATE;
 extern QString G_LAST_METER_TIME;
 extern QString G_ORVIO_ID;
 
+// The width of a text column of INF_PATIENT that the patient row's writer fills (PATIENT_NM,
+// ADDRESS, ...), as its schema declares it and the writer enforces it; 0 for any other name.
+int F_PatientColumn_Width(const QString &column);
+
 // Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
 // Every global takes its default first, so that a failed read leaves nothing of the previous patient.
 void S_Patient_Read();

@@ -231,6 +231,17 @@ private slots:
         QCOMPARE(F_Num_Get(F_NumText_Get(largest)), largest);
         QCOMPARE(F_NumText_Get(1.5e300), QStringLiteral("1.5E+300"));
         QCOMPARE(F_Round_Format(largest, 0), QStringLiteral("17976931348623157") + QString(292, QLatin1Char('0')));
+        // 2^1024 - 2^970 - 1, the largest integer that still reads as a number: rounded up it lands
+        // on the overflow threshold, and the formatter writes the largest number instead of throwing.
+        const QString nearMax = QStringLiteral(
+            "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709"
+            "63302864166928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757"
+            "30270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174"
+            "497791");
+        QVERIFY(F_IsNumeric(nearMax + ".9"));
+        QCOMPARE(F_Round_Format(nearMax + ".9", 0), F_Round_Format(largest, 0));
+        QCOMPARE(F_Round_Format("-" + nearMax + ".9", 0), F_Round_Format(-largest, 0));
+        QCOMPARE(F_Round_Format(nearMax + ".9", 1), nearMax + ".9");
         QVERIFY_THROWS_EXCEPTION(ValueOverflow, F_GluStore_Get(QStringLiteral("1e308")));
         QCOMPARE(F_GluStore_Get(QStringLiteral("1e300")), QStringLiteral("1E+301"));
     }

@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "records/config.h"
 #include "records/patient.h"
+#include "frame/schema.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QComboBox>
@@ -265,11 +266,97 @@ private slots:
             QCOMPARE(patientCol(id, "ADDRESS"), QString("\r\nAddr"));
     }
 
+    // Every text field is cut to its column's width at whole characters, so that a file with one
+    // over-long field in each column stores every record: a character of two UTF-16 units at the
+    // cut goes whole, a kanji at the cut stays.
+    void longFieldsCut()
+    {
+        struct Long {
+            int item;
+            const char *column;
+            QString prefix, storedPrefix; // the address's line feed becomes CR LF before the cut
+        };
+        const Long longs[] = {{2, "PATIENT_NM", "", ""},   {3, "NAME_KANA", "", ""},   {19, "ADDRESS", "\n", "\r\n"},
+                              {18, "POSTNO", "", ""},      {20, "TELNO", "", ""},      {21, "RENRAKU_NAME", "", ""},
+                              {22, "RENRAKU_TEL", "", ""}, {23, "RENRAKU_KANKEI", "", ""}, {15, "MAIL_ADDR", "", ""}};
+        const QString pair = QStringLiteral("\U00020B9F"), kanji = QStringLiteral("漢字");
+        QStringList expected;
+        QString csv;
+        for (int k = 0; k < int(std::size(longs)); ++k) {
+            const QString column = QLatin1String(longs[k].column);
+            const int width = F_ColumnSize_Get(G_Db, "INF_PATIENT", column);
+            QVERIFY2(width > 0, qPrintable(column));
+            QCOMPARE(F_PatientColumn_Width(column), width);
+            const QString fill(width - 1 - int(longs[k].storedPrefix.size()), QLatin1Char('a'));
+            const bool split = k % 2 == 0;
+            expected << longs[k].storedPrefix + fill + (split ? QString() : kanji.left(1));
+            QStringList fields(int(std::size(longs)) + 1);
+            fields[0] = QStringLiteral("L%1").arg(k);
+            fields[1] = QStringLiteral("n");
+            fields[k + 1] = longs[k].prefix + fill + (split ? pair : kanji) + "tail";
+            csv += "\"" + fields.join("\",\"") + "\"\r\n";
+        }
+        const QString path = db.dir->filePath("long.csv");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("\xEF\xBB\xBF" + csv.toUtf8());
+        }
+        auto &w = FormOf<Frm_CsvPatient>();
+        QVERIFY(w.F_CsvFile_Read(path));
+        w.vfa_Data->setItem(0, 0, new QTableWidgetItem(items[1]));
+        for (int k = 0; k < int(std::size(longs)); ++k)
+            w.vfa_Data->setItem(k + 1, 0, new QTableWidgetItem(items[longs[k].item]));
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().last().text, L_F_CSV_PATIENT_MESSAGE_02);
+        for (int k = 0; k < int(std::size(longs)); ++k)
+            QCOMPARE(patientCol(QStringLiteral("L%1").arg(k), QLatin1String(longs[k].column)), expected[k]);
+        QCOMPARE(patientCol("L0", "NAME_KANJI"), expected[0]);
+    }
+
+    // Zone times that the patient editor would refuse make the record refused with the editor's
+    // message; the other records of the file are stored.
+    void zoneTimes_data()
+    {
+        QTest::addColumn<QStringList>("zones"); // the five fields; empty or no time: the default stays
+        QTest::addColumn<QString>("stored");    // ZONE_01 to ZONE_05; empty: refused
+        QTest::newRow("defaults") << QStringList{"", "", "", "", ""} << "0600 1100 1600 2200 0100";
+        QTest::newRow("own times") << QStringList{"5:30", "10:30", "15:30", "21:00", "0:30"} << "0530 1030 1530 2100 0030";
+        QTest::newRow("step back from zone 5 to 1") << QStringList{"", "", "", "20:00", "23:00"} << "0600 1100 1600 2000 2300";
+        QTest::newRow("no time keeps the default") << QStringList{"", "25:00", "", "", ""} << "0600 1100 1600 2200 0100";
+        QTest::newRow("equal neighbours") << QStringList{"", "11:00", "11:00", "", ""} << "";
+        QTest::newRow("falling") << QStringList{"06:00", "05:00", "04:00", "", ""} << "";
+        QTest::newRow("one time past the next default") << QStringList{"12:00", "", "", "", ""} << "";
+        QTest::newRow("zone 5 on zone 1") << QStringList{"", "", "", "", "6:00"} << "";
+    }
+    void zoneTimes()
+    {
+        QFETCH(QStringList, zones);
+        QFETCH(QString, stored);
+        const T_PatientImportResult r = F_CsvPatients_Import(
+            {items[1], items[2], items[9], items[10], items[11], items[12], items[13]},
+            {QStringList{"Z1", "a"} + zones, {"Z2", "b", "", "", "", "", ""}});
+        QCOMPARE(r.written, qint64(stored.isEmpty() ? 1 : 2));
+        QCOMPARE(patientCol("Z2", "PATIENT_NM"), QString("b"));
+        if (stored.isEmpty()) {
+            QCOMPARE(r.refused, qint64(1));
+            QCOMPARE(r.errorList, "Z1 : " + L_F_HINKAI_DATA_DISP_MESSAGE_04 + "\r\n");
+            QCOMPARE(patientCol("Z1", "PATIENT_NM"), QString("<none>"));
+            QCOMPARE(value("SELECT COUNT(*) FROM INF_TIMEZONE WHERE PATIENT_ID = 'Z1'"), QString("0"));
+        } else {
+            QCOMPARE(RecordsDb::row("SELECT ZONE_01, ZONE_02, ZONE_03, ZONE_04, ZONE_05 FROM INF_TIMEZONE "
+                                    "WHERE PATIENT_ID = 'Z1'").join(' '),
+                     stored);
+        }
+    }
+
     // A write that fails leaves no patient of the file.
     void failedWriteStoresNothing()
     {
-        const T_PatientImportResult r =
-            F_CsvPatients_Import({items[1], items[2], items[18]}, {{"N1", "a", "1"}, {"N2", "b", QString(300, 'x')}});
+        // The last write of the second record fails, after the first record is written whole.
+        QVERIFY(RecordsDb::exec("CREATE TRIGGER refuse_n2 BEFORE INSERT ON INF_TIMEZONE WHEN NEW.PATIENT_ID = 'N2' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        const T_PatientImportResult r = F_CsvPatients_Import({items[1], items[2]}, {{"N1", "a"}, {"N2", "b"}});
         QVERIFY(r.failed);
         QVERIFY(criticalShown());
         QCOMPARE(patientCol("N1", "PATIENT_NM"), QString("<none>"));

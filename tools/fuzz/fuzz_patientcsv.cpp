@@ -1,7 +1,7 @@
 // The patient CSV import's field checks: any file, with any assignment of its field positions to
 // patient items, is imported without a crash; every record is written, refused or passed over; a
-// written patient holds only what the patient editor would accept; and an import that fails tells
-// the user and writes no patient at all.
+// written patient holds only what the patient editor would accept, its zone times included; and
+// an import that fails tells the user and writes no patient at all.
 #include "fuzzkit.h"
 
 #include "frame/basedb.h"
@@ -87,10 +87,14 @@ void checkWritten(const QString &id)
         FUZZ_CHECK(okH && okL && l >= 0 && h <= kGluLimitStoredMax && l < h,
                    who + " limits " + high.toString() + " / " + low.toString());
     }
+    std::array<QString, 5> zones;
     for (int z = 1; z <= 5; ++z) {
         const QString t = column(QStringLiteral("INF_TIMEZONE"), QStringLiteral("ZONE_0%1").arg(z), id).toString();
-        FUZZ_CHECK(t.size() == 4 && F_IsTime(t.left(2) + QLatin1Char(':') + t.mid(2)), who + " zone time \"" + t + "\"");
+        zones[z - 1] = t.left(2) + QLatin1Char(':') + t.mid(2);
+        FUZZ_CHECK(t.size() == 4 && F_IsTime(zones[z - 1]), who + " zone time \"" + t + "\"");
     }
+    FUZZ_CHECK(F_ZoneTimes_Check(zones, {}, false) < 0,
+               who + " zone times " + QStringList(zones.begin(), zones.end()).join(QLatin1Char(' ')));
 }
 
 } // namespace
