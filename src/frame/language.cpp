@@ -172,6 +172,36 @@ void S_LangText_Load(const UiTextTable &table, QSqlDatabase &db, const short &fl
     }
 }
 
+QStringList F_UiTextLanguages_Get(const QString &tableName, const QString &columnName)
+{
+    const UiTextTable *table = F_UiTextTable_Find(tableName);
+    const UiTextColumn *column = nullptr;
+    for (int i = 0; table && i < table->count; ++i)
+        if (columnName == QLatin1String(table->columns[i].name))
+            column = &table->columns[i];
+    Q_ASSERT(column && !*column->rule);
+    if (!column)
+        return {};
+    QStringList texts{QString::fromUtf16(column->builtin), *column->global};
+    MessageDb text;
+    if (text.open()) {
+        // Both names come from the generated list, never from outside.
+        QSqlQuery q(text.db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(column->name), QLatin1String(table->name)))) {
+            while (q.next())
+                if (!q.value(0).isNull())
+                    texts << q.value(0).toString();
+        } else {
+            qWarning("kelvane: the texts of %s.%s in other languages cannot be read: %s", table->name, column->name,
+                     qPrintable(q.lastError().text()));
+        }
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
 #define KELVANE_DEFINE_LANGTEXT_LOADER(Name, Table)                                                \
     void S_LangText_##Name##_Load(QSqlDatabase &db, const short &flag)                              \
     {                                                                                              \

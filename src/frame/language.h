@@ -4,6 +4,7 @@
 // the common texts carry.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,11 @@ void S_LangText_Load(const UiTextTable &table, QSqlDatabase &db, const short &fl
 void S_LangText_Load(const QString &tableName, QSqlDatabase &db, const short &flag);
 // The generated description of a text table, or nullptr.
 const UiTextTable *F_UiTextTable_Find(const QString &tableName);
+
+// The texts that a plain column has in any language: its built-in text, the current one and every
+// language's row of the text database (which this reads on its own, only reading). For a name
+// that a PC in another language may have stored. Without a readable text database, the first two.
+QStringList F_UiTextLanguages_Get(const QString &tableName, const QString &columnName);
 
 // The text of a font size (a whole number of points): false when it is not a number that fits.
 bool F_FontSize_Parse(const QString &text, short *size);

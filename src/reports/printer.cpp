@@ -34,6 +34,19 @@ QStringList F_Printers_Get()
     return printers;
 }
 
+QString F_StoredPrinter_Get(const QString &stored, const QStringList &queues)
+{
+    if (queues.contains(stored))
+        return stored;
+    // The PDF printer is stored under its name in the language of the PC that chose it; here it
+    // goes by this language's name, unless a queue bears that name.
+    const QString pdf = F_PdfPrinter_Name();
+    if (!pdf.isEmpty() && !queues.contains(pdf) &&
+        F_UiTextLanguages_Get(QStringLiteral("F_PRINTER_SELECT"), QStringLiteral("PDF_PRINTER_1")).contains(stored))
+        return pdf;
+    return QString();
+}
+
 void S_Printer_Load()
 {
     QSqlQuery q(G_Db);
@@ -46,11 +59,9 @@ void S_Printer_Load()
         G_PRINTER_NAME = G_PrintSystem().DefaultPrinter();
         return;
     }
-    G_PRINTER_NAME = stored;
-    if (!F_Printers_Get().contains(stored)) {
+    G_PRINTER_NAME = F_StoredPrinter_Get(stored, G_PrintSystem().Printers());
+    if (G_PRINTER_NAME.isEmpty())
         F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_12, vbOKOnly | vbExclamation);
-        G_PRINTER_NAME.clear();
-    }
 }
 
 void S_PrinterCombo_Fill(QWidget *window)

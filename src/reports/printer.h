@@ -16,6 +16,11 @@ extern QString G_PRINTER_NAME;
 QStringList F_Printers_Get();
 QString F_PdfPrinter_Name();
 bool F_PdfPrinter_Is(const QString &printer);
+// The printer that a stored name means among the print system's queues: a queue of that name; else
+// the PDF printer, under this language's name, when the name is one that the PDF printer has in
+// any language (so a choice made under one language holds under every other) and no queue bears
+// its name here; else empty (gone).
+QString F_StoredPrinter_Get(const QString &stored, const QStringList &queues);
 // Reads the chosen printer; falls back to the system's default printer (never the PDF printer). A stored printer that is
 // no longer installed is announced once and leaves no printer chosen.
 void S_Printer_Load();

@@ -56,6 +56,30 @@ struct FakeWindow : QWidget {
     using QWidget::QWidget;
 };
 
+// The shipped text database in a program folder of its own, a language loaded from it as the
+// program loads it; the built-in Japanese texts come back at the end.
+struct ShippedLanguages {
+    testkit::TempHome home{true};
+    QString file = G_LanguageFile, texts = G_MessageDbPath;
+    ShippedLanguages()
+    {
+        G_LanguageFile = home.file("Resource/Language.txt");
+        G_MessageDbPath = home.file("Resource/MessageData_V.mdb");
+    }
+    ~ShippedLanguages()
+    {
+        load("Japanese");
+        S_QtTranslation_Install(QString());
+        G_LanguageFile = file;
+        G_MessageDbPath = texts;
+    }
+    void load(const QString &language)
+    {
+        home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
+        S_Language_Load();
+    }
+};
+
 } // namespace
 
 class ReportsTests : public QObject {
@@ -358,6 +382,85 @@ private slots:
         QCOMPARE(MsgBoxScript::shown().size(), boxes);
         QVERIFY(printers->Jobs.isEmpty());
         S_PrintWindow_Register("Frm_SmbgDataDisp", {});
+    }
+
+    // The PDF printer chosen under one language stays chosen under the other: no "gone" box, the
+    // PDF printer in the list and the preview's, and a report still goes to a PDF file. It is
+    // stored under the chooser's language's name, as databases already hold it.
+    void pdfPrinterAcrossLanguages_data()
+    {
+        QTest::addColumn<QString>("chosenIn");
+        QTest::addColumn<QString>("startedIn");
+        QTest::newRow("Japanese, then English") << "Japanese" << "English";
+        QTest::newRow("English, then Japanese") << "English" << "Japanese";
+    }
+    void pdfPrinterAcrossLanguages()
+    {
+        QFETCH(QString, chosenIn);
+        QFETCH(QString, startedIn);
+        ShippedLanguages languages;
+        standIn({"Office"}, "Office");
+        languages.load(chosenIn);
+        const QString chosenName = F_PdfPrinter_Name();
+        S_Printer_Load();
+        Frm_PrinterSelect &w = FormOf<Frm_PrinterSelect>();
+        const int pdf = w.Cbo_Printer->findText(chosenName);
+        QCOMPARE(pdf, 1);
+        w.Cbo_Printer->setCurrentIndex(pdf);
+        emit w.Cbo_Printer->activated(pdf);
+        w.Cmd_Save->click();
+        QTRY_VERIFY(!FormLoaded<Frm_PrinterSelect>());
+        QCOMPARE(RecordsDb::row("SELECT PRINTER_NAME FROM INF_PRINTER"), QStringList{chosenName});
+
+        languages.load(startedIn);
+        QVERIFY(F_PdfPrinter_Name() != chosenName);
+        const int boxes = MsgBoxScript::shown().size();
+        G_PRINTER_NAME.clear();
+        S_Printer_Load();
+        QCOMPARE(MsgBoxScript::shown().size(), boxes);
+        QCOMPARE(G_PRINTER_NAME, F_PdfPrinter_Name());
+        QCOMPARE(FormOf<Frm_PrinterSelect>().Cbo_Printer->currentText(), F_PdfPrinter_Name());
+        FormUnload<Frm_PrinterSelect>();
+
+        QVERIFY(F_Print_Run("Frm_SmbgDataDisp", [] { return page(0, 2); }));
+        Frm_PrintPreview &preview = FormOf<Frm_PrintPreview>();
+        QCOMPARE(preview.Cbo_Printer->currentText(), F_PdfPrinter_Name());
+        const QString file = out->filePath("report.pdf");
+        FileDialogScript::answer(file);
+        preview.Cmd_Print->click();
+        QCOMPARE(pages(file), 2);
+        QCOMPARE(MsgBoxScript::shown().size(), boxes);
+        QVERIFY(printers->Jobs.isEmpty());
+    }
+
+    // What a stored name means among the queues of this PC: a queue of that name is the queue; a
+    // name the PDF printer has in either language is the PDF printer, unless a queue here bears
+    // its name in this language (then it is gone, never silently that queue).
+    void storedPrinter_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("queues");
+        QTest::addColumn<QString>("means");
+        const QString ja = QStringLiteral("PDFファイルに保存"), en = QStringLiteral("Save as PDF file");
+        QTest::newRow("Japanese name, English") << "English" << ja << QStringList{"Office"} << en;
+        QTest::newRow("English name, English") << "English" << en << QStringList{"Office"} << en;
+        QTest::newRow("English name, Japanese") << "Japanese" << en << QStringList{"Office"} << ja;
+        QTest::newRow("queue of the Japanese name, English") << "English" << ja << QStringList{"Office", ja} << ja;
+        QTest::newRow("queue of the Japanese name, Japanese") << "Japanese" << ja << QStringList{ja} << ja;
+        QTest::newRow("English name, Japanese queue of the name") << "Japanese" << en << QStringList{"Office", ja} << "";
+        QTest::newRow("a queue") << "English" << "Office" << QStringList{"Office"} << "Office";
+        QTest::newRow("a queue gone") << "English" << "Ward" << QStringList{"Office"} << "";
+    }
+    void storedPrinter()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, queues);
+        QFETCH(QString, means);
+        ShippedLanguages languages;
+        languages.load(language);
+        QCOMPARE(F_StoredPrinter_Get(stored, queues), means);
     }
 
     // A changed choice blinks Save between its two colours, which its face shows; an unchanged
