@@ -397,6 +397,7 @@ void Frm_OtherData::S_OtherData_Disp(int i)
         g->S_Text_Set(row, 0, date);
         g->S_Text_Set(row, 1, v.Value);
         g->S_Text_Set(row, 2, v.Remark);
+        g->S_RowData_Set(row, true); // read from the store; an added row carries nothing
         g->S_CellBackColor_Set(row, 0, date.contains(L_C_COMMON_13) ? sat : date.contains(L_C_COMMON_14) ? sun : other);
     }
     const int last = int(t.Count) + 1;
@@ -532,11 +533,21 @@ void Frm_OtherData::Cmd_Save_Click(int i)
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
         return;
     }
-    T_GraphWaitCursor hourglass;
     QVector<T_OtherRow> rows;
     rows.reserve(g->rowCount() - 2);
-    for (int r = 2; r < g->rowCount(); ++r)
+    for (int r = 2; r < g->rowCount(); ++r) {
         rows.push_back({g->F_Text_Get(r, 0), g->F_Text_Get(r, 1), g->F_Text_Get(r, 2)});
+        // The store passes over a row without a date. For a stored row whose date was emptied that
+        // removes its value, as meant; a value typed into an added row would be lost unseen.
+        if (!rows.last().Value.isEmpty() && !F_OtherRowDate_Get(rows.last().Date).isValid() &&
+            !g->F_RowData_Get(r).toBool()) {
+            F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_03, vbExclamation);
+            g->setCurrentCell(r, 0);
+            g->setFocus();
+            return;
+        }
+    }
+    T_GraphWaitCursor hourglass;
     // The save replaces what the grid was filled from; a failed save keeps the edits and the mark.
     if (!F_OtherData_Replace(m_patientId, i, m_shown[i], rows))
         return;

@@ -10,6 +10,7 @@
 #include "frame/windowtable.h"
 #include "patients/patientchecks.h"
 #include "patients/patientdelete.h"
+#include "platform/dateinput.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
@@ -58,22 +59,6 @@ QString qtDateFormat()
 {
     return QString(L_S_DATE_FORMAT_IMPUTMAN_01).replace(QStringLiteral("mm"), QStringLiteral("MM"));
 }
-
-// An input mask that takes digits where the format has y, m or d and keeps the separators.
-QString dateMask(const QString &format)
-{
-    QString mask;
-    for (QChar c : format) {
-        const QChar l = c.toLower();
-        if (l == QLatin1Char('y') || l == QLatin1Char('m') || l == QLatin1Char('d'))
-            mask += QLatin1Char('9');
-        else
-            mask += QLatin1Char('\\') + QString(c);
-    }
-    return mask + QStringLiteral(";_");
-}
-
-QDate boxDate(const QLineEdit *box) { return QDate::fromString(box->text(), qtDateFormat()); }
 
 QLineEdit *lineBox(QWidget *parent, int l, int t, int w, int h, int maxLen = 0)
 {
@@ -246,7 +231,10 @@ Frm_EditPatientInf::Frm_EditPatientInf()
     Opt_Seibetsu[0] = option(f2, 2040, q[2] + 15, 800);
     Opt_Seibetsu[1] = option(f2, 2880, q[2] + 15, 900);
     Lbl_Birthday = F_Label_New(f2, 3840, q[2] + 30, 880, 270);
-    ImDate_Birthday = lineBox(f2, 4740, q[2], 1740, 330);
+    ImDate_Birthday = new T_DateInput(f2);
+    ImDate_Birthday->setGeometry(F_TwipsRect(4740, q[2], 1740, 330));
+    ImDate_Birthday->S_EmptyAllowed_Set(true);
+    ImDate_Birthday->S_Date_Set(QDate());
     Lbl_PostNo = F_Label_New(f2, 120, q[3] + 30, 1815, 270);
     Txt_PostNo = lineBox(f2, 2040, q[3], 1300, 330, 8);
     Lbl_Address = F_Label_New(f2, 120, q[4] + 30, 1815, 270);
@@ -398,11 +386,11 @@ Frm_EditPatientInf::Frm_EditPatientInf()
         S_Edit_Mark(false);
     });
     // Value changes mark unsaved input (the kana and login boxes mark it on their keys only).
-    for (QLineEdit *e : {Txt_Serial, Txt_GluMax[0], Txt_GluMax[1], Txt_GluMin[0], Txt_GluMin[1], Txt_EMail,
-                         ImDate_Birthday, Txt_PostNo, Txt_TelNo, Txt_RenrakuName, Txt_RenrakuTel, Txt_RenrakuKankei,
+    for (QLineEdit *e : {Txt_Serial, Txt_GluMax[0], Txt_GluMax[1], Txt_GluMin[0], Txt_GluMin[1], Txt_EMail, Txt_PostNo, Txt_TelNo, Txt_RenrakuName, Txt_RenrakuTel, Txt_RenrakuKankei,
                          Txt_LastMeterDateTime, ImTime_TZ1[0], ImTime_TZ1[1], ImTime_TZ1[2], ImTime_TZ1[3],
                          ImTime_TZ1[4], ImTime_TZ2[0], ImTime_TZ2[1], ImTime_TZ2[2]})
         connect(e, &QLineEdit::textChanged, this, [this] { S_Edit_Mark(false); });
+    connect(ImDate_Birthday, &T_DateInput::textChanged, this, [this] { S_Edit_Mark(false); });
     connect(Txt_Address, &QPlainTextEdit::textChanged, this, [this] { S_Edit_Mark(false); });
     for (QComboBox *c : {Cmb_PatientID, Cmb_PatientNM})
         connect(c, &QComboBox::editTextChanged, this, [this] { S_Edit_Mark(false); });
@@ -515,7 +503,7 @@ void Frm_EditPatientInf::S_EditPatientText_Set()
         l->setText(G_PERIOD_CHAR_2);
     Lbl_Nami3[0]->setText(G_PERIOD_CHAR_2);
 
-    ImDate_Birthday->setInputMask(dateMask(L_S_DATE_FORMAT_IMPUTMAN_01));
+    ImDate_Birthday->S_Format_Set(L_S_DATE_FORMAT_IMPUTMAN_01, L_S_DATE_FORMAT_CALENDAR_01, L_S_DATE_FORMAT_WEEK_TITLES_01);
     if (japanese())
         return;
 
@@ -728,11 +716,7 @@ void Frm_EditPatientInf::S_PatientInf_Disp()
         }
     }
     Txt_OrvioLoginID->setText(G_ORVIO_ID);
-    const QDate birthday = F_DateText_Get(F_StoredDay_Mask(G_BIRTHDAY));
-    if (birthday.isValid())
-        ImDate_Birthday->setText(birthday.toString(qtDateFormat()));
-    else
-        ImDate_Birthday->clear();
+    ImDate_Birthday->S_Date_Set(F_DateText_Get(F_StoredDay_Mask(G_BIRTHDAY)));
     Opt_Seibetsu[G_SEIBETU == QLatin1String("2") ? 1 : 0]->setChecked(true);
     Opt_SMBG_UpType[G_SMBG_UP_TYPE == QLatin1String("1") ? 1 : 0]->setChecked(true);
     Opt_DMType[G_DM_TYPE == QLatin1String("1") ? 0 : G_DM_TYPE == QLatin1String("2") ? 1 : 2]->setChecked(true);
@@ -973,7 +957,7 @@ bool Frm_EditPatientInf::F_PatientInput_Check()
         return refuse(L_F_EDIT_PATIENT_INF_MESSAGE_05, Txt_Serial);
     if (!F_GluLimit_Check(*this))
         return false;
-    const QString birthdayProblem = F_PatientBirthday_Check(boxDate(ImDate_Birthday));
+    const QString birthdayProblem = F_PatientBirthday_Check(ImDate_Birthday->F_Date_Get());
     if (!birthdayProblem.isEmpty())
         return refuse(birthdayProblem, ImDate_Birthday);
     return true;
@@ -985,7 +969,7 @@ void Frm_EditPatientInf::S_Fields_Copy()
     G_PATIENT_NM = Cmb_PatientNM->currentText();
     G_NAME_KANA = Txt_NameKana->text();
     G_MAIL_ADDR = Txt_EMail->text();
-    const QDate birthday = boxDate(ImDate_Birthday);
+    const QDate birthday = ImDate_Birthday->F_Date_Get();
     G_BIRTHDAY = birthday.isValid() ? birthday.toString(QStringLiteral("yyyyMMdd")) : QString();
     G_POSTNO = Txt_PostNo->text();
     G_ADDRESS = Txt_Address->toPlainText();

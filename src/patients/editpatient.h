@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <array>
 
+class T_DateInput;
+
 class Frm_EditPatientInf : public QDialog {
     Q_OBJECT
 public:
@@ -61,7 +63,8 @@ public:
     std::array<QRadioButton *, 3> Opt_DMType{};
     std::array<QRadioButton *, 2> Opt_Seibetsu{};
     std::array<QRadioButton *, 2> Opt_SMBG_UpType{};
-    QLineEdit *Txt_EMail, *ImDate_Birthday, *Txt_PostNo;
+    QLineEdit *Txt_EMail, *Txt_PostNo;
+    T_DateInput *ImDate_Birthday;
     QPlainTextEdit *Txt_Address;
     QLineEdit *Txt_TelNo, *Txt_RenrakuName, *Txt_RenrakuTel, *Txt_RenrakuKankei;
     QLineEdit *Txt_OrvioLoginID, *Txt_LastMeterDateTime;

@@ -10,6 +10,7 @@
 #include "frame/windowtable.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/dateinput.h"
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
@@ -33,7 +34,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -89,12 +89,10 @@ QLineEdit *timeInput(QWidget *parent, int l, int t)
     return e;
 }
 
-QDateEdit *dateInput(QWidget *parent, int l, int t)
+T_DateInput *dateInput(QWidget *parent, int l, int t)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new T_DateInput(parent);
     d->setGeometry(F_TwipsRect(l, t, 1410, 300));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     return d;
 }
 
@@ -297,6 +295,8 @@ void Frm_HinkaiDataDisp::S_HinkaiDispTexts_Set()
     for (QWidget *w : findChildren<QWidget *>())
         S_ControlFont_Set(w, G_FONT_NAME_1, double(G_FONT_SIZE_1));
     S_ControlFont_Set(this, G_FONT_NAME_1, double(G_FONT_SIZE_1));
+    for (T_DateInput *d : {ImDate_SDate, ImDate_EDate})
+        d->S_Format_Set(L_S_DATE_FORMAT_IMPUTMAN_01, L_S_DATE_FORMAT_CALENDAR_01, L_S_DATE_FORMAT_WEEK_TITLES_01);
     VsFGrid02->resize(VsFGrid02->width(), F_Twips(1975));
     if (G_Language == QLatin1String("Polish")) {
         Lbl_Patient01->adjustSize();
@@ -329,8 +329,8 @@ void Frm_HinkaiDataDisp::Form_Load()
     S_PatientLabels_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
     G_HinkaiPeriodStart = G_SmbgPeriodStart;
     G_HinkaiPeriodEnd = G_SmbgPeriodEnd;
-    ImDate_SDate->setDate(F_StoredDay_Get(G_HinkaiPeriodStart));
-    ImDate_EDate->setDate(F_StoredDay_Get(G_HinkaiPeriodEnd));
+    ImDate_SDate->S_Date_Set(F_StoredDay_Get(G_HinkaiPeriodStart));
+    ImDate_EDate->S_Date_Set(F_StoredDay_Get(G_HinkaiPeriodEnd));
     Opt_SMBG_UpType[G_SMBG_UP_TYPE == QLatin1String("1") ? 1 : 0]->setChecked(true);
     S_TimeZone_Disp(F_TimeZoneControls_Get(*this));
     S_HinkaiGrid01_Init();
@@ -339,7 +339,7 @@ void Frm_HinkaiDataDisp::Form_Load()
     const QString shownEnd = G_HinkaiPeriodEnd;
     S_HinkaiData_Load();
     if (G_HinkaiPeriodEnd != shownEnd)
-        ImDate_EDate->setDate(F_StoredDay_Get(G_HinkaiPeriodEnd));
+        ImDate_EDate->S_Date_Set(F_StoredDay_Get(G_HinkaiPeriodEnd));
     if (G_HL7_OUTPUT_FLG == QLatin1String("1")) {
         Chk_HL7Output->setVisible(G_Language == QLatin1String("Japanese"));
         Chk_HL7Output->setChecked(true);
@@ -353,8 +353,8 @@ void Frm_HinkaiDataDisp::Form_Load()
 
 void Frm_HinkaiDataDisp::S_Period_FromInputs()
 {
-    G_HinkaiPeriodStart = ImDate_SDate->date().toString(QStringLiteral("yyyyMMdd"));
-    G_HinkaiPeriodEnd = ImDate_EDate->date().toString(QStringLiteral("yyyyMMdd"));
+    G_HinkaiPeriodStart = ImDate_SDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd"));
+    G_HinkaiPeriodEnd = ImDate_EDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd"));
 }
 
 void Frm_HinkaiDataDisp::S_ZoneSettings_Changed()
@@ -655,10 +655,10 @@ void Frm_HinkaiDataDisp::Cmd_Requery_Click()
     if (m_blnGridChanged &&
         F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_02, vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
         return;
-    if (ImDate_SDate->date() > ImDate_EDate->date()) {
+    if (ImDate_SDate->F_Date_Get() > ImDate_EDate->F_Date_Get()) {
         F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_03, vbExclamation);
-        ImDate_SDate->setDate(F_StoredDay_Get(G_HinkaiPeriodStart));
-        ImDate_EDate->setDate(F_StoredDay_Get(G_HinkaiPeriodEnd));
+        ImDate_SDate->S_Date_Set(F_StoredDay_Get(G_HinkaiPeriodStart));
+        ImDate_EDate->S_Date_Set(F_StoredDay_Get(G_HinkaiPeriodEnd));
         ImDate_SDate->setFocus();
         return;
     }
@@ -775,8 +775,8 @@ void Frm_HinkaiDataDisp::Cmd_OutputCsv_Click()
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString text = F_CsvHinkaiText_Get(ImDate_SDate->date().toString(QStringLiteral("yyyyMMdd")),
-                                             ImDate_EDate->date().toString(QStringLiteral("yyyyMMdd")));
+    const QString text = F_CsvHinkaiText_Get(ImDate_SDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd")),
+                                             ImDate_EDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd")));
     QString reason;
     const int error = F_FileWhole_Write(file, F_SysEncode(text + QStringLiteral("\r\n")), reason);
     QApplication::restoreOverrideCursor();

@@ -6,7 +6,7 @@
 #include <array>
 
 class QCheckBox;
-class QDateEdit;
+class T_DateInput;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,7 @@ public:
 
     QLabel *Lbl_Patient01, *Lbl_PatientID, *Lbl_Patient02, *Lbl_PatientNM, *Lbl_Period, *Lbl_Kikan;
     QLineEdit *Txt_PatientNM;
-    QDateEdit *ImDate_SDate, *ImDate_EDate;
+    T_DateInput *ImDate_SDate, *ImDate_EDate;
     QPushButton *Cmd_Requery, *Cmd_Print, *Cmd_Close, *Cmd_HinkaiGraph, *Cmd_Save_Normal, *Cmd_Save_Advance,
         *Cmd_InputCsv, *Cmd_OutputCsv, *Cmd_OutputHL7;
     QTableWidget *VsFGrid01, *VsFGrid02;

@@ -3,6 +3,7 @@
 // question, failed saves that keep the edits, the period a save replaces, the patient the window
 // keeps, closing with the day table; the weight window's period, checks and print button.
 #include "common/recordsfixture.h"
+#include "common/keys.h"
 
 #include "app/windows_patientclose.h"
 #include "frame/canvaswidget.h"
@@ -231,6 +232,49 @@ private slots:
         MsgBoxScript::clear();
         w.Cmd_Save_Click(0);
         QCOMPARE(stored(0), QStringList{"P1|20240106|2.5"});
+    }
+
+    // An added row whose date the cell refused keeps its value: the save stops with the date
+    // message on that row and stores nothing. Once dated it saves; a stored row whose date is
+    // emptied still has its value removed.
+    void valueWithoutDateRefused()
+    {
+        QVERIFY(define("P1", 0, "Hb"));
+        QVERIFY(value(0, "P1", "20240106", "1"));
+        QVERIFY(value(0, "P1", "20240108", "2"));
+        Frm_OtherData &w = open();
+        T_Grid *g = w.VsFGrid01[0];
+        w.Cmd_DataAdd_Click(0);
+        const int added = g->rowCount() - 1;
+        g->setCurrentCell(added, 0);
+        testkit::typeKeys(g, "2024/02/30");
+        g->setCurrentCell(added, 1); // leaves the refused date behind
+        testkit::typeKeys(g, "7.2");
+        QCOMPARE(g->F_Text_Get(added, 0), QString());
+        QCOMPARE(g->F_Text_Get(added, 1), QString("7.2"));
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+
+        w.Cmd_Save_Click(0);
+        QCOMPARE(texts(), QStringList{L_F_SMBG_DATA_DISP_D_MESSAGE_03});
+        QCOMPARE(g->currentRow(), added);
+        QCOMPARE(g->currentColumn(), 0);
+        QCOMPARE(g->rowCount(), added + 1);
+        QCOMPARE(g->F_Text_Get(added, 1), QString("7.2"));
+        QVERIFY(w.F_DataChange_Get(0));
+        QCOMPARE(stored(0), (QStringList{"P1|20240106|1", "P1|20240108|2"}));
+
+        testkit::typeKeys(g, "2024/05/30");
+        g->setCurrentCell(2, 0);
+        g->S_Edit_Start();
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(g->F_Text_Get(2, 0), QString());
+        MsgBoxScript::clear();
+        w.Cmd_Save_Click(0);
+        QCOMPARE(texts(), QStringList{L_F_SMBG_DATA_DISP_D_MESSAGE_06});
+        QCOMPARE(stored(0), (QStringList{"P1|20240108|2", "P1|20240530|7.2"}));
     }
 
     // Defining an item, adding and saving values: the tab's caption, the grid's colours and count,

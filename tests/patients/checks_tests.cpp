@@ -173,7 +173,7 @@ private slots:
         Frm_EditPatientInf &f = fx.editor();
         EditorFixture::typeNew(f, "A010", "Ten", "0");
         f.Txt_NameKana->setText("カナ");
-        f.ImDate_Birthday->setText("2024/06/02");
+        f.ImDate_Birthday->S_Text_Set("2024/06/02");
         MsgBoxScript::clear();
         QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
         Clock_Reset();

@@ -58,7 +58,7 @@ private slots:
 
         EditorFixture::typeNew(f, "A010", "Takahashi", "6342-7777777");
         QTest::mouseClick(f.Opt_Seibetsu[1], Qt::LeftButton);
-        f.ImDate_Birthday->setText("1980/02/29");
+        f.ImDate_Birthday->S_Text_Set("1980/02/29");
         QCOMPARE(f.m_intEditFlg, short(-1));
         QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
         QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_14});
@@ -88,7 +88,7 @@ private slots:
         emit f.Cmb_PatientNM->activated(0);
         QCOMPARE(f.Cmb_PatientID->currentText(), QString("A001"));
         QCOMPARE(f.Txt_Address->toPlainText(), QString("Tokyo"));
-        QCOMPARE(f.ImDate_Birthday->text(), QString("1970/01/05"));
+        QCOMPARE(f.ImDate_Birthday->F_Text_Get(), QString("1970/01/05"));
         QVERIFY(f.Opt_Seibetsu[1]->isChecked());
         QVERIFY(f.Opt_DMType[0]->isChecked());
         QCOMPARE(f.Txt_Serial->text(), QString("6342-1234567"));

@@ -5,6 +5,7 @@
 #include "frame/language.h"
 #include "frame/windowtable.h"
 #include "patients/editpatient.h"
+#include "platform/dateinput.h"
 #include "platform/forms.h"
 #include "records/config.h"
 #include "records/patient.h"

@@ -9,6 +9,7 @@
 #include "frame/windowtable.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/dateinput.h"
 #include "platform/filedialog.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
@@ -77,7 +78,7 @@ private slots:
     void opensOnDayTablePeriod()
     {
         Frm_HinkaiDataDisp &w = open();
-        QCOMPARE(w.ImDate_EDate->date(), QDate(2024, 5, 4)); // widened to the later measuring day
+        QCOMPARE(w.ImDate_EDate->F_Date_Get(), QDate(2024, 5, 4)); // widened to the later measuring day
         QCOMPARE(w.VsFGrid01->rowCount(), 4);
         QCOMPARE(G_HinkaiDataCount, 3L);
         const int meal = rowOf(w, "12:00");
@@ -179,11 +180,11 @@ private slots:
     void requeryWrongOrder()
     {
         Frm_HinkaiDataDisp &w = open();
-        w.ImDate_SDate->setDate(QDate(2024, 6, 1));
+        w.ImDate_SDate->S_Date_Set(QDate(2024, 6, 1));
         w.Cmd_Requery->click();
         QVERIFY(boxShown(L_F_SMBG_DATA_DISP_D_MESSAGE_03));
-        QCOMPARE(w.ImDate_SDate->date(), QDate(2024, 5, 1));
-        QCOMPARE(w.ImDate_EDate->date(), QDate(2024, 5, 4));
+        QCOMPARE(w.ImDate_SDate->F_Date_Get(), QDate(2024, 5, 1));
+        QCOMPARE(w.ImDate_EDate->F_Date_Get(), QDate(2024, 5, 4));
         QCOMPARE(w.VsFGrid01->rowCount(), 4);
     }
 
