@@ -663,28 +663,38 @@ struct WaitCursor {
 
 } // namespace
 
-bool F_DbSchema_Upgrade()
+T_DbUpgrade F_DbSchemaUpgrade_Run(QSqlError *error)
 {
     WaitCursor cursor;
     const QString conn = QStringLiteral("SchemaUpgrade");
     QSqlError err;
-    bool ok;
+    T_DbUpgrade result = T_DbUpgrade::Done;
     {
         QSqlDatabase db;
-        ok = F_Db_Open(G_DbPath, conn, &db, &err);
-        if (ok) {
+        if (!F_Db_Open(G_DbPath, conn, &db, &err)) {
+            result = T_DbUpgrade::NotOpened;
+        } else {
             for (const Step &st : upgradeSteps())
                 if (!runStep(db, st, &err)) {
-                    ok = false;
+                    result = T_DbUpgrade::Failed;
                     break;
                 }
         }
     }
     S_Db_Close(conn);
-    cursor.restore();
-    if (!ok) {
-        S_DbError_Show(err, G_DbPath);
-        return false;
-    }
-    return true;
+    // A lock that outlasted the wait, whether on opening, on a probe or on a step's write, says
+    // nothing about the file itself.
+    if (result != T_DbUpgrade::Done && F_DbBusy(err))
+        result = T_DbUpgrade::InUse;
+    setError(error, err);
+    return result;
+}
+
+bool F_DbSchema_Upgrade()
+{
+    QSqlError err;
+    if (F_DbSchemaUpgrade_Run(&err) == T_DbUpgrade::Done)
+        return true;
+    S_DbError_Show(err, G_DbPath);
+    return false;
 }
