@@ -33,22 +33,30 @@ bool F_DbLocation_Change(const QString &path)
 
     // The new file is upgraded on a connection of its own while the program stays on the old one.
     G_DbPath = path;
-    const bool upgraded = F_DbSchema_Upgrade();
+    QSqlError err;
+    const T_DbUpgrade upgrade = F_DbSchemaUpgrade_Run(&err);
     G_DbPath = oldPath;
-    if (!upgraded) {
-        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_07, vbOKOnly | vbExclamation);
+    if (upgrade != T_DbUpgrade::Done) {
+        S_DbError_Show(err, path);
+        // The upgrade message only after a step failed, not for a file in use or one that does
+        // not open.
+        if (upgrade == T_DbUpgrade::Failed)
+            F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_07, vbOKOnly | vbExclamation);
         return false;
     }
 
     S_SharedDb_Close();
     useFile(path);
-    QSqlError err;
     bool moved = F_SharedDb_Open(&err);
     if (!moved) {
         S_DbError_Show(err);
     } else if (!F_DbWritable_Check(G_Db, &err)) {
-        // A file that opens but takes no write (read-only file or mount) would fail every save.
-        F_MsgBox(L_F_DB_CHANGE_MESSAGE_06 + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
+        // A file that opens but takes no write (read-only file or mount) would fail every save; one
+        // that another PC keeps writing past the busy timeout is in use, not read-only.
+        if (F_DbBusy(err))
+            S_DbError_Show(err);
+        else
+            F_MsgBox(L_F_DB_CHANGE_MESSAGE_06 + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
         moved = false;
     } else if (!F_DbPointer_Write(path)) {
         // Later starts follow the pointer file: it names the new file only once that file works.

@@ -21,6 +21,7 @@
 #include "settings/unitsetting.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
@@ -28,6 +29,16 @@
 #include <QStringList>
 
 // ---- start-up -----------------------------------------------------------------------------------
+
+namespace {
+// Another PC or program held the database past the busy timeout (a long save, a compaction): the
+// file is fine, and a later start will find it free.
+void dbInUse_Show()
+{
+    F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_08 + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(G_DbPath),
+             vbOKOnly | vbExclamation);
+}
+} // namespace
 
 void S_Startup_Run(StartupWindow &window, const QString &commandLine)
 {
@@ -56,8 +67,22 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
     G_DbTempPath = F_DbTempPath_Get(G_DbPath);
     window.S_FormText_Apply();
 
-    // 6. Schema upgrade on a connection of its own.
-    if (!F_DbSchema_Upgrade()) {
+    // 6. Schema upgrade on a connection of its own. The upgrade message only follows a step that
+    //    failed; a file held by another PC is in use, and a file that does not open has its error.
+    QSqlError err;
+    switch (F_DbSchemaUpgrade_Run(&err)) {
+    case T_DbUpgrade::Done:
+        break;
+    case T_DbUpgrade::InUse:
+        dbInUse_Show();
+        S_Program_End(1);
+        return;
+    case T_DbUpgrade::NotOpened:
+        S_DbError_Show(err, G_DbPath);
+        S_Program_End(1);
+        return;
+    case T_DbUpgrade::Failed:
+        S_DbError_Show(err, G_DbPath);
         F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_07, vbOKOnly | vbExclamation);
         S_Program_End(1);
         return;
@@ -65,9 +90,11 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
 
     // 7. The shared connection. A file that cannot be opened stops the program: nothing may run
     //    without the database.
-    QSqlError err;
     if (!F_SharedDb_Open(&err)) {
-        S_DbError_Show(err);
+        if (F_DbBusy(err))
+            dbInUse_Show();
+        else
+            S_DbError_Show(err);
         S_Program_End(1);
         return;
     }

@@ -210,9 +210,9 @@ bool create(const QString &path, bool withRows, QString *error)
         if (!F_Db_Open(path, conn, &db, &err)) {
             if (error)
                 *error = err.text();
-        } else if (!db.transaction()) {
+        } else if (!F_WriteTransaction_Begin(db, &err)) {
             if (error)
-                *error = db.lastError().text();
+                *error = err.text();
         } else {
             QStringList statements = F_BaseDbSql_Get(QStringLiteral("schema.sql"));
             if (statements.isEmpty() && error)
@@ -232,13 +232,13 @@ bool create(const QString &path, bool withRows, QString *error)
             }
             if (ok && withRows)
                 ok = writeSamples(db, error);
-            if (ok && !db.commit()) {
+            if (ok && !F_Transaction_Commit(db, &err)) {
                 ok = false;
                 if (error)
-                    *error = db.lastError().text();
+                    *error = err.text();
+            } else if (!ok) {
+                S_Transaction_Rollback(db);
             }
-            if (!ok)
-                db.rollback();
         }
     }
     S_Db_Close(conn);

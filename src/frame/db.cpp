@@ -5,6 +5,25 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+namespace {
+constexpr int kBusyTimeoutMs = 10000;
+int g_busyTimeoutMs = kBusyTimeoutMs;
+
+bool exec(const QSqlDatabase &db, const QString &sql, QSqlError *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+} // namespace
+
+void S_DbBusyTimeout_Set(int ms) { g_busyTimeoutMs = ms > 0 ? ms : kBusyTimeoutMs; }
+
+bool F_DbBusy(const QSqlError &error) { return error.nativeErrorCode() == QLatin1String("5"); } // SQLITE_BUSY
+
 bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, QSqlError *error)
 {
     // The errors of the shared connection, its opening included, name its file.
@@ -19,7 +38,7 @@ bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, Q
         S_Db_Close(connName);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
     d.setDatabaseName(path);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs));
     if (!d.open()) {
         if (error)
             *error = d.lastError();
@@ -79,22 +98,31 @@ void S_SharedDb_Close() { S_Db_Close(G_DbConnName); }
 
 bool F_DbWritable_Check(const QSqlDatabase &db, QSqlError *error)
 {
-    QSqlDatabase conn = db;
-    if (!conn.transaction()) {
-        if (error)
-            *error = conn.lastError();
+    if (!F_WriteTransaction_Begin(db, error))
         return false;
-    }
     // Creating a table changes a page of the file (through its journal); nothing reads the table,
     // and the rollback takes it away again.
-    QSqlQuery q(conn);
-    const bool ok = q.exec(QStringLiteral("CREATE TABLE KELVANE_WRITE_PROBE (PROBE INTEGER)"));
-    if (!ok && error)
-        *error = q.lastError();
-    q.finish();
-    conn.rollback();
+    const bool ok = exec(db, QStringLiteral("CREATE TABLE KELVANE_WRITE_PROBE (PROBE INTEGER)"), error);
+    S_Transaction_Rollback(db);
     return ok;
 }
+
+bool F_WriteTransaction_Begin(const QSqlDatabase &db, QSqlError *error)
+{
+    return exec(db, QStringLiteral("BEGIN IMMEDIATE"), error);
+}
+
+bool F_Transaction_Commit(const QSqlDatabase &db, QSqlError *error)
+{
+    if (exec(db, QStringLiteral("COMMIT"), error))
+        return true;
+    // A commit that met a lock leaves the transaction open; one that failed on the file may have
+    // ended it already, and then the roll-back has nothing to do.
+    S_Transaction_Rollback(db);
+    return false;
+}
+
+void S_Transaction_Rollback(const QSqlDatabase &db) { exec(db, QStringLiteral("ROLLBACK"), nullptr); }
 
 QVariant F_Bind_Text(const QString &text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
 

@@ -204,13 +204,11 @@ bool rebuildTable(QSqlDatabase &db, const QString &table, const Rebuild &rb, QSq
         }
     }
 
-    if (!db.transaction()) {
-        setError(error, db.lastError());
+    if (!F_WriteTransaction_Begin(db, error))
         return false;
-    }
     auto fail = [&](const QSqlError &e) {
         setError(error, e);
-        db.rollback();
+        S_Transaction_Rollback(db);
         return false;
     };
     QSqlQuery q(db);
@@ -241,9 +239,7 @@ bool rebuildTable(QSqlDatabase &db, const QString &table, const Rebuild &rb, QSq
         if (!q.exec(ix.sql))
             return fail(q.lastError());
     }
-    if (!db.commit())
-        return fail(db.lastError());
-    return true;
+    return F_Transaction_Commit(db, error);
 }
 
 bool loadItems(QSqlDatabase &db, const QString &table, QList<TableItem> *items, QSqlError *error)
@@ -394,23 +390,16 @@ bool S_Table_Ensure(QSqlDatabase &db, const QString &table, const QString &key1,
         keys << key2;
     }
     // The table and its index appear together or not at all.
-    if (!db.transaction()) {
-        setError(error, db.lastError());
+    if (!F_WriteTransaction_Begin(db, error))
         return false;
-    }
     if (!exec(db, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n    ") +
                       defs.join(QStringLiteral(",\n    ")) + QStringLiteral("\n)"), error) ||
         !exec(db, QStringLiteral("CREATE UNIQUE INDEX ") + table + QStringLiteral("_Key ON ") + table +
                       QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QStringLiteral(")"), error)) {
-        db.rollback();
+        S_Transaction_Rollback(db);
         return false;
     }
-    if (!db.commit()) {
-        setError(error, db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    return F_Transaction_Commit(db, error);
 }
 
 bool S_Column_Ensure(QSqlDatabase &db, const QString &table, const QString &column, int size, bool required,
@@ -674,28 +663,38 @@ struct WaitCursor {
 
 } // namespace
 
-bool F_DbSchema_Upgrade()
+T_DbUpgrade F_DbSchemaUpgrade_Run(QSqlError *error)
 {
     WaitCursor cursor;
     const QString conn = QStringLiteral("SchemaUpgrade");
     QSqlError err;
-    bool ok;
+    T_DbUpgrade result = T_DbUpgrade::Done;
     {
         QSqlDatabase db;
-        ok = F_Db_Open(G_DbPath, conn, &db, &err);
-        if (ok) {
+        if (!F_Db_Open(G_DbPath, conn, &db, &err)) {
+            result = T_DbUpgrade::NotOpened;
+        } else {
             for (const Step &st : upgradeSteps())
                 if (!runStep(db, st, &err)) {
-                    ok = false;
+                    result = T_DbUpgrade::Failed;
                     break;
                 }
         }
     }
     S_Db_Close(conn);
-    cursor.restore();
-    if (!ok) {
-        S_DbError_Show(err, G_DbPath);
-        return false;
-    }
-    return true;
+    // A lock that outlasted the wait, whether on opening, on a probe or on a step's write, says
+    // nothing about the file itself.
+    if (result != T_DbUpgrade::Done && F_DbBusy(err))
+        result = T_DbUpgrade::InUse;
+    setError(error, err);
+    return result;
+}
+
+bool F_DbSchema_Upgrade()
+{
+    QSqlError err;
+    if (F_DbSchemaUpgrade_Run(&err) == T_DbUpgrade::Done)
+        return true;
+    S_DbError_Show(err, G_DbPath);
+    return false;
 }

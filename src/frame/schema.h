@@ -12,8 +12,17 @@
 #include <QString>
 #include <QStringList>
 
+// How an upgrade of the database file ended.
+enum class T_DbUpgrade {
+    Done,      // every step ran (on a current file none changed anything)
+    NotOpened, // the file did not open as a database: no step ran
+    InUse,     // another PC or program held the file past the busy timeout
+    Failed,    // a step failed
+};
 // Brings the database file at G_DbPath up to the current schema on a connection of its own.
-// Returns false (after showing the error) when the file cannot be upgraded.
+// Shows nothing; `error` tells what failed.
+T_DbUpgrade F_DbSchemaUpgrade_Run(QSqlError *error);
+// The same, returning false after showing the error box of a failure.
 bool F_DbSchema_Upgrade();
 
 // Creates the table with its key column(s) and primary index "<table>_Key" unless a probe on the

@@ -150,8 +150,11 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
         CsvRecordReader reader(file);
         c.utf8 = reader.utf8();
         c.invalidBytes = reader.invalidBytes();
-        S_TransactionBegin_Exec();
-        began = true;
+        // A transaction that cannot begin (another PC's write outlasted the wait) or a row that
+        // the store refuses (both shown) ends the storing, not the reading: the rest of the file is
+        // still counted, so that the summary gives the file's own counts.
+        began = F_Reported_Run([] { S_TransactionBegin_Exec(); });
+        bool storing = began;
         std::optional<T_StoreBatch> batch(std::in_place); // ends before the commit or the roll-back
         QString record;
         while (reader.F_CsvRecord_Get(record)) {
@@ -186,9 +189,11 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
                     ++c.futureDates;
                     continue;
                 }
-                if (!S_DayRow_Save(dayRow(id, day, f, ja))) {
+                const T_DayRow row = dayRow(id, day, f, ja);
+                if (storing && !S_DayRow_Save(row)) {
                     ++c.storeErrors;
-                    break;
+                    storing = false;
+                    continue;
                 }
                 ++c.read;
             } else if (f.size() == kReadingFields) {
@@ -210,10 +215,12 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
                     ++c.futureDates;
                     continue;
                 }
-                if (!S_Reading_Save(id, f[0], f[1], f[6], f[3], glucoseStored(f[2]), f[4], f[5], f[7], f[8],
-                                    lastField(f[9]), QString(), true)) {
+                const QString glucose = glucoseStored(f[2]);
+                if (storing && !S_Reading_Save(id, f[0], f[1], f[6], f[3], glucose, f[4], f[5], f[7], f[8],
+                                               lastField(f[9]), QString(), true)) {
                     ++c.storeErrors;
-                    break;
+                    storing = false;
+                    continue;
                 }
                 ++c.read;
             } else {
@@ -222,13 +229,16 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
         }
         batch.reset();
         // The unfinished end of a file (a quote never closed) is a record too.
-        if (c.storeErrors == 0 && !reader.unfinished().isEmpty())
+        if (!reader.unfinished().isEmpty())
             ++c.fieldErrors;
+        if (!began)
+            return c;
         if (c.refused()) {
             S_TransactionRollback_Exec();
         } else {
-            S_TransactionCommit_Exec();
-            c.stored = true;
+            // A commit that fails (a lock outlasting the wait, a full disk) has rolled back and is
+            // shown; the summary then says that nothing was stored.
+            c.stored = F_Reported_Run([] { S_TransactionCommit_Exec(); });
         }
         return c;
     } catch (const ImportFailure &e) {

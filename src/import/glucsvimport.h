@@ -7,14 +7,14 @@
 
 // The counts of one import; wide enough for any file.
 struct T_GluCsvCounts {
-    qint64 read = 0;         // rows that passed every check and went to the store
+    qint64 read = 0;         // rows that passed every check (stored unless the file is refused)
     qint64 fieldErrors = 0;  // records of no row shape, or of a row kind the caller left out
     qint64 leftOut = 0;      // of those, rows of a kind the caller left out (they refuse nothing)
     qint64 dateErrors = 0;   // rows whose date cannot be read
     qint64 futureDates = 0;  // rows dated after today
-    qint64 storeErrors = 0;  // rows the store refused (it shows why); the import stops there
+    qint64 storeErrors = 0;  // rows the store refused (it shows why); nothing is stored after it
     bool failed = false;     // a failure ended the import (shown as the error box)
-    bool stored = false;     // the rows were committed
+    bool stored = false;     // the rows were committed (false after a failed begin or commit, shown)
     bool utf8 = false;       // the file was read as UTF-8, not being valid in the code page
     bool invalidBytes = false; // the file holds bytes not valid in the encoding it was read in
     qint64 total() const { return read + fieldErrors + dateErrors + futureDates + storeErrors; }
@@ -24,14 +24,16 @@ struct T_GluCsvCounts {
 
 // Reads `file` and stores its rows for patient `id`. `flg`: 0 day and reading rows, 1 day rows
 // only, 2 reading rows only. Shows no summary; a failure (file, record of too many fields, glucose
-// value that is no number) shows the error box. The store's own refusals show its box.
+// value that is no number) shows the error box. The store's own refusals show its box, and so
+// does a transaction that cannot begin or commit; the whole file is still counted then.
 T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg);
 
 // The closing summary of an import: its text and the style of its box.
 QString F_GluCsvSummary_Get(const T_GluCsvCounts &c, int *style);
 
-// The import with its summary (no summary after a failure, whose error box was shown). True when
-// the whole file was stored and no row was counted as an error.
+// The import with its summary (no summary after a failure, whose error box was shown; after a
+// database error the summary follows its box). True when the whole file was stored and no row was
+// counted as an error.
 bool F_InputCsvFile_DataLoad(const QString &file, const QString &id, short flg);
 
 // A day-row time field as "hhnn": empty for an empty field or one that is no time; four digits

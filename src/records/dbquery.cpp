@@ -131,14 +131,18 @@ bool F_TransactionOpen() { return g_transactionDepth > 0; }
 
 void S_TransactionBegin_Exec()
 {
-    if (G_Db.transaction()) {
+    QSqlError e;
+    if (F_WriteTransaction_Begin(G_Db, &e)) {
         g_savepoint = false;
-    } else {
-        const QSqlError e = G_Db.lastError();
+    } else if (F_DbErrorNumber(e) == 1) {
+        // SQLITE_ERROR from BEGIN: other code holds a transaction open on G_Db (a lock or a
+        // full disk has codes of their own and fails here).
         QSqlQuery q(G_Db);
         if (!q.exec(QStringLiteral("SAVEPOINT ") + kSavepoint))
             throw DbFailure(e);
         g_savepoint = true;
+    } else {
+        throw DbFailure(e);
     }
     ++g_transactionDepth;
 }
@@ -157,11 +161,9 @@ void S_TransactionCommit_Exec()
         }
         return;
     }
-    if (!G_Db.commit()) {
-        const QSqlError e = G_Db.lastError();
-        G_Db.rollback();
+    QSqlError e;
+    if (!F_Transaction_Commit(G_Db, &e))
         throw DbFailure(e);
-    }
 }
 
 void S_TransactionRollback_Exec()
@@ -173,7 +175,7 @@ void S_TransactionRollback_Exec()
         exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
         return;
     }
-    G_Db.rollback();
+    S_Transaction_Rollback(G_Db);
 }
 
 QString F_Text_Get(const QVariant &value) { return value.isNull() ? QString() : F_ValueText_Get(value); }

@@ -32,8 +32,11 @@ QSqlQuery F_Query_Exec(const QString &sql, const QVariantList &values = {});
 void S_Statement_Exec(const QString &sql, const QVariantList &values = {});
 QList<QVariantList> F_StatementRows_Get(const QString &sql, const QVariantList &values = {}, int rowLimit = -1);
 
-// Runs `work` inside one transaction of G_Db: commit when it returns, roll back when it throws
-// (the exception goes on to the caller). Inside an outer transaction of this helper it simply runs.
+// Runs `work` inside one transaction of G_Db, which takes the write lock when it begins and waits
+// for another PC's write through the busy timeout (F_WriteTransaction_Begin): commit when it
+// returns, roll back when it throws (the exception goes on to the caller). Inside an outer
+// transaction of this helper it simply runs; inside one that other code began on G_Db it runs as a
+// savepoint. A begin or commit that fails throws DbFailure with SQLite's own code.
 template <class Work> void S_Transaction_Run(Work &&work);
 
 // Whether a transaction of this helper is open on G_Db.

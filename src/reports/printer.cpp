@@ -1,4 +1,5 @@
 #include "reports/printer.h"
+#include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "platform/errors.h"
@@ -90,20 +91,28 @@ void S_PrinterCombo_Fill(QWidget *window)
 
 bool S_Printer_Save()
 {
-    if (!G_Db.transaction()) {
-        S_DbError_Show(G_Db.lastError());
+    QSqlError e;
+    if (!F_WriteTransaction_Begin(G_Db, &e)) {
+        S_DbError_Show(e);
         return false;
     }
-    QSqlQuery q(G_Db);
-    bool ok = q.exec(QStringLiteral("DELETE FROM INF_PRINTER"));
-    if (ok) {
-        ok = q.prepare(QStringLiteral("INSERT INTO INF_PRINTER (PRINTER_NAME) VALUES (?)"));
-        q.addBindValue(G_PRINTER_NAME);
-        ok = ok && q.exec();
+    bool ok = false;
+    {
+        QSqlQuery q(G_Db);
+        ok = q.exec(QStringLiteral("DELETE FROM INF_PRINTER"));
+        if (ok) {
+            ok = q.prepare(QStringLiteral("INSERT INTO INF_PRINTER (PRINTER_NAME) VALUES (?)"));
+            q.addBindValue(G_PRINTER_NAME);
+            ok = ok && q.exec();
+        }
+        if (!ok) {
+            e = q.lastError();
+            S_Transaction_Rollback(G_Db);
+        }
     }
-    if (!ok || !G_Db.commit()) {
-        const QSqlError e = q.lastError().isValid() ? q.lastError() : G_Db.lastError();
-        G_Db.rollback();
+    if (ok)
+        ok = F_Transaction_Commit(G_Db, &e);
+    if (!ok) {
         S_DbError_Show(e);
         return false;
     }

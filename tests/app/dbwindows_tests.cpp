@@ -400,6 +400,42 @@ private slots:
         QVERIFY(!QFile::exists(moved + "-journal"));
     }
 
+    // A new file that another PC holds past the busy timeout, whether it keeps readers out or
+    // only writers: its error box alone (no upgrade failed, the file is not read-only), and the
+    // program stays on its old file.
+    void relocateFileInUse_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("readers kept out") << "EXCLUSIVE";
+        QTest::newRow("writers kept out") << "IMMEDIATE";
+    }
+    void relocateFileInUse()
+    {
+        QFETCH(QString, lock);
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        const QByteArray pointer = home->read("Resource/Pradix.knr");
+        S_DbBusyTimeout_Set(300);
+        bool changed = true;
+        {
+            QSqlDatabase otherPc;
+            QVERIFY(F_Db_Open(moved, "otherPC", &otherPc));
+            QSqlQuery q(otherPc);
+            QVERIFY(q.exec("BEGIN " + lock));
+            changed = F_DbLocation_Change(moved);
+            q.exec("ROLLBACK");
+        }
+        S_Db_Close("otherPC");
+        S_DbBusyTimeout_Set(0);
+        QVERIFY(!changed);
+        QCOMPARE(boxTexts(), QStringList{"5:database is locked (" + QDir::toNativeSeparators(moved) + ")"});
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbCritical));
+        QCOMPARE(G_DbPath, live);
+        QCOMPARE(G_Db.databaseName(), live);
+        QCOMPARE(home->read("Resource/Pradix.knr"), pointer);
+    }
+
     // A pointer file that cannot be written leaves the program on its old file.
     void relocatePointerUnwritable()
     {

@@ -622,7 +622,51 @@ private slots:
         QCOMPARE(shown.last().title, G_PRODUCT_TITLE);
     }
 
-    // A file that exists but is no database stops the program with the error shown.
+    // Another PC or program holds the database past the busy timeout at start-up: one box says
+    // that the database is in use and to start again later, and the program ends without the
+    // upgrade message, since no upgrade failed.
+    void startupDatabaseInUse_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("upgradeDue");
+        QTest::newRow("a long write keeps readers out") << "EXCLUSIVE" << false;
+        QTest::newRow("a write while an upgrade step is due") << "IMMEDIATE" << true;
+    }
+    void startupDatabaseInUse()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, upgradeDue);
+        TempHome home(true);
+        StartupRelease release;
+        const QString path = home.file("Database/Pradix.mdb");
+        if (upgradeDue)
+            QVERIFY(prepDb(home, "DROP INDEX DATA_HINKAI_SAVE_DAY"));
+        S_DbBusyTimeout_Set(300);
+        bool ended = false;
+        {
+            QSqlDatabase otherPc;
+            QVERIFY(F_Db_Open(path, "otherPC", &otherPc));
+            QSqlQuery q(otherPc);
+            QVERIFY(q.exec("BEGIN " + lock));
+            FakeWindow fake;
+            ended = endsProgram([&] { S_Startup_Run(fake, QString()); });
+            q.exec("ROLLBACK");
+        }
+        S_Db_Close("otherPC");
+        S_DbBusyTimeout_Set(0);
+        QVERIFY(ended);
+        QVERIFY(!G_Db.isOpen());
+        // Before it only the first start's note on the default database.
+        const QList<ShownBox> &shown = MsgBoxScript::shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].icon(), int(vbInformation));
+        QCOMPARE(shown[1].text, L_F_MENU_MAIN_D_MESSAGE_08 + "\r\n\r\n" + QDir::toNativeSeparators(path));
+        QCOMPARE(shown[1].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(shown[1].title, G_PRODUCT_TITLE);
+    }
+
+    // A file that exists but is no database stops the program with the error shown, and no
+    // upgrade message.
     void startupUnopenableDatabase()
     {
         TempHome home(true);
@@ -631,8 +675,10 @@ private slots:
         QVERIFY(endsProgram([] { FormOf<Frm_MenuMain>().Form_Load(QString()); }));
         QVERIFY(!G_Db.isOpen());
         bool sawCritical = false;
-        for (const ShownBox &b : MsgBoxScript::shown())
+        for (const ShownBox &b : MsgBoxScript::shown()) {
             sawCritical = sawCritical || b.icon() == vbCritical;
+            QVERIFY(b.text != L_F_MENU_MAIN_D_MESSAGE_07); // no upgrade ran
+        }
         QVERIFY(sawCritical);
     }
 };
