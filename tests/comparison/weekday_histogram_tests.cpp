@@ -4,6 +4,7 @@
 #include "app/windows_comparison.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_print.h"
+#include "common/pdftext.h"
 #include "common/recordsfixture.h"
 #include "common/testkit.h"
 #include "comparison/histogram.h"
@@ -23,6 +24,8 @@
 #include "reports/printpage.h"
 #include "reports/printer.h"
 #include "reports/printpreview.h"
+#include "reports/printsystem.h"
+#include "reports/reportdoc.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -354,6 +357,75 @@ private slots:
         const auto normal = texts(canvas[1], QStringLiteral("12"));
         QCOMPARE(normal.size(), 3);
         QCOMPARE(normal[1].first, QPointF(counts[1].Slots[3].X + 150, 3404.25 + 12 * u - 30));
+    }
+
+    // Bars that fill their slot up to the top of the scale: under the legend (bed and night) the
+    // total stands left of the bar's top, clear of every legend text and sample, and the page's
+    // text reads it apart from the legend's words; elsewhere it keeps its place above the bar.
+    void histogramTotalUnderLegend_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QStringList>("legend"); // low, normal, high
+        QTest::newRow("Japanese") << QString() << QStringList{"低血糖", "正常", "高血糖"};
+        QTest::newRow("English") << "Tahoma" << QStringList{"Hypo", "Normal", "Hyper"};
+    }
+    void histogramTotalUnderLegend()
+    {
+        QFETCH(QString, font);
+        QFETCH(QStringList, legend);
+        L_C_COMMON_GLUCOSE_LOW_1 = legend[0];
+        L_C_COMMON_GLUCOSE_NORMAL_1 = legend[1];
+        L_C_COMMON_GLUCOSE_HI_1 = legend[2];
+        T_GluHiLo counts{};
+        for (int k : {0, 6, 7})
+            counts.Slots[k] = {0, 1, 7, 2};
+        counts.MaxTotal = 10;
+        T_DrawCanvas c;
+        c.Width = 9000;
+        c.Height = 4005;
+        if (!font.isEmpty())
+            c.FontName = font;
+        S_Histogram_Draw(c, counts);
+        const T_CanvasPicture p = c.Picture();
+        QVector<QRectF> legendItems;
+        for (int i = 0; i < p.ops.size(); ++i)
+            if (p.ops[i].legend)
+                legendItems << (p.ops[i].kind == T_CanvasPicture::Text ? p.textBox(i, true) : p.shapeBox(i));
+        QCOMPARE(legendItems.size(), 6);
+        QVector<QRectF> totals;
+        QVector<QPointF> at;
+        for (int i = 0; i < p.ops.size(); ++i)
+            if (p.ops[i].kind == T_CanvasPicture::Text && p.texts[p.ops[i].item] == QStringLiteral(" 10") && p.ops[i].a > 900) {
+                totals << p.textBox(i, true);
+                at << QPointF(p.ops[i].a, p.ops[i].b);
+            }
+        QCOMPARE(totals.size(), 3);
+        for (const QRectF &t : totals)
+            for (const QRectF &l : legendItems)
+                QVERIFY(!t.adjusted(-15, -15, 15, 15).intersects(l));
+        const double top = 4005.0 / 20 * 3;
+        QVERIFY(at[0].x() == counts.Slots[0].X - 60 && at[0].y() <= top - 150); // above the bar of slot 1
+        for (int k : {1, 2}) {
+            const double X = counts.Slots[k == 1 ? 6 : 7].X;
+            QVERIFY(totals[k].right() <= X - 70 && totals[k].left() > X - 478); // left of its bar, in its column
+            QVERIFY(totals[k].top() < top && totals[k].bottom() > top);        // beside the bar's top
+        }
+
+        T_ReportDoc doc;
+        doc.StartDoc();
+        doc.DrawPicture(p, 1200, 1800, 1200 + 9000 * 1.13, 1800 + 4005 * 1.13);
+        doc.EndDoc();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("histogram.pdf"));
+        QString error;
+        QVERIFY2(F_ReportPdf_Write(doc, pdf, &error), qPrintable(error));
+        const QList<pdftext::Word> words = pdftext::words(pdf);
+        for (const QString &l : legend)
+            QVERIFY2(pdftext::find(words, l), qPrintable(l));
+        for (const pdftext::Word &w : words)
+            for (const QString &l : legend)
+                QVERIFY2(!w.text.contains(l) || w.text == l, qPrintable(w.text));
+        testkit::S_BuiltinTexts_Restore();
     }
 
     // Sample patient D: every value of each period counted once, and both records with the larger
