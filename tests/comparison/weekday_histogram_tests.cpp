@@ -16,6 +16,7 @@
 #include "frame/patientwindows.h"
 #include "frame/slots.h"
 #include "frame/windowtable.h"
+#include "graphs/graphcommon.h"
 #include "platform/forms.h"
 #include "records/carriers.h"
 #include "records/config.h"
@@ -104,6 +105,16 @@ QVector<QRectF> pictureRects(const T_ReportPage &page)
     for (const T_ReportItem &it : page.items)
         if (it.kind == T_ReportItem::Picture)
             out << it.rect;
+    return out;
+}
+
+// The boxes of a recording's texts whose trimmed text matches `pattern`, with their texts.
+QVector<QPair<QRectF, QString>> textBoxes(const T_CanvasPicture &p, const QRegularExpression &pattern)
+{
+    QVector<QPair<QRectF, QString>> out;
+    for (int i = 0; i < p.ops.size(); ++i)
+        if (p.ops[i].kind == T_CanvasPicture::Text && pattern.match(p.texts[p.ops[i].item].trimmed()).hasMatch())
+            out.append({p.textBox(i), p.texts[p.ops[i].item]});
     return out;
 }
 
@@ -299,6 +310,65 @@ private slots:
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Jikan[canvas]).size(), big.size());
         w.S_Canvas_Toggle(canvas);
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Jikan[canvas]), QRect(back, QSize(4800, 2505)));
+    }
+
+    // The texts of a weekday graph in the clinic's unit and the language's font: the day title
+    // starts after the unit beside it ("mmol/L" is wider than the design's place for it), and
+    // every column mean lies in the plot: the last column's ends at its right edge, a low one
+    // does not drop among the slot labels under the base line (Polish raises the base line).
+    void weekdayTextsInPlace_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unitFlag");
+        QTest::newRow("Japanese, mg/dL") << "Japanese" << "1";
+        QTest::newRow("English, mmol/L") << "English" << "0";
+        QTest::newRow("Polish, mmol/L") << "Polish" << "0";
+    }
+    void weekdayTextsInPlace()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unitFlag);
+        G_Language = language;
+        G_UNIT_FLG = unitFlag;
+        const bool mg = unitFlag == "1";
+        L_C_COMMON_1 = mg ? QStringLiteral("月曜日") : QStringLiteral("Monday");
+        T_DrawCanvas c;
+        c.Width = 4800;
+        c.Height = 2505;
+        if (language != "Japanese")
+            c.FontName = QStringLiteral("Tahoma");
+        // One Monday of the meter's readings: the night value low, the next morning's high.
+        const QDate monday(2024, 1, 1);
+        const double display[9] = {10.7, 14.8, 12.3, 15.6, 16.8, 9.1, 18.9, 4.3, 17.2};
+        T_GluStatistics stats;
+        for (short zone = 1; zone <= 9; ++zone)
+            stats.Rows << row(zone == 9 ? monday.addDays(1) : monday, zone, short(std::lround(display[zone - 1] * (mg ? 18 : 10))));
+        stats.Count = stats.RowCount = stats.Rows.size();
+        T_JikanColumns columns{};
+        const int divisions = 4;
+        const double step = mg ? 100 : 10;
+        S_WeekGraph_Draw(c, stats, columns, divisions, step, L_C_COMMON_1, QDate(), 0);
+        const T_CanvasPicture p = c.Picture();
+
+        const auto unit = textBoxes(p, QRegularExpression("^" + QRegularExpression::escape(F_UnitName_Get()) + "$"));
+        const auto title = textBoxes(p, QRegularExpression("^" + L_C_COMMON_1 + "$"));
+        QCOMPARE(unit.size(), 1);
+        QCOMPARE(title.size(), 1);
+        QVERIFY2(title[0].first.left() >= unit[0].first.right() + 15,
+                 qPrintable(QString::number(title[0].first.left() - unit[0].first.right())));
+        if (language == "Japanese") // where the design puts it
+            QCOMPARE(texts(c, L_C_COMMON_1).value(0).first, QPointF(660, 380));
+
+        const T_PlotFrame f{480, 4560, language == "Polish" ? 2505.0 / 20 * 15 : 2505.0 / 20 * 17, 2505.0 / 20 * 5};
+        QCOMPARE(p.plot, QRectF(QPointF(f.L, f.T), QPointF(f.R, f.B)));
+        const auto means = textBoxes(p, QRegularExpression(QStringLiteral("^\\d+[.,]\\d+$")));
+        QCOMPARE(means.size(), 9);
+        for (const auto &m : means)
+            QVERIFY2(p.plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(m.first),
+                     qPrintable(m.second + QStringLiteral(" at %1,%2 to %3,%4").arg(m.first.left()).arg(m.first.top())
+                                                                                 .arg(m.first.right()).arg(m.first.bottom())));
+        G_Language = QStringLiteral("Japanese");
+        G_UNIT_FLG = QStringLiteral("1");
     }
 
     void histogramStep_data()
