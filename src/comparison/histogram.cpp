@@ -80,13 +80,23 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
     const double L = f.L + (f.R - f.L) / 10 * 5 + 1600;
     S_GraphText_Put(canvas, 100, ty, L_C_COMMON_VAL_NNN_1, 0);
     canvas.Legend = true;
-    S_GraphText_Put(canvas, L, ty, L_C_COMMON_GLUCOSE_LOW_1, 0);
-    rect(canvas, L - 200, L - 80, sy1, sy2, kLow);
+    // Where the legend's texts and samples lie, for the totals below it.
+    QVector<QRectF> legend;
+    const auto legendText = [&](double x, const QString &text) {
+        S_GraphText_Put(canvas, x, ty, text, 0);
+        legend << canvas.TextInk(text).translated(x, ty);
+    };
+    const auto legendSample = [&](double x1, double x2, unsigned colour) {
+        rect(canvas, x1, x2, sy1, sy2, colour);
+        legend << QRectF(QPointF(x1, sy1), QPointF(x2, sy2));
+    };
+    legendText(L, L_C_COMMON_GLUCOSE_LOW_1);
+    legendSample(L - 200, L - 80, kLow);
     const double nx = pl ? L + 700 : L + 900, ns = pl ? L + 500 : L + 700;
-    S_GraphText_Put(canvas, nx, ty, QLatin1Char(' ') + L_C_COMMON_GLUCOSE_NORMAL_1 + QLatin1Char(' '), 0);
-    rect(canvas, ns, ns + 120, sy1, sy2, kNormal);
-    S_GraphText_Put(canvas, L + 1800, ty, L_C_COMMON_GLUCOSE_HI_1, 0);
-    rect(canvas, L + 1600, L + 1720, sy1, sy2, kHigh);
+    legendText(nx, QLatin1Char(' ') + L_C_COMMON_GLUCOSE_NORMAL_1 + QLatin1Char(' '));
+    legendSample(ns, ns + 120, kNormal);
+    legendText(L + 1800, L_C_COMMON_GLUCOSE_HI_1);
+    legendSample(L + 1600, L + 1720, kHigh);
     canvas.Legend = false;
 
     // Slot columns.
@@ -109,6 +119,7 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
     canvas.DrawLine(f.L, f.B, f.R, f.B);
 
     // Count axis.
+    canvas.MarkPlot(f.L, f.T, f.R, f.B);
     canvas.DrawLine(f.L, f.B, f.L, f.T);
     auto level = [&](int k) { return f.B + k * (f.T - f.B) / 10; };
     for (int k = 1; k <= 10; ++k) {
@@ -148,9 +159,18 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
         const long T = s.Low + s.Normal + s.High;
         if (T > 0) {
             canvas.TextSize = 165;
-            // The total stands clear above the top part's count.
+            // The total stands clear above the top part's count. A bar that reaches the top of the
+            // scale under the legend would put it on a legend text: it stands left of the bar's top.
             const QString total = F_RightAlign(QString::number(T), 3);
-            S_GraphText_Put(canvas, X - 60, F_TextAbove_Y(canvas, f.B + T * u - 150, total, 135, topCountY, topCount), total, 0);
+            const QRectF ink = canvas.TextInk(total);
+            double x = X - 60, top = F_TextAbove_Y(canvas, f.B + T * u - 150, total, 135, topCountY, topCount);
+            for (const QRectF &item : legend)
+                if (ink.translated(x, top).adjusted(-15, -15, 15, 15).intersects(item)) {
+                    x = X - 70 - 30 - canvas.TextWidth(total);
+                    top = y3 - (ink.top() + ink.bottom()) / 2;
+                    break;
+                }
+            S_GraphText_Put(canvas, x, top, total, 0);
         }
     }
     S_Pen_Set(canvas, CanvasPenSolid, 0);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 QDate G_WeekSelDate;
@@ -84,10 +85,13 @@ void legendDraw(T_DrawCanvas &canvas)
 
 void titleDraw(T_DrawCanvas &canvas, const QString &title)
 {
+    // The title starts after the unit it stands beside: "mmol/L" in a wider font than the
+    // design's reaches where the title was placed.
+    const double x = std::max(660.0, F_GluCaptionRight_Get(canvas) + 30);
     canvas.TextColor = F_WeekTitleColor_Get(title);
     canvas.TextSize = 175;
     canvas.TextBold = true;
-    S_GraphText_Put(canvas, 660, 380, title, 0);
+    S_GraphText_Put(canvas, x, 380, title, 0);
     canvas.TextColor = 0;
     canvas.TextSize = 165;
     canvas.TextBold = false;

@@ -74,6 +74,11 @@ T_DrawCanvas::T_DrawCanvas() : FontName(F_CanvasFont_Default()) {}
 
 void T_DrawCanvas::Clear() { m_pic = T_CanvasPicture(); }
 
+void T_DrawCanvas::MarkPlot(double left, double top, double right, double bottom)
+{
+    m_pic.plot = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+}
+
 int T_DrawCanvas::style()
 {
     T_CanvasStyle s;

@@ -47,6 +47,7 @@ struct T_CanvasPicture {
     QVector<QPolygonF> polygons;
     QVector<QString> texts;
     QRectF scale;             // the scale rectangle the operations are written in
+    QRectF plot;              // where the values' texts are put, when the graph says so (MarkPlot)
 
     bool isEmpty() const { return ops.isEmpty(); }
     // Replays the drawing so that the scale rectangle fills `target` (device coordinates of the
@@ -104,6 +105,10 @@ public:
     // A pie sector from `start` to `end` (radians, counter-clockwise from three o'clock).
     void DrawCircle(double x, double y, double radius, float start, float end);
 
+    // Records where a graph that writes its values' texts into the plot (counts, column means)
+    // plots them (left, top, right, bottom): such a text belongs there and ends there too.
+    // Cleared with the drawing.
+    void MarkPlot(double left, double top, double right, double bottom);
     // The drawing as it stands, with the scale rectangle.
     T_CanvasPicture Picture() const;
     const T_CanvasPicture &Recording() const { return m_pic; }

@@ -54,11 +54,17 @@ void S_GraphCanvas_Reset(T_DrawCanvas &canvas)
     S_Pen_Set(canvas, CanvasPenSolid, 0);
 }
 
+namespace {
+const double kUnitX = 120;
+}
+
 void S_GluCaption_Draw(T_DrawCanvas &canvas)
 {
     S_GraphText_Put(canvas, 40, 110, L_C_COMMON_Glucose_1, 0);
-    S_GraphText_Put(canvas, 120, 280, F_UnitName_Get(), 0);
+    S_GraphText_Put(canvas, kUnitX, 280, F_UnitName_Get(), 0);
 }
+
+double F_GluCaptionRight_Get(const T_DrawCanvas &canvas) { return kUnitX + canvas.TextWidth(F_UnitName_Get()); }
 
 void S_GluAxis_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double divisions, double step, double base)
 {

@@ -46,6 +46,8 @@ long F_TextOffset_Get(T_DrawCanvas &canvas, const QString &text);
 void S_GraphCanvas_Reset(T_DrawCanvas &canvas);
 // Caption "血糖値" and the unit under it, at the current text size.
 void S_GluCaption_Draw(T_DrawCanvas &canvas);
+// Where the caption's unit ends, at the current text size.
+double F_GluCaptionRight_Get(const T_DrawCanvas &canvas);
 // The y axis, a dotted grid line per division and the labels base + j * step at the current text
 // size, each ending 100 left of the axis.
 void S_GluAxis_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double divisions, double step, double base);

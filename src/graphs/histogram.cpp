@@ -49,6 +49,7 @@ void frame_Set(T_DrawCanvas &c, double maxCount)
 
 void countAxis_Draw(T_DrawCanvas &c)
 {
+    c.MarkPlot(m_dblLeftX, m_dblTopY, m_dblRightX, m_dblBottomY);
     c.TextSize = 160;
     S_Pen_Set(c, CanvasPenSolid, 0);
     c.DrawLine(m_dblLeftX, m_dblBottomY, m_dblLeftX, m_dblTopY);

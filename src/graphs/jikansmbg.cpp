@@ -12,6 +12,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QRectF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,6 +219,7 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
                         const T_JikanMarks &marks)
 {
     const double k = (f.T - f.B) / range;
+    canvas.MarkPlot(f.L, f.T, f.R, f.B);
     S_LimitLines_Draw(canvas, f, k, range);
     if (n < 1)
         return;
@@ -253,17 +255,20 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
             col.Avg = double(col.Sum) / col.Count;
             const double y = f.B + k * F_GluDisplay_Get(col.Avg);
             const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
-            // The last column's mean ends inside the canvas, however wide the number; a mean that
-            // would run into its neighbour's (two means at about one height, a wide font) goes
-            // above its bar instead of below it, or else below or above the neighbour's text.
-            const double x = F_TextInside_X(canvas, col.X + 70, text);
+            // A mean stays in the plot: the last column's ends inside it, however wide the number
+            // (past its edge it stands beside the graph, and the weekday graphs stand edge to
+            // edge), and one that would drop under the base line among the slot labels (a low
+            // mean, a tall font) goes above its bar instead of below it. One that would run into
+            // its neighbour's (two means at about one height, a wide font) goes above its bar too,
+            // or else below or above the neighbour's text.
+            const double x = std::min(col.X + 70, f.R - canvas.TextWidth(text));
             const QRectF ink = canvas.TextInk(text);
             const double tops[4] = {y + 20, y - 20 - ink.bottom(), before.bottom() + 15 - ink.top(),
                                     before.top() - 15 - ink.bottom()};
             double top = tops[0];
             for (double t : tops) {
                 const QRectF box(x, t + ink.top(), canvas.TextWidth(text), ink.height());
-                if (before.isNull() || !before.adjusted(-15, -15, 15, 15).intersects(box)) {
+                if (box.bottom() <= f.B && (before.isNull() || !before.adjusted(-15, -15, 15, 15).intersects(box))) {
                     top = t;
                     break;
                 }

@@ -4,6 +4,7 @@
 #include "app/windows_comparison.h"
 #include "app/windows_patientclose.h"
 #include "app/windows_print.h"
+#include "common/pdftext.h"
 #include "common/recordsfixture.h"
 #include "common/testkit.h"
 #include "comparison/histogram.h"
@@ -15,6 +16,7 @@
 #include "frame/patientwindows.h"
 #include "frame/slots.h"
 #include "frame/windowtable.h"
+#include "graphs/graphcommon.h"
 #include "platform/forms.h"
 #include "records/carriers.h"
 #include "records/config.h"
@@ -23,6 +25,8 @@
 #include "reports/printpage.h"
 #include "reports/printer.h"
 #include "reports/printpreview.h"
+#include "reports/printsystem.h"
+#include "reports/reportdoc.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -101,6 +105,16 @@ QVector<QRectF> pictureRects(const T_ReportPage &page)
     for (const T_ReportItem &it : page.items)
         if (it.kind == T_ReportItem::Picture)
             out << it.rect;
+    return out;
+}
+
+// The boxes of a recording's texts whose trimmed text matches `pattern`, with their texts.
+QVector<QPair<QRectF, QString>> textBoxes(const T_CanvasPicture &p, const QRegularExpression &pattern)
+{
+    QVector<QPair<QRectF, QString>> out;
+    for (int i = 0; i < p.ops.size(); ++i)
+        if (p.ops[i].kind == T_CanvasPicture::Text && pattern.match(p.texts[p.ops[i].item].trimmed()).hasMatch())
+            out.append({p.textBox(i), p.texts[p.ops[i].item]});
     return out;
 }
 
@@ -298,6 +312,65 @@ private slots:
         QCOMPARE(w.F_Twips_Get(w.DrawGraph_Jikan[canvas]), QRect(back, QSize(4800, 2505)));
     }
 
+    // The texts of a weekday graph in the clinic's unit and the language's font: the day title
+    // starts after the unit beside it ("mmol/L" is wider than the design's place for it), and
+    // every column mean lies in the plot: the last column's ends at its right edge, a low one
+    // does not drop among the slot labels under the base line (Polish raises the base line).
+    void weekdayTextsInPlace_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unitFlag");
+        QTest::newRow("Japanese, mg/dL") << "Japanese" << "1";
+        QTest::newRow("English, mmol/L") << "English" << "0";
+        QTest::newRow("Polish, mmol/L") << "Polish" << "0";
+    }
+    void weekdayTextsInPlace()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unitFlag);
+        G_Language = language;
+        G_UNIT_FLG = unitFlag;
+        const bool mg = unitFlag == "1";
+        L_C_COMMON_1 = mg ? QStringLiteral("月曜日") : QStringLiteral("Monday");
+        T_DrawCanvas c;
+        c.Width = 4800;
+        c.Height = 2505;
+        if (language != "Japanese")
+            c.FontName = QStringLiteral("Tahoma");
+        // One Monday of the meter's readings: the night value low, the next morning's high.
+        const QDate monday(2024, 1, 1);
+        const double display[9] = {10.7, 14.8, 12.3, 15.6, 16.8, 9.1, 18.9, 4.3, 17.2};
+        T_GluStatistics stats;
+        for (short zone = 1; zone <= 9; ++zone)
+            stats.Rows << row(zone == 9 ? monday.addDays(1) : monday, zone, short(std::lround(display[zone - 1] * (mg ? 18 : 10))));
+        stats.Count = stats.RowCount = stats.Rows.size();
+        T_JikanColumns columns{};
+        const int divisions = 4;
+        const double step = mg ? 100 : 10;
+        S_WeekGraph_Draw(c, stats, columns, divisions, step, L_C_COMMON_1, QDate(), 0);
+        const T_CanvasPicture p = c.Picture();
+
+        const auto unit = textBoxes(p, QRegularExpression("^" + QRegularExpression::escape(F_UnitName_Get()) + "$"));
+        const auto title = textBoxes(p, QRegularExpression("^" + L_C_COMMON_1 + "$"));
+        QCOMPARE(unit.size(), 1);
+        QCOMPARE(title.size(), 1);
+        QVERIFY2(title[0].first.left() >= unit[0].first.right() + 15,
+                 qPrintable(QString::number(title[0].first.left() - unit[0].first.right())));
+        if (language == "Japanese") // where the design puts it
+            QCOMPARE(texts(c, L_C_COMMON_1).value(0).first, QPointF(660, 380));
+
+        const T_PlotFrame f{480, 4560, language == "Polish" ? 2505.0 / 20 * 15 : 2505.0 / 20 * 17, 2505.0 / 20 * 5};
+        QCOMPARE(p.plot, QRectF(QPointF(f.L, f.T), QPointF(f.R, f.B)));
+        const auto means = textBoxes(p, QRegularExpression(QStringLiteral("^\\d+[.,]\\d+$")));
+        QCOMPARE(means.size(), 9);
+        for (const auto &m : means)
+            QVERIFY2(p.plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(m.first),
+                     qPrintable(m.second + QStringLiteral(" at %1,%2 to %3,%4").arg(m.first.left()).arg(m.first.top())
+                                                                                 .arg(m.first.right()).arg(m.first.bottom())));
+        G_Language = QStringLiteral("Japanese");
+        G_UNIT_FLG = QStringLiteral("1");
+    }
+
     void histogramStep_data()
     {
         QTest::addColumn<int>("maxTotal");
@@ -354,6 +427,75 @@ private slots:
         const auto normal = texts(canvas[1], QStringLiteral("12"));
         QCOMPARE(normal.size(), 3);
         QCOMPARE(normal[1].first, QPointF(counts[1].Slots[3].X + 150, 3404.25 + 12 * u - 30));
+    }
+
+    // Bars that fill their slot up to the top of the scale: under the legend (bed and night) the
+    // total stands left of the bar's top, clear of every legend text and sample, and the page's
+    // text reads it apart from the legend's words; elsewhere it keeps its place above the bar.
+    void histogramTotalUnderLegend_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QStringList>("legend"); // low, normal, high
+        QTest::newRow("Japanese") << QString() << QStringList{"低血糖", "正常", "高血糖"};
+        QTest::newRow("English") << "Tahoma" << QStringList{"Hypo", "Normal", "Hyper"};
+    }
+    void histogramTotalUnderLegend()
+    {
+        QFETCH(QString, font);
+        QFETCH(QStringList, legend);
+        L_C_COMMON_GLUCOSE_LOW_1 = legend[0];
+        L_C_COMMON_GLUCOSE_NORMAL_1 = legend[1];
+        L_C_COMMON_GLUCOSE_HI_1 = legend[2];
+        T_GluHiLo counts{};
+        for (int k : {0, 6, 7})
+            counts.Slots[k] = {0, 1, 7, 2};
+        counts.MaxTotal = 10;
+        T_DrawCanvas c;
+        c.Width = 9000;
+        c.Height = 4005;
+        if (!font.isEmpty())
+            c.FontName = font;
+        S_Histogram_Draw(c, counts);
+        const T_CanvasPicture p = c.Picture();
+        QVector<QRectF> legendItems;
+        for (int i = 0; i < p.ops.size(); ++i)
+            if (p.ops[i].legend)
+                legendItems << (p.ops[i].kind == T_CanvasPicture::Text ? p.textBox(i, true) : p.shapeBox(i));
+        QCOMPARE(legendItems.size(), 6);
+        QVector<QRectF> totals;
+        QVector<QPointF> at;
+        for (int i = 0; i < p.ops.size(); ++i)
+            if (p.ops[i].kind == T_CanvasPicture::Text && p.texts[p.ops[i].item] == QStringLiteral(" 10") && p.ops[i].a > 900) {
+                totals << p.textBox(i, true);
+                at << QPointF(p.ops[i].a, p.ops[i].b);
+            }
+        QCOMPARE(totals.size(), 3);
+        for (const QRectF &t : totals)
+            for (const QRectF &l : legendItems)
+                QVERIFY(!t.adjusted(-15, -15, 15, 15).intersects(l));
+        const double top = 4005.0 / 20 * 3;
+        QVERIFY(at[0].x() == counts.Slots[0].X - 60 && at[0].y() <= top - 150); // above the bar of slot 1
+        for (int k : {1, 2}) {
+            const double X = counts.Slots[k == 1 ? 6 : 7].X;
+            QVERIFY(totals[k].right() <= X - 70 && totals[k].left() > X - 478); // left of its bar, in its column
+            QVERIFY(totals[k].top() < top && totals[k].bottom() > top);        // beside the bar's top
+        }
+
+        T_ReportDoc doc;
+        doc.StartDoc();
+        doc.DrawPicture(p, 1200, 1800, 1200 + 9000 * 1.13, 1800 + 4005 * 1.13);
+        doc.EndDoc();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("histogram.pdf"));
+        QString error;
+        QVERIFY2(F_ReportPdf_Write(doc, pdf, &error), qPrintable(error));
+        const QList<pdftext::Word> words = pdftext::words(pdf);
+        for (const QString &l : legend)
+            QVERIFY2(pdftext::find(words, l), qPrintable(l));
+        for (const pdftext::Word &w : words)
+            for (const QString &l : legend)
+                QVERIFY2(!w.text.contains(l) || w.text == l, qPrintable(w.text));
+        testkit::S_BuiltinTexts_Restore();
     }
 
     // Sample patient D: every value of each period counted once, and both records with the larger

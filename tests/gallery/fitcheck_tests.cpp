@@ -96,9 +96,10 @@ private slots:
             QVERIFY(faults[0].control.contains(" runs into "));
     }
 
-    // Canvas texts: one fault each for a text past the right edge, two texts run together, and a
-    // legend text under its sample; texts apart, inside, and a sample beside its text pass, and so
-    // does a mark of the plot (no legend) drawn over a text.
+    // Canvas texts: one fault each for a text past the right edge, two texts run together, a legend
+    // text under its sample, and a value's text that runs out of the plot; texts apart, inside,
+    // a sample beside its text and a text beside the plot pass, and so does a mark of the plot (no
+    // legend) drawn over a text.
     void canvasTexts_data()
     {
         QTest::addColumn<bool>("faulty");
@@ -124,12 +125,18 @@ private slots:
         }
         S_GraphText_Put(c, 100, 1400, QStringLiteral("Mean"), 0);
         c.DrawCircle(150, 1480, 55); // a plotted value, not a legend sample
+        // A value's text put in the plot ends in it; one beside the plot may stand right of it.
+        c.MarkPlot(1000, 1200, 3000, 1900);
+        const double mean = c.TextWidth(QStringLiteral("17.20"));
+        S_GraphText_Put(c, faulty ? 3000 - mean / 2 : 3000 - mean, 1300, QStringLiteral("17.20"), 0);
+        S_GraphText_Put(c, 3040, 1600, QStringLiteral("11.6"), 0);
         const QStringList faults = F_CanvasFit_Check(c.Picture());
-        QCOMPARE(faults.size(), faulty ? 3 : 0);
+        QCOMPARE(faults.size(), faulty ? 4 : 0);
         if (faulty) {
             QVERIFY(faults[0].startsWith("cut: \"108.5\""));
             QVERIFY(faults.filter("\"12/26\"").size() == 1 && faults.filter("\"12/28\"").size() == 1);
             QVERIFY(faults.filter("\"Before meal\"").constFirst().contains("legend sample"));
+            QVERIFY(faults.filter("\"17.20\"").constFirst().contains("starts in the plot"));
         }
     }
 

@@ -75,21 +75,35 @@ private slots:
 
     // Every text drawn on a canvas, on a window or on a previewed page, shows whole and apart from
     // the others and from the legend samples, in every language the gallery shows (the Polish layout
-    // included); the pages keep their pictures, texts and cells on the paper and apart.
+    // included); the pages keep their pictures, texts and cells on the paper and apart. The graphs
+    // are seen with the shipped samples, in an mmol/L clinic, with the meter's ten days (slots
+    // filled to the top of the scale) and with values at the top of their scales, on screen and on
+    // paper.
     void canvasTextsFit()
     {
         QStringList faults;
         QString shot;
         int canvasShots = 0;
+        QSet<QString> shots;
         for (const QString &line : m_stdout.split('\n')) {
             if (line.endsWith(".png")) {
                 shot = QFileInfo(line).completeBaseName();
+                shots << shot;
                 canvasShots += shot.startsWith("DrawGraph_") || shot.startsWith("Frm_PrintPreview_");
             } else if (line.startsWith("  canvas: ")) {
                 faults << shot + ": " + line.mid(10);
             }
         }
         QVERIFY(canvasShots > 0);
+        for (const QString &language : {"Japanese", "English"})
+            for (const QString &data : {"_mmol", "_meter60"})
+                for (const QString &window : {"Frm_SmbgGraphGluAll", "Frm_HinkaiGraphGlu", "Frm_SmbgGraphGluJK1",
+                                              "Frm_SmbgGraphGluJB1", "Frm_SmbgGraphGluHG1", "Frm_SmbgGraphGluWeek",
+                                              "Frm_PrintPreview_smbg_all", "Frm_PrintPreview_meter_all",
+                                              "Frm_PrintPreview_compare_histogram", "Frm_PrintPreview_weekday"})
+                    QVERIFY2(shots.contains(window + data + "_" + language), qPrintable(window + data + "_" + language));
+        for (const QString &window : {"Frm_OtherData", "Frm_SmbgGraphWeight", "Frm_PrintPreview_otherdata", "Frm_PrintPreview_weight"})
+            QVERIFY(shots.contains(window + "_top_English"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 

@@ -352,6 +352,10 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
             const QString &text = pic.texts.at(op.item);
             if (!inside(pic.scale, box))
                 out << QStringLiteral("cut: %1 %2 outside the canvas %3").arg(quoted(text), at(box), at(pic.scale));
+            // A value's text put in the plot stays there: past its edge it stands beside the graph
+            // or among the axis labels under it.
+            else if (!pic.plot.isEmpty() && pic.plot.contains(box.topLeft()) && !inside(pic.plot, box))
+                out << QStringLiteral("cut: %1 %2 starts in the plot %3 and runs out of it").arg(quoted(text), at(box), at(pic.plot));
             texts.append({box, text});
             inks.append(pic.textBox(i, true));
         } else if (op.legend) {

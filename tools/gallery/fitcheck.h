@@ -21,8 +21,9 @@ struct T_FitFault {
 
 QList<T_FitFault> F_TextFit_Check(QWidget *window);
 
-// Whether the texts of a drawing show whole and apart: every text lies within the drawing, keeps
-// clear of every other text, and no legend sample lies on a text. One line a fault.
+// Whether the texts of a drawing show whole and apart: every text lies within the drawing (one
+// that starts in the plot, where the drawing marks it, lies wholly in it), keeps clear of every other
+// text, and no legend sample lies on a text. One line a fault.
 QStringList F_CanvasFit_Check(const T_CanvasPicture &picture);
 // The canvases of a window (every shown canvas control), each fault named by its canvas.
 QStringList F_WindowCanvasFit_Check(QWidget *window);

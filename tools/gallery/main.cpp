@@ -1,4 +1,4 @@
-// The window gallery: kelvane_gallery --out DIR [--lang Japanese|English|Polish|all]... [--only TEXT]
+// The window gallery: kelvane_gallery --out DIR [--lang Japanese|English|Polish|all]... [--only TEXT] [--pdf]
 //
 // Every shot in every language runs in a process of its own (the program run again with --shot),
 // so that no shot sees what an earlier one left in the program's state. That process lays out a
@@ -23,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "reports/printpreview.h"
+#include "reports/printsystem.h"
 #include "settings/master.h"
 
 #include <QApplication>
@@ -120,8 +121,8 @@ void settle(int ms)
 }
 
 // One shot in one language, in a fresh program folder: the picture, the boxes it raised, and the
-// texts cut by their controls.
-int shotRun(const QString &name, const GalleryLanguage &l, const QString &out)
+// texts cut by their controls; with `pdf`, a previewed document also as <name>_<Language>.pdf.
+int shotRun(const QString &name, const GalleryLanguage &l, const QString &out, bool pdf)
 {
     const GalleryShot *shot = nullptr;
     for (const GalleryShot &s : G_GalleryShots())
@@ -160,8 +161,19 @@ int shotRun(const QString &name, const GalleryLanguage &l, const QString &out)
                     .arg(f.control, f.text.simplified(), f.font).arg(f.need).arg(f.have));
         // The graphs' own texts, on the window's canvases and on the pages of a preview.
         QStringList canvas = F_WindowCanvasFit_Check(w->window());
-        if (auto *preview = qobject_cast<Frm_PrintPreview *>(w->window()))
+        if (auto *preview = qobject_cast<Frm_PrintPreview *>(w->window())) {
             canvas += F_PageFit_Check(preview->VSPrinter1);
+            if (pdf) {
+                const QString pdfFile = file.left(file.size() - 4) + ".pdf";
+                QString error;
+                if (F_ReportPdf_Write(preview->VSPrinter1, pdfFile, &error)) {
+                    say(pdfFile);
+                } else {
+                    complain(QStringLiteral("%1: cannot write %2: %3").arg(shot->name, pdfFile, error));
+                    result = 1;
+                }
+            }
+        }
         for (const QString &f : canvas)
             say(QStringLiteral("  canvas: ") + f);
     }
@@ -192,6 +204,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("Only the shots whose name contains this text."),
                       QStringLiteral("text")});
+    parser.addOption({QStringLiteral("pdf"), QStringLiteral("Also write every previewed document as a PDF file.")});
     // One shot in the first language given: what the run does for each shot, in a process of its own.
     parser.addOption({QStringLiteral("shot"), QStringLiteral("Only this shot, in this process."), QStringLiteral("name")});
     parser.process(app);
@@ -224,7 +237,7 @@ int main(int argc, char **argv)
     const QString only = parser.value(QStringLiteral("only"));
 
     if (parser.isSet(QStringLiteral("shot")))
-        return shotRun(parser.value(QStringLiteral("shot")), languages.value(0), out);
+        return shotRun(parser.value(QStringLiteral("shot")), languages.value(0), out, parser.isSet(QStringLiteral("pdf")));
 
     // The shots run a few at a time; their reports come out in the order of the shots.
     struct Job {
@@ -244,7 +257,10 @@ int main(int argc, char **argv)
             Job &j = jobs[started];
             j.process = std::make_unique<QProcess>();
             j.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            j.process->start(QCoreApplication::applicationFilePath(), {"--out", out, "--lang", j.language, "--shot", j.shot});
+            QStringList args{"--out", out, "--lang", j.language, "--shot", j.shot};
+            if (parser.isSet(QStringLiteral("pdf")))
+                args << QStringLiteral("--pdf");
+            j.process->start(QCoreApplication::applicationFilePath(), args);
         }
         Job &j = jobs[next];
         if (!j.process->waitForFinished(120000))

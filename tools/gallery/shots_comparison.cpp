@@ -1,6 +1,7 @@
 // The comparison windows and the weekday graphs on sample patient D (mg/dL): the last two weeks of the sample month
 // against the two weeks before, as they open, and with a canvas enlarged (the by-time-of-day one
-// with a plotted day selected from the supper slot).
+// with a plotted day selected from the supper slot); as they open and print also for the other
+// clinics of the gallery (an mmol/L clinic, and the meter simulator's ten days).
 #include "gallery.h"
 #include "comparison/histogram.h"
 #include "comparison/jikancompare.h"
@@ -19,17 +20,18 @@
 #include <QPushButton>
 
 namespace {
-void comparisonData()
+void comparisonData(T_ShotClinic clinic)
 {
+    const T_ShotData d = F_ShotClinic_Set(clinic, QDate(2025, 1, 20), QDate(2025, 2, 2));
     S_SlotTable_Init();
-    S_CurrentPatient_Load(QStringLiteral("999999999999999"));
-    G_SmbgPeriodStart = QStringLiteral("20250120");
-    G_SmbgPeriodEnd = QStringLiteral("20250202");
+    S_CurrentPatient_Load(d.patientId);
+    G_SmbgPeriodStart = d.first.toString(QStringLiteral("yyyyMMdd"));
+    G_SmbgPeriodEnd = d.last.toString(QStringLiteral("yyyyMMdd"));
 }
 
-template <class W> W &opened()
+template <class W> W &opened(T_ShotClinic clinic = T_ShotClinic::Shipped)
 {
-    comparisonData();
+    comparisonData(clinic);
     W &w = FormOf<W>();
     w.show();
     return w;
@@ -48,7 +50,7 @@ void selectDay(Frm_SmbgGraphGluJB1 &w)
 
 // The weekday names as the language load makes them from its text table: the locale's names of a
 // Monday-to-Sunday week, so that the dates' weekday names match them.
-Frm_SmbgGraphGluWeek &weekdayOpened()
+Frm_SmbgGraphGluWeek &weekdayOpened(T_ShotClinic clinic = T_ShotClinic::Shipped)
 {
     QString *shorts[7] = {&L_C_COMMON_8, &L_C_COMMON_9, &L_C_COMMON_10, &L_C_COMMON_11,
                           &L_C_COMMON_12, &L_C_COMMON_13, &L_C_COMMON_14};
@@ -60,12 +62,13 @@ Frm_SmbgGraphGluWeek &weekdayOpened()
         *shorts[k] = F_WeekdayName_Get(day);
         *longs[k] = F_Date_Format(day, ja ? QStringLiteral("aaaa") : QStringLiteral("dddd"));
     }
-    return opened<Frm_SmbgGraphGluWeek>();
+    return opened<Frm_SmbgGraphGluWeek>(clinic);
 }
 } // namespace
 
-KELVANE_GALLERY_SHOT(compareJikei, {"Frm_SmbgGraphGluJK1", [] { return static_cast<QWidget *>(&opened<Frm_SmbgGraphGluJK1>()); },
-                                    [] { FormUnload<Frm_SmbgGraphGluJK1>(); }});
+KELVANE_GALLERY_CLINIC_SHOT(compareJikei, "Frm_SmbgGraphGluJK1",
+                            [](T_ShotClinic c) { return static_cast<QWidget *>(&opened<Frm_SmbgGraphGluJK1>(c)); },
+                            [] { FormUnload<Frm_SmbgGraphGluJK1>(); });
 KELVANE_GALLERY_SHOT(compareJikeiBig, {"Frm_SmbgGraphGluJK1_lower_enlarged", [] {
                                            auto &w = opened<Frm_SmbgGraphGluJK1>();
                                            w.Chk_TimeZone[7]->click(); // late night left out
@@ -73,12 +76,13 @@ KELVANE_GALLERY_SHOT(compareJikeiBig, {"Frm_SmbgGraphGluJK1_lower_enlarged", [] 
                                            return static_cast<QWidget *>(&w);
                                        },
                                        [] { FormUnload<Frm_SmbgGraphGluJK1>(); }});
-KELVANE_GALLERY_SHOT(compareJikan, {"Frm_SmbgGraphGluJB1", [] {
-                                        auto &w = opened<Frm_SmbgGraphGluJB1>();
-                                        selectDay(w);
-                                        return static_cast<QWidget *>(&w);
-                                    },
-                                    [] { FormUnload<Frm_SmbgGraphGluJB1>(); }});
+KELVANE_GALLERY_CLINIC_SHOT(compareJikan, "Frm_SmbgGraphGluJB1",
+                            [](T_ShotClinic c) {
+                                auto &w = opened<Frm_SmbgGraphGluJB1>(c);
+                                selectDay(w);
+                                return static_cast<QWidget *>(&w);
+                            },
+                            [] { FormUnload<Frm_SmbgGraphGluJB1>(); });
 KELVANE_GALLERY_SHOT(compareJikanBig, {"Frm_SmbgGraphGluJB1_upper_enlarged", [] {
                                            auto &w = opened<Frm_SmbgGraphGluJB1>();
                                            w.Cmb_StartTZ->setCurrentIndex(2);
@@ -87,10 +91,12 @@ KELVANE_GALLERY_SHOT(compareJikanBig, {"Frm_SmbgGraphGluJB1_upper_enlarged", [] 
                                            return static_cast<QWidget *>(&w);
                                        },
                                        [] { FormUnload<Frm_SmbgGraphGluJB1>(); }});
-KELVANE_GALLERY_SHOT(compareHistogram, {"Frm_SmbgGraphGluHG1", [] { return static_cast<QWidget *>(&opened<Frm_SmbgGraphGluHG1>()); },
-                                        [] { FormUnload<Frm_SmbgGraphGluHG1>(); }});
-KELVANE_GALLERY_SHOT(weekday, {"Frm_SmbgGraphGluWeek", [] {
-                                   auto &w = weekdayOpened();
+KELVANE_GALLERY_CLINIC_SHOT(compareHistogram, "Frm_SmbgGraphGluHG1",
+                            [](T_ShotClinic c) { return static_cast<QWidget *>(&opened<Frm_SmbgGraphGluHG1>(c)); },
+                            [] { FormUnload<Frm_SmbgGraphGluHG1>(); });
+KELVANE_GALLERY_CLINIC_SHOT(weekday, "Frm_SmbgGraphGluWeek",
+                            [](T_ShotClinic c) {
+                                   auto &w = weekdayOpened(c);
                                    // A Tuesday value selected: its plotted day stands out.
                                    const T_GluStatistics &s = w.m_typGluStats[2];
                                    if (s.RowCount > 1)
@@ -100,7 +106,7 @@ KELVANE_GALLERY_SHOT(weekday, {"Frm_SmbgGraphGluWeek", [] {
                                [] {
                                    G_WeekSelZone = 0;
                                    FormUnload<Frm_SmbgGraphGluWeek>();
-                               }});
+                               });
 KELVANE_GALLERY_SHOT(weekdayBig, {"Frm_SmbgGraphGluWeek_saturday_enlarged", [] {
                                       auto &w = weekdayOpened();
                                       w.S_Canvas_Toggle(6);
@@ -124,11 +130,12 @@ template <class W> void printClosed()
 }
 } // namespace
 
-KELVANE_GALLERY_SHOT(compareJikeiPrint, {"Frm_PrintPreview_compare_jikei", [] {
-                                             S_ShotPrinter_Set();
-                                             return printed(opened<Frm_SmbgGraphGluJK1>());
-                                         },
-                                         printClosed<Frm_SmbgGraphGluJK1>});
+KELVANE_GALLERY_CLINIC_SHOT(compareJikeiPrint, "Frm_PrintPreview_compare_jikei",
+                            [](T_ShotClinic c) {
+                                S_ShotPrinter_Set();
+                                return printed(opened<Frm_SmbgGraphGluJK1>(c));
+                            },
+                            printClosed<Frm_SmbgGraphGluJK1>);
 // A slot box clicked while a canvas is enlarged, then printed: the page has the normal-size drawing.
 KELVANE_GALLERY_SHOT(compareJikeiBigPrint, {"Frm_PrintPreview_compare_jikei_after_enlarged_slot", [] {
                                                 S_ShotPrinter_Set();
@@ -138,23 +145,26 @@ KELVANE_GALLERY_SHOT(compareJikeiBigPrint, {"Frm_PrintPreview_compare_jikei_afte
                                                 return printed(w);
                                             },
                                             printClosed<Frm_SmbgGraphGluJK1>});
-KELVANE_GALLERY_SHOT(compareJikanPrint, {"Frm_PrintPreview_compare_jikan", [] {
-                                             S_ShotPrinter_Set();
-                                             auto &w = opened<Frm_SmbgGraphGluJB1>();
-                                             selectDay(w);
-                                             return printed(w);
-                                         },
-                                         printClosed<Frm_SmbgGraphGluJB1>});
-KELVANE_GALLERY_SHOT(compareHistogramPrint, {"Frm_PrintPreview_compare_histogram", [] {
-                                                 S_ShotPrinter_Set();
-                                                 return printed(opened<Frm_SmbgGraphGluHG1>());
-                                             },
-                                             printClosed<Frm_SmbgGraphGluHG1>});
-KELVANE_GALLERY_SHOT(weekdayPrint, {"Frm_PrintPreview_weekday", [] {
-                                        S_ShotPrinter_Set();
-                                        auto &w = weekdayOpened();
-                                        // The day table's count, which opened the window.
-                                        G_GluRowCount = w.m_typGluStats[0].RowCount;
-                                        return printed(w);
-                                    },
-                                    printClosed<Frm_SmbgGraphGluWeek>});
+KELVANE_GALLERY_CLINIC_SHOT(compareJikanPrint, "Frm_PrintPreview_compare_jikan",
+                            [](T_ShotClinic c) {
+                                S_ShotPrinter_Set();
+                                auto &w = opened<Frm_SmbgGraphGluJB1>(c);
+                                selectDay(w);
+                                return printed(w);
+                            },
+                            printClosed<Frm_SmbgGraphGluJB1>);
+KELVANE_GALLERY_CLINIC_SHOT(compareHistogramPrint, "Frm_PrintPreview_compare_histogram",
+                            [](T_ShotClinic c) {
+                                S_ShotPrinter_Set();
+                                return printed(opened<Frm_SmbgGraphGluHG1>(c));
+                            },
+                            printClosed<Frm_SmbgGraphGluHG1>);
+KELVANE_GALLERY_CLINIC_SHOT(weekdayPrint, "Frm_PrintPreview_weekday",
+                            [](T_ShotClinic c) {
+                                S_ShotPrinter_Set();
+                                auto &w = weekdayOpened(c);
+                                // The day table's count, which opened the window.
+                                G_GluRowCount = w.m_typGluStats[0].RowCount;
+                                return printed(w);
+                            },
+                            printClosed<Frm_SmbgGraphGluWeek>);

@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
-#include <QDateTime>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -71,15 +70,7 @@ int main(int argc, char **argv)
     c.serial = p.value("serial");
     if (!p.value("time").isEmpty())
         c.headerTime = p.value("time");
-    const int n = p.value("readings").toInt();
-    const QDateTime t0(QDate(2024, 1, 1), QTime(7, 0));
-    for (int i = 0; i < n; ++i) {
-        Reading r;
-        r.value = 60 + (i * 37) % 300;
-        r.dateTime = t0.addSecs(qint64(i) * 4 * 3600).toString("yyyyMMddHHmm");
-        r.flagA = i % 2;
-        c.readings << r;
-    }
+    c.readings = F_Readings_Make(p.value("readings").toInt());
     if (!F_Unit_Set(c.readings, p.value("unit"))) {
         std::fprintf(stderr, "--unit takes mg/dL or mmol/L\n");
         return 2;

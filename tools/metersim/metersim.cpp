@@ -2,6 +2,7 @@
 
 #include "meterlink/meterkeys.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -73,6 +74,20 @@ bool F_Unit_Set(QList<Reading> &readings, const QString &unit)
         r.valueText = mmol ? QString::number(r.value / 18.0, 'f', 1) : QString();
     }
     return true;
+}
+
+QList<Reading> F_Readings_Make(int n)
+{
+    QList<Reading> out;
+    const QDateTime t0(QDate(2024, 1, 1), QTime(7, 0));
+    for (int i = 0; i < n; ++i) {
+        Reading r;
+        r.value = 60 + (i * 37) % 300;
+        r.dateTime = t0.addSecs(qint64(i) * 4 * 3600).toString("yyyyMMddHHmm");
+        r.flagA = i % 2;
+        out << r;
+    }
+    return out;
 }
 
 QByteArray F_IndexedReply(const Config &c, const Reading &r)

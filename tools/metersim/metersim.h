@@ -84,6 +84,9 @@ QByteArray F_ResultText(int seq, const Reading &r);
 // decimal, as such a meter shows it). The indexed-read meters always send mg/dL. False, and the
 // readings unchanged, for any other unit.
 bool F_Unit_Set(QList<Reading> &readings, const QString &unit);
+// The program's stored readings: n of them four hours apart from 2024/01/01 07:00, values 60 to
+// 359 mg/dL stepping by 37, every second one with flag digit A set.
+QList<Reading> F_Readings_Make(int n);
 QByteArray F_IndexedReply(const Config &c, const Reading &r);
 
 enum class Outcome { Done, NoAnswer, Refused, Stopped, IoError, Faulted };
