@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -263,8 +264,10 @@ void CommControl::Close()
 {
     m_reopen.stop();
     m_fed = false;
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        outputDropped();
         m_port.close();
+    }
     m_in.clear();
 }
 
@@ -285,26 +288,39 @@ QByteArray CommControl::Input()
 
 void CommControl::Output(const QByteArray &bytes)
 {
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
         m_port.write(bytes);
+        m_sent += bytes.size();
+    }
 }
+
+void CommControl::outputDropped() { m_sent -= m_port.bytesToWrite(); }
 
 void CommControl::InBufferClear()
 {
     m_in.clear();
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        int queued = 0;
+        if (::ioctl(int(m_port.handle()), FIONREAD, &queued) == 0)
+            m_taken += queued;
+        m_taken += m_port.bytesAvailable();
         m_port.clear(QSerialPort::Input);
+    }
 }
 
 void CommControl::OutBufferClear()
 {
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        outputDropped();
         m_port.clear(QSerialPort::Output);
+    }
 }
 
 void CommControl::onReadyRead()
 {
-    m_in.append(m_port.readAll());
+    const QByteArray got = m_port.readAll();
+    m_read += got.size();
+    m_in.append(got);
     // The steps run outside this slot: the port raises no readyRead while its slot runs, so a
     // box opened by a step would hold back every byte that arrives while it stands.
     if (m_pumpQueued)
@@ -315,6 +331,8 @@ void CommControl::onReadyRead()
         [this] {
             m_pumpQueued = false;
             pump();
+            m_taken += m_read;
+            m_read = 0;
         },
         Qt::QueuedConnection);
 }
@@ -333,6 +351,7 @@ void CommControl::onError(QSerialPort::SerialPortError e)
         [this] {
             if (!m_port.isOpen())
                 return;
+            outputDropped();
             m_port.close();
             m_in.clear();
             m_reopen.start(s_reopenMs);

@@ -104,6 +104,12 @@ public:
     qint64 handlerNanos() const { return m_handlerNs; }
     void resetHandlerNanos() { m_handlerNs = 0; }
 
+    // What the device has carried, so that tests wait for the link instead of for a time: bytes
+    // taken from the device (read and their receive events run, or thrown away by a clear), and
+    // bytes given to it to send (less those a clear or a close threw away).
+    qint64 BytesTaken() const { return m_taken; }
+    qint64 BytesSent() const { return m_sent; }
+
 signals:
     void OnComm();
     // The device went away (hang-up, cable pulled): the port has been closed and is tried again
@@ -114,12 +120,14 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError e);
     void pump();
+    void outputDropped();
 
     QSerialPort m_port;
     T_PortFailure m_failure;
     QTimer m_reopen;
     QByteArray m_in;
     qint64 m_handlerNs = 0;
+    qint64 m_read = 0, m_taken = 0, m_sent = 0;
     int m_depth = 0;
     bool m_pumpQueued = false;
     bool m_fed = false;

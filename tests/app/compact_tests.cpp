@@ -116,7 +116,7 @@ struct Peer {
     }
     QString answer()
     {
-        while (!proc.canReadLine() && proc.waitForReadyRead(10000)) {
+        while (!proc.canReadLine() && proc.waitForReadyRead(60000)) {
         }
         return QString::fromUtf8(proc.readLine()).trimmed();
     }

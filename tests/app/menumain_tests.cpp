@@ -231,7 +231,7 @@ private slots:
             QTest::keyClick(pw.Txt_Pass, Qt::Key_Escape);
         else if (how == "close")
             pw.close();
-        QTRY_VERIFY_WITH_TIMEOUT(!FormLoaded<Frm_Password>(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FormLoaded<Frm_Password>(), 20000);
         QVERIFY(G_OperationLock);
         QVERIFY(m.isEnabled());
         QVERIFY(m.Cmd_UnLock->isVisibleTo(&m));

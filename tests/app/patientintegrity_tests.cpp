@@ -65,8 +65,6 @@ bool shown(const QString &text)
     return false;
 }
 
-void settle() { QTest::qWait(20); }
-
 // A reading stored as a reception stores it: into its day slot and into the readings table.
 void stored(const QString &patient, const QString &day, const QString &time, int value)
 {
@@ -141,7 +139,7 @@ class PatientIntegrityTests : public QObject {
             FormUnload<Frm_EditPatientInf>();
             FormUnload<Frm_SelectPatient1>();
             FormUnload<Frm_SelectPatient2>();
-            QTest::qWait(10);
+            testkit::queuedRun();
             G_MenuWindowHooks() = MenuWindowHooks();
             G_RecvReview_Hook() = nullptr;
             G_AUTO_SAVE = G_AUTO_DISP = "0";
@@ -151,8 +149,9 @@ class PatientIntegrityTests : public QObject {
             Clock_Reset();
             db.close();
         }
-        // A meter of product 6342 with the given serial plays its readings.
-        bool download(const QString &serial, int readings = 4, int replyTimeoutMs = 3000)
+        // A meter of product 6342 with the given serial plays its readings, until it is through or
+        // the program has ended the exchange (`over`).
+        bool download(const QString &serial, int readings = 4, const std::function<bool()> &over = {})
         {
             metersim::Config c;
             c.model = "QM-6342";
@@ -161,9 +160,9 @@ class PatientIntegrityTests : public QObject {
             c.readings = F_Readings(readings);
             for (metersim::Reading &r : c.readings)
                 r.unit = "mg/dL";
-            c.replyTimeoutMs = replyTimeoutMs;
+            c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
             link.startMeter(c);
-            return link.waitMeter();
+            return link.waitMeter(LinkRig::kMeterWaitMs, over);
         }
         static Frm_SmbgDataDisp &dayTable(const QString &patient)
         {
@@ -215,7 +214,7 @@ private slots:
 
         MsgBoxScript::answer(vbYes);
         QVERIFY(FormOf<Frm_SmbgDataDisp>().F_Unload());
-        settle();
+        QVERIFY(testkit::queuedRun());
         QVERIFY(!FormLoaded<Frm_HinkaiDataDisp>());
         QVERIFY(!FormLoaded<Frm_SmbgGraphGluAll>());
         Rig::dayTable(kB);
@@ -304,7 +303,7 @@ private slots:
 
         MsgBoxScript::answer(vbYes);
         day.Cmd_HinkaiData_Click();
-        settle();
+        QVERIFY(testkit::queuedRun());
         QVERIFY(!FormOf<Frm_HinkaiDataDisp>().m_blnGridChanged);
     }
 
@@ -341,7 +340,7 @@ private slots:
 
         MsgBoxScript::answer(vbYes);
         QVERIFY(choose(kB));
-        settle();
+        QVERIFY(testkit::queuedRun());
         QCOMPARE(G_PATIENT_ID, kB);
         QCOMPARE(FormOf<Frm_SmbgDataDisp>().Lbl_PatientID->text(), kB);
         QVERIFY(!FormLoaded<Frm_HinkaiDataDisp>());
@@ -393,7 +392,7 @@ private slots:
 
         MsgBoxScript::clear();
         MsgBoxScript::answer(vbNo);
-        rig.download(kSerialA, 4, 600);
+        rig.download(kSerialA, 4, [] { return shown(L_C_MDL_MESSAGE_MESSAGE_RECEIVE_REFUSED); });
         QVERIFY(shown(L_C_MDL_MESSAGE_MESSAGE_RECEIVE_REFUSED));
         QVERIFY(!FormLoaded<DataReceive2>());
         QVERIFY(FormLoaded<Frm_EditPatientInf>());
@@ -404,7 +403,7 @@ private slots:
         MsgBoxScript::clear();
         MsgBoxScript::answer(vbYes); // give up the input
         QVERIFY(rig.download(kSerialA));
-        settle();
+        QVERIFY(testkit::queuedRun());
         QVERIFY(!FormLoaded<Frm_EditPatientInf>());
         QVERIFY(FormLoaded<DataReceive2>());
         QCOMPARE(FormOf<DataReceive2>().Lbl_PID->text(), kA);
@@ -450,6 +449,8 @@ private slots:
         s_rig = &rig;
         s_started = false;
         MsgBoxScript::setHook([](const ShownBox &box) {
+            if (s_started && box.text.contains(L_C_MDL_MESSAGE_MESSAGE_RECEIVE_REFUSED))
+                s_rig->link.stop = true; // refused: the meter need not wait for its time-out
             if (s_started || box.text != L_F_EDIT_PATIENT_INF_MESSAGE_14)
                 return;
             s_started = true;
@@ -458,10 +459,10 @@ private slots:
             c.productCode = "6342-";
             c.serial = "9999999"; // nobody's meter: it would open the editor to register
             c.readings = F_Readings(3);
-            c.replyTimeoutMs = 600;
+            c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
             s_rig->link.startMeter(c);
         });
-        MsgBoxScript::stand(5000, [] { return s_started && s_rig->link.runDone.load(); });
+        MsgBoxScript::stand(LinkRig::kMeterWaitMs, [] { return s_started && s_rig->link.runDone.load(); });
         MsgBoxScript::clear();
         editor.Cmd_Save_Click();
         MsgBoxScript::stand(0);
@@ -491,7 +492,7 @@ private slots:
 
         MsgBoxScript::clear();
         MsgBoxScript::answer(vbNo); // keep the review
-        rig.download(kSerialB, 4, 600);
+        rig.download(kSerialB, 4, [] { return shown(L_C_MDL_MESSAGE_MESSAGE_RECEIVE_REFUSED); });
         QVERIFY(shown(L_F_DATA_RECEIVE_2_MESSAGE_01));
         QVERIFY(shown(L_C_MDL_MESSAGE_MESSAGE_RECEIVE_REFUSED));
         QVERIFY(FormLoaded<DataReceive2>());
@@ -529,7 +530,7 @@ private slots:
         const QString b = rowsOf(kB);
         G_MenuWindowHooks().selectPatient2 = [] { return nullptr; }; // the list is not under test
         FormOf<DataReceive2>().Cmd_Save_Click();
-        settle();
+        QVERIFY(testkit::queuedRun());
         QVERIFY(!FormLoaded<DataReceive2>());
         QVERIFY(!FormLoaded<Frm_SelectPatient1>());
         QCOMPARE(G_AutoDispPatientId, kA);

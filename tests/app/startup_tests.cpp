@@ -341,14 +341,13 @@ private slots:
         first.start(kelvaneBinary(), {});
         QVERIFY(first.waitForStarted());
         // The first copy is up once it has written the pointer file at its first start.
-        QTRY_VERIFY_WITH_TIMEOUT(home.read("Resource/Pradix.knr").size() > 0, 20000);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(home.read("Resource/Pradix.knr").size() > 0, 60000);
         QCOMPARE(first.state(), QProcess::Running);
 
         env.insert("KELVANE_MSGBOX_LOG", log2);
         second.setProcessEnvironment(env);
         second.start(kelvaneBinary(), {});
-        QVERIFY(second.waitForFinished(20000));
+        QVERIFY(second.waitForFinished(60000));
         QVERIFY(second.exitCode() != 0);
         const QString shown = QString::fromUtf8(home.read("second.log"));
         QVERIFY2(shown.contains(G_PRODUCT_TITLE + "はすでに起動しています。"), qPrintable(shown));

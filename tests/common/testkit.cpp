@@ -22,6 +22,13 @@ std::vector<std::pair<const char *, Factory>> &registry()
     return r;
 }
 
+bool queuedRun(int timeoutMs)
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, timeoutMs);
+}
+
 void comReset(int n)
 {
     qputenv(("KELVANE_COM" + QByteArray::number(n)).constData(),

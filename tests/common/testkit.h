@@ -58,6 +58,10 @@ private:
     bool m_hadHome = false;
 };
 
+// Returns once everything queued so far (calls queued to run later, unloads after a close) has
+// run: a call queued now behind them has run. For checks that something queued did not happen.
+bool queuedRun(int timeoutMs = 20000);
+
 // Puts every UI text global back to its built-in Japanese text.
 void S_BuiltinTexts_Restore();
 

@@ -335,8 +335,8 @@ private slots:
             g->setCurrentCell(row(10), col);
             g->S_Edit_Start();
             QVERIFY(g->viewport()->findChildren<QLineEdit *>().isEmpty());
-            QTest::qWait(col == 0 ? 20 : 0);
-            QTRY_COMPARE_WITH_TIMEOUT(editor, col != 0, 1000);
+            QVERIFY(testkit::queuedRun()); // the editor opens from a queued call
+            QTRY_COMPARE_WITH_TIMEOUT(editor, col != 0, 20000);
         }
         QVERIFY(F_DayCell_Editable(*g, 16));
         QCOMPARE(g->F_ComboList_Get(), QString(" |多|普|少"));

@@ -12,10 +12,12 @@
 #include "platform/msgbox.h"
 #include "settings/master.h"
 
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -39,8 +41,10 @@ public:
         m_dblReTime = 0;
         G_CommPort = 1;
         FormUnload<CommForm>();
-        if (window)
+        if (window) {
             form = &FormOf<CommForm>();
+            comm = form->Comm;
+        }
         MsgBoxScript::begin();
     }
     ~LinkRig()
@@ -56,25 +60,35 @@ public:
 
     void startMeter(const metersim::Config &c)
     {
+        port();
         meter = std::make_unique<metersim::Meter>(c);
+        meterCounted = false;
         stop = false;
         runDone = false;
         thread = std::thread([this] {
             outcome = meter->run(pty.masterFd(), &stop);
             runDone = true;
+            // wakes the event loop of waitMeter
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         });
     }
-    // Waits (running events) until the meter has finished its exchange.
-    bool waitMeter(int ms = 20000)
+    // Runs events until the meter has finished its exchange, or until `over` holds (the program
+    // has ended the exchange its own way, a refusal say: the meter is stopped then, instead of
+    // being left to find out by its time-out), and the program has taken every byte the meter
+    // sent and run what that queued. False when neither happened within `ms`.
+    bool waitMeter(int ms = kMeterWaitMs, const std::function<bool()> &over = {})
     {
-        QElapsedTimer t;
-        t.start();
-        // round trips are short: poll the event loop instead of sleeping between passes
-        while (!meterDone() && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const bool done = meterDone();
+        // round trips are short: block on the event loop, which the program's port, its timers
+        // and the meter's end wake, instead of sleeping between passes
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(ms);
+        const auto through = [&] { return runDone.load() || (over && over()); };
+        while (!through() && limit.isActive())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const bool done = through();
         stopMeter();
-        QTest::qWait(20);
+        settleIn();
         return done;
     }
     void stopMeter()
@@ -82,27 +96,55 @@ public:
         stop = true;
         if (thread.joinable())
             thread.join();
+        if (meter && !meterCounted) {
+            m_toProgram += meter->sentBytes();
+            m_fromProgram += meter->received().size();
+            meterCounted = true;
+        }
     }
 
-    // Bytes played by the test itself on the meter's side.
+    // Bytes played by the test itself on the meter's side; returns once the program has taken them.
     void feed(const QByteArray &bytes)
     {
+        port();
         ::write(pty.masterFd(), bytes.constData(), size_t(bytes.size()));
-        QTest::qWait(30);
+        m_toProgram += bytes.size();
+        settleIn();
     }
+    // What the program has sent since it was last asked, once every byte it wrote has arrived.
     QByteArray pcSent()
     {
-        QTest::qWait(30);
         QByteArray out;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, int(n));
+        auto drain = [&] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                out.append(buf, int(n));
+            }
+        };
+        if (CommControl *c = port()) {
+            const bool all = QTest::qWaitFor(
+                [&] {
+                    drain();
+                    return m_fromProgram + out.size() >= c->BytesSent();
+                },
+                kLinkWaitMs);
+            if (!all)
+                qWarning("LinkRig: %lld of the %lld bytes the program wrote arrived",
+                         m_fromProgram + out.size(), c->BytesSent());
         }
+        drain();
+        m_fromProgram += out.size();
         return out;
     }
+
+    // Limits of the waits above: reached only when something is wrong, so they may be long.
+    static constexpr int kMeterWaitMs = 60000, kLinkWaitMs = 20000;
+    // How long a meter waits for the program's answer in an exchange that is to go through: a
+    // busy machine may hold a step of the program up for seconds.
+    static constexpr int kMeterPatienceMs = 20000;
 
     testkit::TempHome home;
     metersim::Pty pty;
@@ -113,9 +155,32 @@ public:
     metersim::Outcome outcome = metersim::Outcome::Stopped;
 
     std::atomic<bool> runDone{false};
+    // The program's port; the rig takes the window's, a test without the window gives its own.
+    QPointer<CommControl> comm;
 
 private:
-    bool meterDone() const { return runDone.load(); }
+    bool meterCounted = true;
+    // Bytes written to the program's side and read from it, counted on the port seen last.
+    qint64 m_toProgram = 0, m_fromProgram = 0;
+    QPointer<CommControl> m_counted;
+
+    CommControl *port()
+    {
+        if (comm != m_counted) { // a new port counts from nothing
+            m_counted = comm;
+            m_toProgram = m_fromProgram = 0;
+        }
+        return comm;
+    }
+    // Waits until the program's port has taken every byte played to it, then runs what its
+    // receive events queued.
+    void settleIn()
+    {
+        CommControl *c = port();
+        if (c && !QTest::qWaitFor([&] { return c->BytesTaken() >= m_toProgram; }, kLinkWaitMs))
+            qWarning("LinkRig: the program took %lld of the %lld bytes played to it (DEBUG open %d in %d thr %d rx %s)", c->BytesTaken(), m_toProgram, c->PortOpen(), c->InBufferCount(), c->RThreshold, meter ? meter->received().toHex().right(40).constData() : "");
+        testkit::queuedRun();
+    }
 };
 
 // A few readings with different values, times and flags.

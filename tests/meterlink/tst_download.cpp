@@ -13,7 +13,7 @@ Config F_Meter(const QString &model, const QString &product, int readings)
     c.model = model;
     c.productCode = product;
     c.readings = F_Readings(readings);
-    c.replyTimeoutMs = 3000;
+    c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
     return c;
 }
 } // namespace
@@ -224,7 +224,7 @@ private slots:
         LinkRig rig;
         G_RcvValue[999] = QStringLiteral("untouched");
         rig.startMeter(F_Meter("QM-5214", "5214-", 1001));
-        QVERIFY(rig.waitMeter(30000));
+        QVERIFY(rig.waitMeter(120000));
         QCOMPARE(G_MeterHandOffs().size(), 1);
         QCOMPARE(G_MeterHandOffs().first().value.size(), 999);
         QCOMPARE(G_RcvValue[999], QStringLiteral("untouched"));

@@ -48,6 +48,7 @@ private slots:
         LinkRig rig(15000, false);
         RecordingView view;
         T_MeterLink link(&view);
+        rig.comm = link.Comm;
         QVERIFY(link.PF_Port_Open(1));
         link.S_Link_Idle();
         QCOMPARE(view.port, QStringLiteral("COM = 1"));
@@ -56,7 +57,7 @@ private slots:
         c.model = model;
         c.productCode = product;
         c.readings = F_Readings(25);
-        c.replyTimeoutMs = 3000;
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
         rig.startMeter(c);
         QVERIFY(rig.waitMeter());
         QCOMPARE(int(rig.outcome), int(Outcome::Done));

@@ -103,7 +103,7 @@ private slots:
             G_MeterHandOffs().append(F_MeterHandOff_Take());
             rig.form->ProResetB();
             // the meter comes back after the exchange has ended
-            QTimer::singleShot(0, [&] { Clock_Set(t0.addSecs(secondsLater)); });
+            QTimer::singleShot(0, [t0, secondsLater] { Clock_Set(t0.addSecs(secondsLater)); });
         };
         Config c = F_Meter("QM-6342", 2);
         c.faults.sessions = 2;

@@ -89,7 +89,7 @@ private slots:
         // the freed pseudo-terminal's number is soon taken by others: the device's name now leads
         // nowhere, as a pulled USB cable's does
         qputenv("KELVANE_COM1", rig.home.file("gone/ttyUSB0").toLocal8Bit());
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.form->Comm->PortOpen(), 20000); // the program has seen it
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
         QCOMPARE(int(G_MeterExchangeState), 0);
         QVERIFY(G_RcvValue[0].isEmpty());
@@ -120,7 +120,7 @@ private slots:
         QTRY_VERIFY(rig.form->Comm->PortOpen());
         Config c;
         c.readings = F_Readings(3);
-        c.replyTimeoutMs = 3000;
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
         rig.startMeter(c);
         QVERIFY(rig.waitMeter());
         QCOMPARE(int(rig.outcome), int(Outcome::Done));

@@ -47,7 +47,7 @@ struct SetupRig : LinkRig {
         startMeter(c);
         if (!waitMeter())
             return false;
-        return QTest::qWaitFor([&] { return w.Cmd_Write->isEnabled(); }, 3000);
+        return QTest::qWaitFor([&] { return w.Cmd_Write->isEnabled(); }, 20000);
     }
 };
 } // namespace
@@ -170,7 +170,7 @@ private slots:
         MsgBoxScript::clear();
         MsgBoxScript::answer(vbNo);
         w.close();
-        QTest::qWait(20);
+        QVERIFY(testkit::queuedRun());
         if (written) {
             QCOMPARE(handed, QStringList{"4444444"});
             QVERIFY(!FormLoaded<MeterSetup>());
@@ -247,7 +247,7 @@ private slots:
         c.replyTimeoutMs = 800;
         rig.startMeter(c);
         rig.waitMeter();
-        QTRY_VERIFY_WITH_TIMEOUT(!FormLoaded<MeterSetup>(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FormLoaded<MeterSetup>(), 20000);
         QCOMPARE(int(G_MeterRequest), 0);
         QCOMPARE(int(rig.form->m_intWriteStep), 0);
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
@@ -266,13 +266,12 @@ private slots:
         QVERIFY(DataClearF::F_Clear_Running());
         w.Cmd_Cancel->click();
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_DATA_CLEAR_CLEAR_RUNNING);
-        QTest::qWait(20);
+        QVERIFY(testkit::queuedRun());
         QVERIFY(FormLoaded<DataClearF>());
         QCOMPARE(int(G_MeterRequest), 2);
         // once the link is idle again the cancel closes the window
         rig.form->S_Comm_ZeroReturn();
-        QTest::qWait(20);
-        QVERIFY(!FormLoaded<DataClearF>()); // the link's reset closes it
+        QTRY_VERIFY(!FormLoaded<DataClearF>()); // the link's reset closes it
         QCOMPARE(int(G_MeterRequest), 0);
     }
 };

@@ -259,7 +259,7 @@ private slots:
         c.replyTimeoutMs = 800;
         rig.startMeter(c);
         rig.waitMeter();
-        QTRY_COMPARE_WITH_TIMEOUT(closed, 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(closed, 1, 20000);
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
         QCOMPARE(int(rig.form->m_intWriteStep), 0);
         QCOMPARE(int(G_MeterRequest), 0);

@@ -246,7 +246,7 @@ class PatientIdentifyLinkTests : public QObject {
             c.productCode = "6342-";
             c.serial = serial;
             c.readings = F_Readings(readings);
-            c.replyTimeoutMs = 3000;
+            c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
             link.startMeter(c);
             return link.waitMeter() && link.outcome == metersim::Outcome::Done;
         }
@@ -339,7 +339,7 @@ private slots:
             c.productCode = "6342-";
             c.serial = serial;
             c.readings = F_Readings(2);
-            c.replyTimeoutMs = 3000;
+            c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
             link.startMeter(c);
             QVERIFY(link.waitMeter());
         }

@@ -623,7 +623,7 @@ private slots:
         c.productCode = "6342-";
         c.serial = "1234567";
         c.readings = F_Readings(40);
-        c.replyTimeoutMs = 3000;
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
         link.startMeter(c);
         // another choice while the readings come in: the reception keeps its patient
         QTRY_COMPARE_WITH_TIMEOUT(int(G_MeterExchangeState), 2, 10000);

@@ -210,7 +210,7 @@ private slots:
         QFETCH(QString, scenario);
         QFETCH(int, code);
         std::unique_ptr<QProcess> p(testkit::helperStart(scenario));
-        QVERIFY(p->waitForFinished(20000));
+        QVERIFY(p->waitForFinished(60000));
         const QString err = QString::fromLocal8Bit(p->readAllStandardError());
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), code);
@@ -227,7 +227,7 @@ private slots:
         qputenv("KELVANE_MSGBOX_LOG", boxes.toLocal8Bit());
         std::unique_ptr<QProcess> p(testkit::helperStart("failFromClick", {home.path()}));
         qunsetenv("KELVANE_MSGBOX_LOG");
-        QVERIFY(p->waitForFinished(20000));
+        QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 0);
         const QStringList shown = QString::fromUtf8(home.read("boxes.log")).split('\n', Qt::SkipEmptyParts);

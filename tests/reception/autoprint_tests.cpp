@@ -135,7 +135,7 @@ class AutoPrintTests : public QObject {
         c.productCode = "6342-";
         c.serial = "1234567";
         c.readings = readings(n);
-        c.replyTimeoutMs = 3000;
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
         link.startMeter(c);
         return link.waitMeter() && link.outcome == metersim::Outcome::Done;
     }

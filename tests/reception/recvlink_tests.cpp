@@ -48,7 +48,7 @@ class RecvLinkTests : public QObject {
             c.productCode = "6342-"; // the patient's meter serial names this product code
             c.serial = serial;
             c.readings = readings;
-            c.replyTimeoutMs = 3000;
+            c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
             link.startMeter(c);
             return link.waitMeter() && link.outcome == metersim::Outcome::Done;
         }
@@ -131,9 +131,8 @@ private slots:
             QCOMPARE(MsgBoxScript::shown().last().text,
                      L_F_DATA_RECEIVE_2_MESSAGE_03 + " " + L_F_DATA_RECEIVE_2_MESSAGE_04);
             FormOf<DataReceive2>().close();
-            QTest::qWait(10);
         }
-        QVERIFY(!FormLoaded<DataReceive2>());
+        QTRY_VERIFY(!FormLoaded<DataReceive2>());
         QCOMPARE(RecordsDb::count("DATA_HINKAI"), list.size());
     }
 
