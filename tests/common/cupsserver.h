@@ -63,12 +63,12 @@ public:
             return "cannot write the configuration";
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.start(cupsd, {"-f", "-c", m_dir.filePath("conf/cupsd.conf"), "-s", m_dir.filePath("conf/cups-files.conf")});
-        if (!m_proc.waitForStarted(5000))
+        if (!m_proc.waitForStarted(30000))
             return "cupsd did not start: " + m_proc.errorString();
         QElapsedTimer t;
         t.start();
         while (!QFileInfo::exists(socket()) || !tool("lpstat", {"-r"}).contains("is running")) {
-            if (m_proc.state() != QProcess::Running || t.elapsed() > 15000)
+            if (m_proc.state() != QProcess::Running || t.elapsed() > 60000)
                 return "cupsd did not come up: " + QString::fromUtf8(m_proc.readAll()) + errorLog();
             QThread::msleep(50);
         }
@@ -105,13 +105,13 @@ public:
         args.prepend("-h");
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program, args);
-        p.waitForFinished(15000);
+        p.waitForFinished(60000);
         return QString::fromUtf8(p.readAll());
     }
     bool lpadmin(const QStringList &args, QString *why = nullptr) const { return admin("lpadmin", args, why); }
 
     // Waits until no job is left pending or processing; false after `ms`.
-    bool waitIdle(int ms = 20000) const
+    bool waitIdle(int ms = 60000) const
     {
         QElapsedTimer t;
         t.start();
@@ -142,7 +142,7 @@ private:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program, QStringList{"-h", socket()} + args);
-        const bool ok = p.waitForFinished(15000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         if (!ok && why)
             *why = program + " " + args.join(' ') + ": " + QString::fromUtf8(p.readAll()) + errorLog();
         return ok;

@@ -178,7 +178,7 @@ private:
     {
         CommControl *c = port();
         if (c && !QTest::qWaitFor([&] { return c->BytesTaken() >= m_toProgram; }, kLinkWaitMs))
-            qWarning("LinkRig: the program took %lld of the %lld bytes played to it (DEBUG open %d in %d thr %d rx %s)", c->BytesTaken(), m_toProgram, c->PortOpen(), c->InBufferCount(), c->RThreshold, meter ? meter->received().toHex().right(40).constData() : "");
+            qWarning("LinkRig: the program took %lld of the %lld bytes played to it", c->BytesTaken(), m_toProgram);
         testkit::queuedRun();
     }
 };

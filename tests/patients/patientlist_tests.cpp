@@ -624,13 +624,26 @@ private slots:
         c.serial = "1234567";
         c.readings = F_Readings(40);
         c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
+        // another choice while the readings come in: the reception keeps its patient. The choice
+        // is made from the event loop as soon as the download has begun, however fast it runs.
+        int stateAtChoice = -1;
+        QString patientAfterChoice;
+        const QMetaObject::Connection hook = QObject::connect(link.comm, &CommControl::OnComm, &w, [&] {
+            if (stateAtChoice >= 0 || G_MeterExchangeState != 2)
+                return;
+            stateAtChoice = 0;
+            QTimer::singleShot(0, &w, [&] {
+                stateAtChoice = int(G_MeterExchangeState);
+                w.Txt_PatientID->setText("OWNER");
+                w.Cmd_Select_Click();
+                patientAfterChoice = G_PATIENT_ID;
+            });
+        });
         link.startMeter(c);
-        // another choice while the readings come in: the reception keeps its patient
-        QTRY_COMPARE_WITH_TIMEOUT(int(G_MeterExchangeState), 2, 10000);
-        w.Txt_PatientID->setText("OWNER");
-        w.Cmd_Select_Click();
-        QCOMPARE(G_PATIENT_ID, QStringLiteral("PICKED"));
         QVERIFY(link.waitMeter());
+        QObject::disconnect(hook);
+        QCOMPARE(stateAtChoice, 2);
+        QCOMPARE(patientAfterChoice, QStringLiteral("PICKED"));
         QCOMPARE(reviews, QStringList({"PICKED:Picked one:40"}));
 
         FormUnload<Frm_SelectPatient1>();
