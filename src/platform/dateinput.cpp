@@ -1,5 +1,7 @@
 #include "platform/dateinput.h"
 
+#include "platform/clock.h"
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +16,42 @@ const QChar kBlank = QLatin1Char('_');
 bool hasDigit(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool isPosition(QChar c)
+{
+    return c.isDigit() || c == kBlank;
+}
+
+// The letters of a date format's parts in their order: "yMd" for yyyy/MM/dd.
+QString partLetters(const QString &format)
+{
+    QString letters;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if ((c == QLatin1Char('y') || c == QLatin1Char('M') || c == QLatin1Char('d')) && (i == 0 || format[i - 1] != c))
+            letters += c;
+    }
+    return letters;
+}
+
+// Where each part stands in a shown text (start, end): its runs of digit positions, in the format's
+// order. Read from the text, not the format, so that a part of varying width is found too.
+QList<QPair<int, int>> partSpans(const QString &text)
+{
+    QList<QPair<int, int>> spans;
+    for (int i = 0; i < text.size();) {
+        if (!isPosition(text[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < text.size() && isPosition(text[end]))
+            ++end;
+        spans.append({i, end});
+        i = end;
+    }
+    return spans;
 }
 } // namespace
 
@@ -53,7 +91,7 @@ T_DateInput::T_DateInput(QWidget *parent) : QDateEdit(parent)
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (m_typing || m_setting || (d == m_held && !m_null))
             return;
-        // Picked from the calendar or stepped: a whole date, taken at once.
+        // Picked from the calendar: a whole date, taken at once.
         m_held = d;
         if (m_null) {
             m_null = false;
@@ -303,4 +341,69 @@ void T_DateInput::S_Edit_End()
     if (taken == m_held && shown == (taken.isValid() ? textFromDateTime(QDateTime(taken, QTime(0, 0))) : QString()))
         return;
     S_Date_Set(taken);
+}
+
+int T_DateInput::F_Part_Get() const
+{
+    // A selection counts from its start: the whole date selected on the way in steps the first part,
+    // as a date edit reached by Tab does. A cursor right after a part (on a separator or at the
+    // end) is in that part.
+    const QLineEdit *e = lineEdit();
+    const int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    const QList<QPair<int, int>> spans = partSpans(text());
+    for (int i = 0; i < spans.size(); ++i)
+        if (pos >= spans[i].first && pos < spans[i].second)
+            return i;
+    for (int i = 0; i < spans.size(); ++i)
+        if (pos == spans[i].second)
+            return i;
+    return 0;
+}
+
+QDate T_DateInput::F_Stepped_Get(const QDate &from, int part, int steps)
+{
+    const QString letters = partLetters(displayFormat());
+    const QChar letter = part < letters.size() ? letters[part] : QChar();
+    // Steps of month or year keep the day they began from where the month has it, as a date edit
+    // does: 31 January Up in the month gives 29 February, and Up again 31 March.
+    int day = from == m_stepped ? std::max(m_stepDay, from.day()) : from.day();
+    int year = from.year();
+    int month = from.month();
+    // Each part stops at its ends (no wrapping into the next month or year).
+    if (letter == QLatin1Char('y'))
+        year = std::clamp(year + steps, minimumDate().year(), maximumDate().year());
+    else if (letter == QLatin1Char('M'))
+        month = std::clamp(month + steps, 1, 12);
+    else
+        day = std::clamp(from.day() + steps, 1, from.daysInMonth());
+    const QDate to = qBound(minimumDate(), QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth())),
+                            maximumDate());
+    m_stepped = to;
+    m_stepDay = day;
+    return to;
+}
+
+void T_DateInput::stepBy(int steps)
+{
+    // The edit would step the part it follows the cursor through, which it no longer does since the
+    // typing is taken whole (it stays at the first part): the part is read from the cursor here,
+    // before the end of the typing redraws the text.
+    const int part = F_Part_Get();
+    S_Edit_End();
+    const QDate from = F_Date_Get();
+    // An empty input starts at today, not at whatever date the edit kept from before it was emptied
+    // (the birthday of the patient shown before).
+    const QDate to = from.isValid() ? F_Stepped_Get(from, part, steps) : F_Today();
+    if (to != from)
+        S_Date_Set(to);
+    const QList<QPair<int, int>> spans = partSpans(text());
+    if (part < spans.size())
+        lineEdit()->setSelection(spans[part].first, spans[part].second - spans[part].first);
+}
+
+QAbstractSpinBox::StepEnabled T_DateInput::stepEnabled() const
+{
+    // The edit's own answer asks about the part it followed last; a step that changes nothing does
+    // nothing in stepBy.
+    return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
 }

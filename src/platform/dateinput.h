@@ -7,6 +7,10 @@
 // day its month lacks) for a date, nor for an empty input: until the typing ends such a text reads
 // as the date the input held before, and when it ends (the focus leaves, Enter) the input shows
 // that date again. Only an input that allows it becomes empty when every digit is removed.
+//
+// Up, Down, PageUp, PageDown (ten at a time) and the mouse wheel step the part of the date under
+// the cursor (year, month or day), as a plain date edit does: the typing ends first, the step
+// starts from the date the input then reads, and the part stepped is selected.
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
@@ -43,6 +47,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     bool focusNextPrevChild(bool next) override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
 
 private:
     bool F_Slot(int pos) const;
@@ -53,12 +59,16 @@ private:
     void S_Digit_Type(QChar digit);
     void S_Blank_Type(bool backward);
     void S_Edit_End();
+    int F_Part_Get() const;
+    QDate F_Stepped_Get(const QDate &from, int part, int steps);
 
     QDate m_held;              // the date taken last; invalid: empty
     bool m_null = false;       // shown empty
     bool m_typing = false;     // a typed text is being put in
     bool m_setting = false;    // the program is setting a date
     bool m_emptyAllowed = false;
+    QDate m_stepped;           // the date the last step gave
+    int m_stepDay = 0;         // the day that steps of month or year keep where the month has it
 };
 
 // A format of the system's date codes (yyyy, yy, mm, m, dd, d, "/") as a Qt date format.

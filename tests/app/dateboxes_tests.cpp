@@ -4,6 +4,7 @@
 #include "common/recordsfixture.h"
 #include "app/linkseams.h"
 #include "app/windows.h"
+#include "common/keys.h"
 #include "daytable/smbgdatadisp.h"
 #include "frame/windowtable.h"
 #include "otherdata/otherdata.h"
@@ -24,7 +25,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <functional>
 
 namespace {
@@ -35,6 +38,7 @@ struct Box {
     std::function<void()> act;     // what the window does with its boxes
     std::function<QString()> kept; // what that must leave as it was
     std::function<bool()> done;    // that the action ran, where it leaves a trace
+    std::function<bool()> marked;  // that the window counts its edit as unsaved, where it does
 };
 
 bool boxShown(const QString &text)
@@ -60,7 +64,7 @@ Box birthday()
     f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText(kPatient));
     return {f.ImDate_Birthday, [&f] { QTest::mouseClick(f.Cmd_Save, Qt::LeftButton); },
             [] { return RecordsDb::row("SELECT BIRTHDAY FROM INF_PATIENT WHERE PATIENT_ID = ?", {kPatient}).join('|'); },
-            [] { return boxShown(L_F_EDIT_PATIENT_INF_MESSAGE_14); }};
+            [] { return boxShown(L_F_EDIT_PATIENT_INF_MESSAGE_14); }, [&f] { return f.m_intEditFlg == -1; }};
 }
 
 Box dayTableBox(bool end)
@@ -118,6 +122,22 @@ const std::vector<std::pair<const char *, std::function<Box()>>> &boxes()
 class DateBoxTests : public QObject {
     Q_OBJECT
     RecordsDb db;
+
+    // The box of the test's row, its window shown and active, and the date it holds.
+    bool openRow(Box &b, QDate &held)
+    {
+        QFETCH(int, box);
+        b = boxes()[size_t(box)].second();
+        if (!b.input)
+            return false;
+        QWidget *window = b.input->window();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }, 20000))
+            return false;
+        held = b.input->F_Date_Get();
+        return held.isValid();
+    }
 
 private slots:
     void init()
@@ -184,15 +204,9 @@ private slots:
     }
     void impossibleDateKeepsTheHeldOne()
     {
-        QFETCH(int, box);
-        const Box b = boxes()[size_t(box)].second();
-        QVERIFY(b.input);
-        QWidget *window = b.input->window();
-        window->show();
-        window->activateWindow();
-        QTRY_VERIFY(window->isActiveWindow());
-        const QDate held = b.input->F_Date_Get();
-        QVERIFY(held.isValid());
+        Box b;
+        QDate held;
+        QVERIFY(openRow(b, held));
         const QString heldText = b.input->F_Text_Get();
         const QString before = b.kept();
 
@@ -214,6 +228,24 @@ private slots:
             QTRY_COMPARE(b.input->F_Text_Get(), heldText);
         }
         QCOMPARE(b.input->F_Date_Get(), held);
+    }
+
+    // Up with the cursor put in the month steps the month, and the window learns of it as of a typed
+    // date.
+    void upStepsTheMonthUnderTheCursor_data() { impossibleDateKeepsTheHeldOne_data(); }
+    void upStepsTheMonthUnderTheCursor()
+    {
+        Box b;
+        QDate held;
+        QVERIFY(openRow(b, held));
+        QVERIFY(!b.marked || !b.marked());
+
+        QSignalSpy changed(b.input, &T_DateInput::textChanged);
+        QVERIFY(testkit::clickAt(b.input->findChild<QLineEdit *>(), b.input->displayFormat().indexOf(QLatin1Char('M')) + 1));
+        QTest::keyClick(b.input, Qt::Key_Up);
+        QCOMPARE(b.input->F_Date_Get(), held.addMonths(1));
+        QVERIFY(changed.count() > 0);
+        QVERIFY(!b.marked || b.marked());
     }
 };
 

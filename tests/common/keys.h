@@ -2,6 +2,7 @@
 // Typing as a person does: every key goes to the widget that holds the focus in the window at that
 // moment (a grid's selected cell for the first key, the cell's editor once that key opened it).
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -22,6 +23,24 @@ inline void typeKeys(QWidget *w, const QString &keys, bool enter = true)
     if (enter)
         QTest::keyClick(focusOf(w), Qt::Key_Return);
     QCoreApplication::processEvents(); // an editor commits once its key has been handled
+}
+
+// Clicks `e` in the middle of the stretch of its text where a click puts the cursor before
+// `position`, as a person places the cursor. False when no point of the box does.
+inline bool clickAt(QLineEdit *e, int position)
+{
+    const int y = e->height() / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < e->width(); ++x)
+        if (e->cursorPositionAt(QPoint(x, y)) == position) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    if (first < 0)
+        return false;
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint((first + last) / 2, y));
+    return e->cursorPosition() == position;
 }
 
 } // namespace testkit
