@@ -41,6 +41,9 @@ template <class Work> void S_Transaction_Run(Work &&work);
 
 // Whether a transaction of this helper is open on G_Db.
 bool F_TransactionOpen();
+// Begin, commit and roll back one level. A begin inside an open transaction (of this helper or of
+// other code) is a savepoint of its own level, which its commit releases and its roll-back undoes,
+// leaving the outer level open; only the outermost level commits or rolls back the file.
 void S_TransactionBegin_Exec();
 void S_TransactionCommit_Exec();
 void S_TransactionRollback_Exec();
