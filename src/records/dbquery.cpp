@@ -3,6 +3,8 @@
 #include "frame/locale_format.h"
 #include "frame/units.h"
 #include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QHash>
 #include <QVector>
@@ -189,6 +191,31 @@ void S_TransactionRollback_Exec()
     S_Transaction_Rollback(G_Db);
 }
 
+bool F_PatientStored(const QString &patientId)
+{
+    return !F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {patientId}, 1)
+                .isEmpty();
+}
+
+void S_PatientRow_Check(const QString &patientId)
+{
+    if (!F_PatientStored(patientId))
+        throw PatientGone();
+}
+
+void S_PatientGone_Show() { F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED, vbOKOnly | vbExclamation); }
+
+void S_PatientTransactionBegin_Exec(const QString &patientId)
+{
+    S_TransactionBegin_Exec();
+    try {
+        S_PatientRow_Check(patientId);
+    } catch (...) {
+        S_TransactionRollback_Exec();
+        throw;
+    }
+}
+
 QString F_Text_Get(const QVariant &value) { return value.isNull() ? QString() : F_ValueText_Get(value); }
 
 bool F_ValueNumeric(const QVariant &value)
@@ -289,6 +316,8 @@ bool F_Reported_Run(const std::function<void()> &work)
         S_Error_Show(e.number, QString::fromLatin1(e.what()));
     } catch (const FieldTooLong &e) {
         S_Error_Show(e.number, QString::fromUtf8(e.what()));
+    } catch (const PatientGone &) {
+        S_PatientGone_Show();
     }
     return false;
 }
