@@ -116,7 +116,7 @@ bool F_SmbgData_Save(const T_Grid &grid, const T_DayEdited &flags, const QString
     QString latest = lastDay;
     bool any = false;
     const bool ok = F_Reported_Run([&] {
-        S_Transaction_Run([&] {
+        S_PatientTransaction_Run(patientId, [&] {
             for (int r = grid.F_FixedRows_Get(); r < grid.rowCount() && r < flags.size(); ++r) {
                 const quint32 changed = flags[r];
                 if (!changed)

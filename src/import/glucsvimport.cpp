@@ -153,7 +153,8 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
         // A transaction that cannot begin (another PC's write outlasted the wait) or a row that
         // the store refuses (both shown) ends the storing, not the reading: the rest of the file is
         // still counted, so that the summary gives the file's own counts.
-        began = F_Reported_Run([] { S_TransactionBegin_Exec(); });
+        // So does a patient that another PC has deleted (its message is shown).
+        began = F_Reported_Run([&] { S_PatientTransactionBegin_Exec(id); });
         bool storing = began;
         std::optional<T_StoreBatch> batch(std::in_place); // ends before the commit or the roll-back
         QString record;

@@ -111,7 +111,7 @@ bool F_OtherInfo_Save(const QString &patientId, int index, const T_OtherSettings
     const bool ok = F_Reported_Run([&] {
         const QString yMin = F_NumText_Get(taken.OtherYMin), yMax = F_NumText_Get(taken.OtherYMax);
         const bool unit = !taken.OtherYScale.isEmpty();
-        S_Transaction_Run([&] {
+        S_PatientTransaction_Run(patientId, [&] {
             const bool exists = F_Query_Exec(kInfoSelect, {patientId, index}).next();
             if (!exists) {
                 F_Query_Exec(unit ? QStringLiteral("INSERT INTO INF_DATA_OTHER (PATIENT_ID, OTHER_NO, OTHER_NAME, "
@@ -147,7 +147,7 @@ bool F_OtherInfo_Save(const QString &patientId, int index, const T_OtherSettings
 bool F_OtherInfo_Initialize(const QString &patientId, int index)
 {
     return F_Reported_Run([&] {
-        S_Transaction_Run([&] {
+        S_PatientTransaction_Run(patientId, [&] {
             F_Query_Exec(QStringLiteral("DELETE FROM INF_DATA_OTHER WHERE PATIENT_ID = ? AND OTHER_NO = ?"),
                          {patientId, index});
             F_Query_Exec(QStringLiteral("DELETE FROM ") + F_OtherTable_Get(index) + QStringLiteral(" WHERE PATIENT_ID = ?"),
@@ -197,7 +197,7 @@ bool F_OtherData_Save(const QString &patientId, int index, const QString &fromDa
 {
     const QString table = F_OtherTable_Get(index);
     return F_Reported_Run([&] {
-        S_Transaction_Run([&] {
+        S_PatientTransaction_Run(patientId, [&] {
             if (!replace)
                 ;
             else if (fromDay.isEmpty())
@@ -217,7 +217,7 @@ bool F_OtherData_Replace(const QString &patientId, int index, const QVector<T_Ot
 {
     const QString table = F_OtherTable_Get(index);
     return F_Reported_Run([&] {
-        S_Transaction_Run([&] {
+        S_PatientTransaction_Run(patientId, [&] {
             // Each shown row by all it holds; rows alike in all of it were all shown.
             const QString remove = QStringLiteral("DELETE FROM ") + table +
                                    QStringLiteral(" WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND D01 = ? "

@@ -10,6 +10,7 @@
 #include "frame/windowtable.h"
 #include "patients/patientchecks.h"
 #include "patients/patientdelete.h"
+#include "patients/patientlock.h"
 #include "platform/dateinput.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -645,8 +646,9 @@ void Frm_EditPatientInf::S_PatientTemplate_Save()
         G_ZoneTime[i] = ImTime_TZ1[i]->text();
     for (int j = 0; j < 3; ++j)
         G_ZoneAfterTime[j] = ImTime_TZ2[j]->text();
+    // The template key has no patient row: its zones are no save of a patient's data.
     G_PATIENT_ID = G_NEW_PATIENT_KEY;
-    S_TimeZone_Save();
+    F_Reported_Run(S_TimeZoneRow_Write);
     G_PATIENT_ID.clear();
 }
 
@@ -1063,18 +1065,42 @@ void Frm_EditPatientInf::Cmd_Save_Click()
         F_MsgBox(L_F_HINKAI_DATA_DISP_MESSAGE_04, vbOKOnly | vbExclamation);
         return;
     }
+    // A patient that the editor began as new (an ID its list did not hold) must still be free when
+    // it is stored, one taken from the list must still be stored: another PC may have registered
+    // or deleted it since the list was filled. Both are checked inside the write transaction, so no
+    // other PC's save comes between the check and the writes.
+    const bool isNew =
+        int_DataDisp1 != 1 && Cmb_PatientID->findText(id, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0;
     if (!F_Reported_Run([this] { S_Fields_Copy(); }))
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct IdTaken {};
     // The patient, its settings and its zones stand or fall together.
-    bool ok = F_Reported_Run([] {
-        S_Transaction_Run([] {
-            S_PatientRow_Write();
-            S_ConfigRow_Write();
-            S_TimeZoneRow_Write();
+    const auto write = [] {
+        S_PatientRow_Write();
+        S_ConfigRow_Write();
+        S_TimeZoneRow_Write();
+    };
+    bool ok = false;
+    try {
+        ok = F_Reported_Run([&] {
+            if (!isNew) {
+                S_PatientTransaction_Run(G_PATIENT_ID, write);
+                return;
+            }
+            S_Transaction_Run([&] {
+                if (F_PatientStored(G_PATIENT_ID))
+                    throw IdTaken{};
+                write();
+            });
         });
-    });
+    } catch (const IdTaken &) {
+        QApplication::restoreOverrideCursor();
+        F_MsgBox(L_F_EDIT_PATIENT_INF_MESSAGE_11, vbOKOnly | vbExclamation);
+        Cmb_PatientID->setFocus();
+        return;
+    }
     if (ok) {
         ok = F_Reported_Run([this] {
             if (int_DataDisp1 == 2) {
@@ -1110,10 +1136,14 @@ void Frm_EditPatientInf::Cmd_Delete_Click()
                  vbOKOnly | vbExclamation);
         return;
     }
-    const QString question = L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01 + G_PATIENT_ID + QStringLiteral(" , ")
-                             + L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + G_PATIENT_NM + QLatin1Char(' ')
-                             + L_F_EDIT_PATIENT_INF_MESSAGE_16 + QStringLiteral("\r\n\r\n")
-                             + L_F_EDIT_PATIENT_INF_MESSAGE_17 + QLatin1Char(' ') + L_F_EDIT_PATIENT_INF_MESSAGE_18;
+    QString question = L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01 + G_PATIENT_ID + QStringLiteral(" , ")
+                       + L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + G_PATIENT_NM + QLatin1Char(' ')
+                       + L_F_EDIT_PATIENT_INF_MESSAGE_16 + QStringLiteral("\r\n\r\n");
+    // Another PC that has the patient open loses what it has not saved yet: the user is told which.
+    const QString others = F_PatientLockOthers_Get(G_PATIENT_ID);
+    if (!others.isEmpty())
+        question += L_F_EDIT_PATIENT_INF_MESSAGE_OPEN_ELSEWHERE + QLatin1Char(' ') + others + QStringLiteral("\r\n\r\n");
+    question += L_F_EDIT_PATIENT_INF_MESSAGE_17 + QLatin1Char(' ') + L_F_EDIT_PATIENT_INF_MESSAGE_18;
     if (F_MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2) != vbYes)
         return;
     if (!F_Patient_Delete(G_PATIENT_ID))

@@ -45,6 +45,19 @@ bool F_PatientLock_Check(QString &holders)
     return free;
 }
 
+QString F_PatientLockOthers_Get(const QString &patientId)
+{
+    QString found;
+    const bool ok = F_Reported_Run([&] {
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT TERM_ID FROM INF_LOCK_PATIENT WHERE PATIENT_ID = ? AND TERM_ID <> ? "
+                                                  "ORDER BY TERM_ID"),
+                                   {F_Bind_Text(patientId), F_Bind_Text(G_TERM_ID)});
+        while (q.next())
+            found += QLatin1Char('[') + q.value(0).toString() + QLatin1Char(']');
+    });
+    return ok ? found : QString();
+}
+
 bool F_BasicInf_Check()
 {
     if (!G_CLINIC_NAME.isEmpty())

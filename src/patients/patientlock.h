@@ -10,5 +10,8 @@ void S_PatientLock_Clear();
 // True when no computer holds G_PATIENT_ID; otherwise false, with `holders` naming every holding
 // computer as "[name]" in the order the database returns them (this computer included).
 bool F_PatientLock_Check(QString &holders);
+// The other computers that hold `patientId` ("[name]" each, in TERM_ID order); this computer's own
+// lock does not count. Empty when none does, or when the read failed (its error box shown).
+QString F_PatientLockOthers_Get(const QString &patientId);
 // True when a clinic name is registered; otherwise says so and returns false.
 bool F_BasicInf_Check();

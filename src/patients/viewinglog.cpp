@@ -7,21 +7,28 @@
 void S_EtsuranLog_Save()
 {
     F_Reported_Run([] {
-        // The newest day with a value or memo, read from the newest row down through the key: a
-        // maximum over the condition would read the patient's whole history.
-        QString day = F_LastMeasDayQuery_Get(G_PATIENT_ID);
-        if (day.size() != 8)
-            day.clear();
-        QSqlQuery f = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"),
-                                   {G_PATIENT_ID});
-        const bool exists = f.next();
-        f.finish();
-        if (exists)
-            F_Query_Exec(QStringLiteral("UPDATE INF_ETSURANLOG SET ETSURAN_DAY = ? WHERE PATIENT_ID = ?"),
-                         {F_Bind_Text(day), G_PATIENT_ID});
-        else
-            F_Query_Exec(QStringLiteral("INSERT INTO INF_ETSURANLOG (PATIENT_ID, ETSURAN_DAY) VALUES (?, ?)"),
-                         {G_PATIENT_ID, F_Bind_Text(day)});
+        try {
+            S_PatientTransaction_Run(G_PATIENT_ID, [] {
+                // The newest day with a value or memo, read from the newest row down through the
+                // key: a maximum over the condition would read the patient's whole history.
+                QString day = F_LastMeasDayQuery_Get(G_PATIENT_ID);
+                if (day.size() != 8)
+                    day.clear();
+                QSqlQuery f = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"),
+                                           {G_PATIENT_ID});
+                const bool exists = f.next();
+                f.finish();
+                if (exists)
+                    F_Query_Exec(QStringLiteral("UPDATE INF_ETSURANLOG SET ETSURAN_DAY = ? WHERE PATIENT_ID = ?"),
+                                 {F_Bind_Text(day), G_PATIENT_ID});
+                else
+                    F_Query_Exec(QStringLiteral("INSERT INTO INF_ETSURANLOG (PATIENT_ID, ETSURAN_DAY) VALUES (?, ?)"),
+                                 {G_PATIENT_ID, F_Bind_Text(day)});
+            });
+        } catch (const PatientGone &) {
+            // Opening a patient that another PC has just deleted records no visit; the user saved
+            // nothing, and the day table's own saves say that the patient is gone.
+        }
     });
 }
 
@@ -33,17 +40,19 @@ bool F_CommentSend_Save(const QString &patientId, const QString &day, const QStr
         S_Width_Check(QStringLiteral("PATIENT_ID"), patientId, 15);
         S_Width_Check(QStringLiteral("MEAS_DAY"), day, 8);
         S_Width_Check(QStringLiteral("COMMENT_01"), comment, 255);
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT MEAS_DAY FROM WA_COMMENT_SEND WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
-                                   {patientId, day});
-        const bool exists = q.next();
-        q.finish();
-        if (exists)
-            F_Query_Exec(QStringLiteral("UPDATE WA_COMMENT_SEND SET PATIENT_ID = ?, MEAS_DAY = ?, COMMENT_01 = ? "
-                                        "WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
-                         {patientId, day, comment, patientId, day});
-        else
-            F_Query_Exec(QStringLiteral("INSERT INTO WA_COMMENT_SEND (PATIENT_ID, MEAS_DAY, COMMENT_01) VALUES (?, ?, ?)"),
-                         {patientId, day, comment});
+        S_PatientTransaction_Run(patientId, [&] {
+            QSqlQuery q = F_Query_Exec(
+                QStringLiteral("SELECT MEAS_DAY FROM WA_COMMENT_SEND WHERE PATIENT_ID = ? AND MEAS_DAY = ?"), {patientId, day});
+            const bool exists = q.next();
+            q.finish();
+            if (exists)
+                F_Query_Exec(QStringLiteral("UPDATE WA_COMMENT_SEND SET PATIENT_ID = ?, MEAS_DAY = ?, COMMENT_01 = ? "
+                                            "WHERE PATIENT_ID = ? AND MEAS_DAY = ?"),
+                             {patientId, day, comment, patientId, day});
+            else
+                F_Query_Exec(QStringLiteral("INSERT INTO WA_COMMENT_SEND (PATIENT_ID, MEAS_DAY, COMMENT_01) VALUES (?, ?, ?)"),
+                             {patientId, day, comment});
+        });
     });
 }
 

@@ -639,9 +639,13 @@ void Frm_HinkaiDataDisp::Cmd_Save_Advance_Click()
         G_ZoneTime[size_t(i)] = ImTime_TZ1[i]->text();
     for (int j = 0; j < 3; ++j)
         G_ZoneAfterTime[size_t(j)] = ImTime_TZ2[j]->text();
-    const bool stored = F_Reported_Run([] {
-        S_TimeZone_Save();
-        S_Config_Save();
+    // The zones and the after-meal times stand or fall together, under the window's patient: a
+    // failure (or a patient deleted on another PC) is told once and the readings are not stored.
+    const bool stored = F_Reported_Run([this] {
+        S_PatientTransaction_Run(m_patientId, [] {
+            S_TimeZoneRow_Write();
+            S_ConfigRow_Write();
+        });
     });
     if (!stored || !S_Hinkai_DataSave(1)) {
         QApplication::restoreOverrideCursor();

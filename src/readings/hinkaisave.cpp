@@ -92,7 +92,7 @@ bool F_Hinkai_DataSave(const QList<T_HinkaiSaveRow> &rows, int mode, const QStri
     } unloader{progress};
     try {
         return F_Reported_Run([&] {
-            S_Transaction_Run([&] {
+            S_PatientTransaction_Run(patientId, [&] {
                 S_MeterSlots_Clear(patientId, from, to);
                 if (progress) {
                     progress->Show(L_F_PROGRESS_BAR_FRM_CAPTION_4);

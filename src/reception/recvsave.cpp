@@ -330,7 +330,9 @@ bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_Progre
         notSaved_Show();
         return false;
     };
-    if (!F_Reported_Run([] { S_TransactionBegin_Exec(); }))
+    // The patient's row is checked inside the transaction: one that another PC deleted while the
+    // window was open takes no readings.
+    if (!F_Reported_Run([&] { S_PatientTransactionBegin_Exec(patientId); }))
         return fail();
 
     const T_RecvRow *newest = nullptr;

@@ -25,7 +25,8 @@ extern const QString G_NEW_PATIENT_KEY;
 // patient's own pair, else the single limits of INF_PATIENT (G_NORMAL_MAX/MIN), else the clinic's.
 // Runs after S_Patient_Read. The globals take their defaults before the row is read.
 void S_Config_Read();
-// Inserts or updates the row of G_PATIENT_ID with every global (empty globals as empty texts).
+// Inserts or updates the row of G_PATIENT_ID with every global (empty globals as empty texts), in a
+// transaction of the patient (nothing is written for a patient that another PC has deleted).
 void S_Config_Save();
 // The same write raising its failure to the caller.
 void S_ConfigRow_Write();

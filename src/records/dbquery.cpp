@@ -3,18 +3,23 @@
 #include "frame/locale_format.h"
 #include "frame/units.h"
 #include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QHash>
+#include <QVector>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <cmath>
 
 namespace {
-int g_transactionDepth = 0;
-// True when the open transaction is a savepoint inside a transaction that other code began on
-// G_Db, so that the work still stands or falls as one inside it.
-bool g_savepoint = false;
-const QString kSavepoint = QStringLiteral("KELVANE_RECORDS");
+// One entry per open level of this helper's transactions: true when the level is a savepoint
+// (a begin inside a transaction that is already open, this helper's or other code's), false for
+// the real transaction. Each level ends its own way, so an inner begin and commit never leave the
+// outer transaction open or end it early.
+QVector<bool> g_levels;
+// The savepoint of a level; one name per level, so that an inner level releases only its own.
+QString savepointName(int level) { return QStringLiteral("KELVANE_RECORDS_%1").arg(level); }
 
 bool exec(const QString &sql)
 {
@@ -63,7 +68,7 @@ QSqlQuery &statement_Exec(const QString &sql, const QVariantList &values, QSqlQu
 {
     QSqlQuery *q = &single;
     bool prepared = false;
-    if (g_transactionDepth > 0) {
+    if (!g_levels.isEmpty()) {
         auto it = g_statements.find(sql);
         prepared = it != g_statements.end();
         if (!prepared)
@@ -127,36 +132,42 @@ QSqlQuery F_Query_Exec(const QString &sql, const QVariantList &values)
     return q;
 }
 
-bool F_TransactionOpen() { return g_transactionDepth > 0; }
+bool F_TransactionOpen() { return !g_levels.isEmpty(); }
 
 void S_TransactionBegin_Exec()
 {
-    QSqlError e;
-    if (F_WriteTransaction_Begin(G_Db, &e)) {
-        g_savepoint = false;
-    } else if (F_DbErrorNumber(e) == 1) {
-        // SQLITE_ERROR from BEGIN: other code holds a transaction open on G_Db (a lock or a
-        // full disk has codes of their own and fails here).
-        QSqlQuery q(G_Db);
-        if (!q.exec(QStringLiteral("SAVEPOINT ") + kSavepoint))
-            throw DbFailure(e);
-        g_savepoint = true;
-    } else {
-        throw DbFailure(e);
+    const QString savepoint = savepointName(g_levels.size() + 1);
+    bool nested = !g_levels.isEmpty();
+    if (!nested) {
+        QSqlError e;
+        if (!F_WriteTransaction_Begin(G_Db, &e)) {
+            // SQLITE_ERROR from BEGIN: other code holds a transaction open on G_Db (a lock or a
+            // full disk has codes of their own and fails here).
+            if (F_DbErrorNumber(e) != 1)
+                throw DbFailure(e);
+            nested = true;
+        }
     }
-    ++g_transactionDepth;
+    if (nested) {
+        QSqlQuery q(G_Db);
+        if (!q.exec(QStringLiteral("SAVEPOINT ") + savepoint))
+            throw DbFailure(q.lastError());
+    }
+    g_levels.append(nested);
 }
 
 void S_TransactionCommit_Exec()
 {
-    if (--g_transactionDepth == 0)
+    const QString savepoint = savepointName(g_levels.size());
+    const bool nested = !g_levels.isEmpty() && g_levels.takeLast();
+    if (g_levels.isEmpty())
         statements_Clear();
-    if (g_savepoint) {
+    if (nested) {
         QSqlQuery q(G_Db);
-        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint)) {
+        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint)) {
             const QSqlError e = q.lastError();
-            exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-            exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+            exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
             throw DbFailure(e);
         }
         return;
@@ -168,14 +179,41 @@ void S_TransactionCommit_Exec()
 
 void S_TransactionRollback_Exec()
 {
-    if (--g_transactionDepth == 0)
+    const QString savepoint = savepointName(g_levels.size());
+    const bool nested = !g_levels.isEmpty() && g_levels.takeLast();
+    if (g_levels.isEmpty())
         statements_Clear();
-    if (g_savepoint) {
-        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-        exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    if (nested) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
         return;
     }
     S_Transaction_Rollback(G_Db);
+}
+
+bool F_PatientStored(const QString &patientId)
+{
+    return !F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {patientId}, 1)
+                .isEmpty();
+}
+
+void S_PatientRow_Check(const QString &patientId)
+{
+    if (!F_PatientStored(patientId))
+        throw PatientGone();
+}
+
+void S_PatientGone_Show() { F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED, vbOKOnly | vbExclamation); }
+
+void S_PatientTransactionBegin_Exec(const QString &patientId)
+{
+    S_TransactionBegin_Exec();
+    try {
+        S_PatientRow_Check(patientId);
+    } catch (...) {
+        S_TransactionRollback_Exec();
+        throw;
+    }
 }
 
 QString F_Text_Get(const QVariant &value) { return value.isNull() ? QString() : F_ValueText_Get(value); }
@@ -278,6 +316,8 @@ bool F_Reported_Run(const std::function<void()> &work)
         S_Error_Show(e.number, QString::fromLatin1(e.what()));
     } catch (const FieldTooLong &e) {
         S_Error_Show(e.number, QString::fromUtf8(e.what()));
+    } catch (const PatientGone &) {
+        S_PatientGone_Show();
     }
     return false;
 }

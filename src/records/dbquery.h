@@ -41,6 +41,9 @@ template <class Work> void S_Transaction_Run(Work &&work);
 
 // Whether a transaction of this helper is open on G_Db.
 bool F_TransactionOpen();
+// Begin, commit and roll back one level. A begin inside an open transaction (of this helper or of
+// other code) is a savepoint of its own level, which its commit releases and its roll-back undoes,
+// leaving the outer level open; only the outermost level commits or rolls back the file.
 void S_TransactionBegin_Exec();
 void S_TransactionCommit_Exec();
 void S_TransactionRollback_Exec();
@@ -61,6 +64,31 @@ template <class Work> void S_Transaction_Run(Work &&work)
     S_TransactionCommit_Exec();
 }
 
+// A save of a patient's data found no INF_PATIENT row for the patient: another PC deleted it
+// while this PC had it open. Nothing of the save is stored; F_Reported_Run shows the message.
+struct PatientGone : std::runtime_error {
+    PatientGone() : std::runtime_error("patient deleted") {}
+};
+// Whether `patientId` has an INF_PATIENT row. Throws DbFailure.
+bool F_PatientStored(const QString &patientId);
+// Throws PatientGone when `patientId` has no INF_PATIENT row.
+void S_PatientRow_Check(const QString &patientId);
+// The message of PatientGone (an exclamation box).
+void S_PatientGone_Show();
+
+// Every save of one patient's data goes through these: a transaction level as above in which,
+// with the write lock held, the patient's row is checked first, so that another PC's delete
+// cannot come between the check and the writes. A missing row rolls the level back and throws
+// PatientGone.
+void S_PatientTransactionBegin_Exec(const QString &patientId);
+template <class Work> void S_PatientTransaction_Run(const QString &patientId, Work &&work)
+{
+    S_Transaction_Run([&] {
+        S_PatientRow_Check(patientId);
+        work();
+    });
+}
+
 // A number outside the range of its integer type (run-time error 6, overflow).
 struct ValueOverflow : RunTimeError {
     ValueOverflow() : RunTimeError(6, QStringLiteral("Overflow")) {}
@@ -75,8 +103,8 @@ struct FieldTooLong : RunTimeError {
 // Throws FieldTooLong when `value` has more than `width` characters.
 void S_Width_Check(const QString &column, const QString &value, int width);
 
-// Runs `work`; a failure it raises is shown as the critical error box ("number:description") and
-// the result is false.
+// Runs `work`; a failure it raises is shown as the critical error box ("number:description"), a
+// deleted patient as its message, and the result is false.
 bool F_Reported_Run(const std::function<void()> &work);
 
 

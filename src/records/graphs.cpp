@@ -37,7 +37,10 @@ void S_GraphJBRow_Write()
     });
 }
 
-void S_GraphJB_Save() { F_Reported_Run(S_GraphJBRow_Write); }
+void S_GraphJB_Save()
+{
+    F_Reported_Run([] { S_PatientTransaction_Run(G_PATIENT_ID, S_GraphJBRow_Write); });
+}
 
 void S_GraphJkTz_Read(const QString &patientId)
 {
@@ -68,7 +71,7 @@ void S_GraphJkTz_Save()
             S_Width_Check(QStringLiteral("TIMEZONE_n"), t, 1);
             values << t;
         }
-        S_Transaction_Run([&] {
+        S_PatientTransaction_Run(G_PATIENT_ID, [&] {
             F_Query_Exec(QStringLiteral("DELETE FROM INF_GRAPH_JK_TZ WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
             F_Query_Exec(QStringLiteral("INSERT INTO INF_GRAPH_JK_TZ (PATIENT_ID, TIMEZONE_1, TIMEZONE_2, TIMEZONE_3, "
                                         "TIMEZONE_4, TIMEZONE_5, TIMEZONE_6, TIMEZONE_7, TIMEZONE_8) "

@@ -12,7 +12,8 @@ extern std::array<short, 8> G_GraphJkTz;
 // Fills G_GraphJbRange from the row of G_PATIENT_ID; without a row (and before reading) the full
 // range: 0 to 600 in mg/dL, 0 to 400 tenths in mmol/L.
 void S_GraphJB_Read();
-// Replaces the row of G_PATIENT_ID with the two bounds and the fixed inner bands.
+// Replaces the row of G_PATIENT_ID with the two bounds and the fixed inner bands (in a transaction
+// of the patient, as every save of a window for the current patient).
 void S_GraphJB_Save();
 // The same write raising its failure to the caller (inside the caller's transaction when one is open).
 void S_GraphJBRow_Write();

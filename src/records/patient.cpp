@@ -191,19 +191,24 @@ void S_PatientRow_Write()
 
 bool S_Patient_Save()
 {
-    const bool saved = F_Reported_Run(patientRow_Write);
+    const bool saved = F_Reported_Run([] { S_PatientTransaction_Run(G_PATIENT_ID, patientRow_Write); });
     if (saved)
         S_OrvioId_Save();
     return saved;
 }
 
-void S_OrvioId_Save() { F_Reported_Run(orvioRow_Write); }
+void S_OrvioId_Save()
+{
+    F_Reported_Run([] { S_PatientTransaction_Run(G_PATIENT_ID, orvioRow_Write); });
+}
 
 void S_PatientTz_Update()
 {
     F_Reported_Run([] {
-        F_Query_Exec(QStringLiteral("UPDATE INF_PATIENT SET START_TZ = ?, RANGE_TZ = ? WHERE PATIENT_ID = ?"),
-                     {F_Bind_Text(G_START_TZ), F_Bind_Text(G_RANGE_TZ), G_PATIENT_ID});
+        S_PatientTransaction_Run(G_PATIENT_ID, [] {
+            F_Query_Exec(QStringLiteral("UPDATE INF_PATIENT SET START_TZ = ?, RANGE_TZ = ? WHERE PATIENT_ID = ?"),
+                         {F_Bind_Text(G_START_TZ), F_Bind_Text(G_RANGE_TZ), G_PATIENT_ID});
+        });
     });
 }
 

@@ -43,4 +43,7 @@ void S_TimeZoneRow_Write()
     });
 }
 
-void S_TimeZone_Save() { F_Reported_Run(S_TimeZoneRow_Write); }
+void S_TimeZone_Save()
+{
+    F_Reported_Run([] { S_PatientTransaction_Run(G_PATIENT_ID, S_TimeZoneRow_Write); });
+}

@@ -3,6 +3,7 @@
 #include "daytable_fixture.h"
 
 #include "common/keys.h"
+#include "common/otherpc.h"
 
 #include "daytable/dayedit.h"
 #include "daytable/daytable.h"
@@ -317,6 +318,22 @@ private slots:
 
     // The date, memo and comment columns are never edited in the cell; the meal and exercise
     // columns offer the blank item and the three amounts; the button blinks while edits wait.
+    // Another PC deletes the patient while this PC has its day table open: the save stores nothing
+    // (a patient registered later under the ID would inherit it) and says why, not "saved"; the
+    // edits stay in the grid.
+    void saveAfterAnotherPcDeletedThePatient()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(otherpc::run("delete", DayTableDb::kPatient));
+        type(w.VsFGrid01, row(3), 1, "120");
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED);
+        QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM DATA_MEAS WHERE PATIENT_ID = ?", {DayTableDb::kPatient}),
+                 QStringList{"0"});
+        QVERIFY(marked(w.VsFGrid01, row(3)));
+    }
+
     void editableColumnsAndBlink()
     {
         Frm_SmbgDataDisp &w = open();

@@ -96,6 +96,9 @@ private slots:
     void init()
     {
         QVERIFY(db.open());
+        // The import stores only for a registered patient.
+        for (const char *id : {"P1", "P2", "P3", "NEW"})
+            QVERIFY(RecordsDb::patient(id));
         G_PATIENT_ID = "P1";
         G_PATIENT_NM = "Sample";
         Clock_Set(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));

@@ -108,6 +108,7 @@ private slots:
     void init()
     {
         QVERIFY(db.open());
+        QVERIFY(RecordsDb::patient("P1"));
         testkit::S_BuiltinTexts_Restore();
         Clock_Set(QDateTime(QDate(2024, 5, 31), QTime(10, 0)));
         G_PATIENT_ID = "P1";

@@ -65,7 +65,12 @@ class OtherStoreTests : public QObject
     RecordsDb db;
 
 private slots:
-    void init() { QVERIFY(db.open()); }
+    void init()
+    {
+        QVERIFY(db.open());
+        for (const char *id : {"P1", "P2", "P'1"}) // the values are stored only for registered patients
+            QVERIFY(RecordsDb::patient(id));
+    }
     void cleanup()
     {
         db.close();

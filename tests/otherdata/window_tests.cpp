@@ -94,6 +94,8 @@ private slots:
     void init()
     {
         QVERIFY(db.open());
+        for (const char *id : {"P1", "P2"}) // the values are stored only for registered patients
+            QVERIFY(RecordsDb::patient(id));
         Clock_Set(QDateTime(QDate(2024, 5, 31), QTime(10, 0)));
         G_PATIENT_ID = "P1";
         G_PATIENT_NM = "Taro";

@@ -1,8 +1,11 @@
 #include "app/menumainte.h"
 #include "app/windows_patients.h"
+#include "common/otherpc.h"
 #include "editorfixture.h"
 #include "frame/language.h"
+#include "patients/patientlock.h"
 #include "records/csvtext.h"
+#include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QTimer>
@@ -248,6 +251,66 @@ private slots:
         QCOMPARE(f.Txt_EMail->text(), QString());
         QCOMPARE(f.m_intEditFlg, short(0));
         QCOMPARE(f.saveButtonColor(), kBlue);
+    }
+
+    // The patient's other PCs are named in the delete question; this PC's own lock is not.
+    void deleteQuestionNamesTheOtherPcs()
+    {
+        const QString term = G_TERM_ID;
+        G_TERM_ID = "PC-HERE";
+        QVERIFY(RecordsDb::exec("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES ('PC-HERE', 'A001'), "
+                                "('PC-3', 'A001'), ('PC-2', 'A001'), ('PC-4', 'A002')"));
+        Frm_EditPatientInf &f = fx.editor();
+        f.S_ListIndex_Set(f.Cmb_PatientID, 0);
+        const QString head = "ＩＤ：A001 , 患者名：Sato 様のデータを削除します。\r\n\r\n";
+        const QString tail = "削除すると元には戻せません。 削除してよろしいですか？";
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo);
+        QTest::mouseClick(f.Cmd_Delete, Qt::LeftButton);
+        QCOMPARE(EditorFixture::boxTexts(),
+                 QStringList{head + L_F_EDIT_PATIENT_INF_MESSAGE_OPEN_ELSEWHERE + " [PC-2][PC-3]\r\n\r\n" + tail});
+
+        QVERIFY(RecordsDb::exec("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID <> 'PC-HERE'"));
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo);
+        QTest::mouseClick(f.Cmd_Delete, Qt::LeftButton);
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{head + tail});
+        QCOMPARE(RecordsDb::count("INF_PATIENT"), 3);
+        G_TERM_ID = term;
+    }
+
+    // This editor was opened before another PC registered the ID that it is now given for a new
+    // patient: the save is refused as for an ID in use, and the other PC's patient stays as it was.
+    void newIdRegisteredMeanwhileIsRefused()
+    {
+        Frm_EditPatientInf &f = fx.editor();
+        QVERIFY(otherpc::run("register", "A010", "Other"));
+        const QStringList before = RecordsDb::row("SELECT * FROM INF_PATIENT WHERE PATIENT_ID = 'A010'");
+        EditorFixture::typeNew(f, "A010", "Takahashi");
+        f.Txt_GluMax[0]->setFocus();
+        QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_11});
+        QVERIFY(f.focusWidget() == f.Cmb_PatientID || f.focusWidget() == f.Cmb_PatientID->lineEdit());
+        QCOMPARE(RecordsDb::row("SELECT * FROM INF_PATIENT WHERE PATIENT_ID = 'A010'"), before);
+        QCOMPARE(RecordsDb::row("SELECT PATIENT_NM FROM INF_PATIENT WHERE PATIENT_ID = 'A010'"), QStringList{"Other"});
+        for (const char *t : {"INF_CONFIG", "INF_TIMEZONE"})
+            QCOMPARE(RecordsDb::row(QString("SELECT COUNT(*) FROM %1 WHERE PATIENT_ID = 'A010'").arg(t)).value(0),
+                     QString("0"));
+        QCOMPARE(f.m_intEditFlg, short(-1)); // the input stays, unsaved
+    }
+
+    // A patient taken from the list that another PC deleted since is not brought back by the save.
+    void updateOfAPatientDeletedMeanwhileIsRefused()
+    {
+        Frm_EditPatientInf &f = fx.editor();
+        f.S_ListIndex_Set(f.Cmb_PatientID, 0);
+        QVERIFY(otherpc::run("delete", "A001"));
+        f.Txt_TelNo->setText("0311112222");
+        QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED});
+        for (const char *t : {"INF_PATIENT", "INF_CONFIG", "INF_TIMEZONE", "INF_ORVIO"})
+            QCOMPARE(RecordsDb::row(QString("SELECT COUNT(*) FROM %1 WHERE PATIENT_ID = 'A001'").arg(t)).value(0),
+                     QString("0"));
     }
 
     void clearDropsUnsavedInput()

@@ -120,6 +120,8 @@ private slots:
 
     void viewingLogAcrossTerminals()
     {
+        for (const char *id : {"A", "E"})
+            QVERIFY(RecordsDb::patient(id));
         QVERIFY(RecordsDb::meas("A", "20240101", {120}));
         QVERIFY(RecordsDb::meas("A", "20240103", {}, QString("memo")));
         QVERIFY(RecordsDb::meas("A", "20240105", {}));
@@ -138,6 +140,11 @@ private slots:
         G_PATIENT_ID = "E";
         S_EtsuranLog_Save();
         QCOMPARE(logOf("E"), QStringLiteral("1:"));
+
+        // a patient that another PC deleted meanwhile gets no log row, and no box
+        G_PATIENT_ID = "X";
+        S_EtsuranLog_Save();
+        QCOMPARE(logOf("X"), QStringLiteral("0:null"));
         QVERIFY(MsgBoxScript::shown().isEmpty());
     }
 
@@ -156,6 +163,7 @@ private slots:
         QFETCH(QString, day);
         QFETCH(QString, comment);
         QFETCH(bool, written);
+        QVERIFY(RecordsDb::patient("A"));
         QCOMPARE(F_CommentSend_Save("A", day, comment), written);
         QCOMPARE(RecordsDb::count("WA_COMMENT_SEND"), written ? 1 : 0);
         QVERIFY(MsgBoxScript::shown().isEmpty());
@@ -163,6 +171,7 @@ private slots:
 
     void secondCommentReplacesFirst()
     {
+        QVERIFY(RecordsDb::patient("A"));
         QVERIFY(F_CommentSend_Save("A", "20240105", "first"));
         QVERIFY(F_CommentSend_Save("A", "20240105", "second"));
         QVERIFY(F_CommentSend_Save("A", "20240106", "other day"));

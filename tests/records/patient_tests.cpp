@@ -1,9 +1,11 @@
 #include "common/recordsfixture.h"
 #include "records/config.h"
+#include "records/dbquery.h"
 #include "records/graphs.h"
 #include "records/lastday.h"
 #include "records/patient.h"
 #include "records/zones.h"
+#include "uitexts/uitexts_gen.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ private slots:
         G_NAME_KANA = "";
         G_METER_SERIAL = "  1234567 ";
         G_LAST_METER_DATE = "20240301";
-        S_Patient_Save();
+        QVERIFY(F_Reported_Run(S_PatientRow_Write)); // registered, as the editor registers a patient
         QCOMPARE(RecordsDb::row("SELECT PATIENT_NM, NAME_KANJI, NAME_KANA, REPORT_FLG, SEIBETU, START_TZ, RANGE_TZ "
                                 "FROM INF_PATIENT WHERE PATIENT_ID = ?", {"O'Brien"}),
                  QStringList({"", "<null>", "<null>", "0", "1", "<null>", "<null>"}));
@@ -157,6 +159,7 @@ private slots:
 
     void tooLongValueIsRefusedAndWritesNothing()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         S_Patient_Read();
         G_PATIENT_NM = "Kept";
@@ -172,8 +175,11 @@ private slots:
         G_PATIENT_ID = "nobody";
         G_START_TZ = "2";
         G_RANGE_TZ = "3";
-        S_PatientTz_Update();
+        S_PatientTz_Update(); // no patient row: nothing written, and the user is told
         QCOMPARE(RecordsDb::count("INF_PATIENT"), 0);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED);
+        MsgBoxScript::clear();
         QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         S_PatientTz_Update();
@@ -218,6 +224,7 @@ private slots:
 
     void configSaveWritesResolvedValues()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         G_NORMAL_MAX = G_NORMAL_MIN = -1;
         S_Config_Read();
@@ -243,6 +250,7 @@ private slots:
 
     void timeZonesRoundTrip()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         G_ZoneTime = {"05:30", "10:30", "15:30", "21:00", "00:30"};
         S_TimeZone_Save();
@@ -262,6 +270,7 @@ private slots:
     // The delete and the insert of the per-patient saves stand or fall together.
     void failedInsertKeepsThePreviousRow()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         G_ZoneTime = {"06:00", "11:00", "16:00", "22:00", "01:00"};
         S_TimeZone_Save();
@@ -286,11 +295,12 @@ private slots:
     // A caller that holds its own transaction (a reception store) still gets an atomic replace.
     void saveInsideTheCallersTransaction()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         G_ZoneTime = {"06:00", "11:00", "16:00", "22:00", "01:00"};
         S_TimeZone_Save();
         QVERIFY(G_Db.transaction());
-        QVERIFY(RecordsDb::patient("P1"));
+        QVERIFY(RecordsDb::patient("P2"));
         QVERIFY(RecordsDb::exec("CREATE TRIGGER fail_tz BEFORE INSERT ON INF_TIMEZONE BEGIN "
                                 "SELECT RAISE(ABORT, 'disk full'); END"));
         G_ZoneTime[0] = "07:00";
@@ -302,11 +312,12 @@ private slots:
         QVERIFY(G_Db.commit());
         QCOMPARE(RecordsDb::row("SELECT ZONE_01 FROM INF_TIMEZONE"), QStringList({"0600"}));
         QCOMPARE(RecordsDb::row("SELECT ORVIO_ID FROM INF_ORVIO"), QStringList({"ID1"}));
-        QCOMPARE(RecordsDb::count("INF_PATIENT"), 1);
+        QCOMPARE(RecordsDb::count("INF_PATIENT"), 2);
     }
 
     void narrowingRange()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         G_GraphJbRange = {80, 250};
         S_GraphJB_Save();
@@ -322,6 +333,7 @@ private slots:
 
     void timeSeriesSlots()
     {
+        QVERIFY(RecordsDb::patient("P1"));
         G_PATIENT_ID = "P1";
         G_GraphJkTz.fill(0);
         S_GraphJkTz_Read("P1");

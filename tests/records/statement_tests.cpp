@@ -61,6 +61,39 @@ private slots:
         S_Transaction_Run([&] { S_Statement_Exec(insert, {"P1", "20240103"}); });
         QCOMPARE(days("P1"), QString("20240102,20240103"));
     }
+
+    // A begin of its own inside a helper transaction (a box's event loop that starts another save)
+    // ends only its own level: the outer transaction still commits, nothing is left open, and a
+    // later save reaches the file as another connection sees it.
+    void nestedBeginEndsOnlyItsLevel()
+    {
+        const QString insert = "INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY) VALUES (?, ?)";
+        S_Transaction_Run([&] {
+            S_Statement_Exec(insert, {"P1", "20240101"});
+            S_TransactionBegin_Exec();
+            S_Statement_Exec(insert, {"P1", "20240102"});
+            S_TransactionBegin_Exec();
+            S_Statement_Exec(insert, {"P1", "20240103"});
+            S_TransactionRollback_Exec(); // the innermost level's row alone goes
+            S_TransactionCommit_Exec();
+            QVERIFY(F_TransactionOpen());
+        });
+        QVERIFY(!F_TransactionOpen());
+        S_Transaction_Run([&] { S_Statement_Exec(insert, {"P1", "20240104"}); });
+
+        QSqlDatabase other;
+        QVERIFY(F_Db_Open(G_Db.databaseName(), "statement_other", &other));
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec("SELECT MEAS_DAY FROM DATA_MEAS WHERE PATIENT_ID = 'P1' ORDER BY MEAS_DAY"));
+            QStringList seen;
+            while (q.next())
+                seen << q.value(0).toString();
+            QCOMPARE(seen.join(','), QString("20240101,20240102,20240104"));
+        }
+        other = QSqlDatabase();
+        S_Db_Close("statement_other");
+    }
 };
 
 KELVANE_TEST(StatementTests);

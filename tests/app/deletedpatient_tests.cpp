@@ -1,0 +1,188 @@
+// Every save of one patient's data, called after another PC (a process of its own on the same
+// file) has deleted the patient: nothing is stored, so a patient registered later under the ID
+// inherits nothing, and the user is told that the patient was deleted, never that it was saved.
+#include "common/otherpc.h"
+#include "common/recordsfixture.h"
+#include "import/glucsvimport.h"
+#include "otherdata/otherstore.h"
+#include "patients/viewinglog.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "readings/hinkaisave.h"
+#include "reception/recvsave.h"
+#include "records/config.h"
+#include "records/dbquery.h"
+#include "records/graphs.h"
+#include "records/patient.h"
+#include "records/zones.h"
+#include "uitexts/uitexts_gen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <functional>
+
+namespace {
+const QString kPatient = QStringLiteral("P1");
+
+// Every row of kPatient in the tables that the patient's delete empties.
+QStringList patientRows()
+{
+    QStringList out;
+    for (const char *table :
+         {"DATA_MEAS", "DATA_HINKAI", "INF_PATIENT", "INF_TIMEZONE", "INF_CONFIG", "INF_DATA_OTHER", "INF_ORVIO",
+          "INF_ETSURANLOG", "INF_GRAPH_JB", "INF_GRAPH_JK_TZ", "DATA_OTHER01", "WA_COMMENT_SEND"}) {
+        QSqlQuery q(G_Db);
+        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE PATIENT_ID = ?").arg(QLatin1String(table)));
+        q.addBindValue(kPatient);
+        q.exec();
+        while (q.next()) {
+            QStringList row{QLatin1String(table)};
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+QString csvFile()
+{
+    // Beside the test's database file, in its temporary folder.
+    const QString path = QFileInfo(G_Db.databaseName()).dir().filePath(QStringLiteral("readings.csv"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(F_SysEncode(QStringLiteral("2024/03/05,07:00,120,0,,,,,,\r\n")));
+    return path;
+}
+
+struct Store {
+    const char *name;
+    // The store as its window calls it: whether it reported the data saved (nothing for a store
+    // that gives no result).
+    std::function<std::optional<bool>()> run;
+    // The box that the window's own not-saved path shows after the message, if any.
+    std::function<QString()> after;
+};
+
+const std::vector<Store> &stores()
+{
+    static const std::vector<Store> s = {
+        {"reception save",
+         []() -> std::optional<bool> {
+             T_RecvRow r;
+             r.MeasDate = r.SaveDate = QStringLiteral("2024/03/05");
+             r.Time = QStringLiteral("07:00");
+             r.Glucose = QStringLiteral("120");
+             r.Zone = QStringLiteral("1");
+             r.Save = true;
+             return F_RecvRows_Store(kPatient, T_RecvRows{r});
+         },
+         [] { return L_F_DATA_RECEIVE_2_MESSAGE_NOT_SAVED; }},
+        {"glucose CSV import", []() -> std::optional<bool> { return F_InputCsvFile_DataLoad(csvFile(), kPatient, 0); },
+         [] { return L_F_CSV_GLU_DATA_MESSAGE_07; }},
+        {"readings table",
+         []() -> std::optional<bool> {
+             T_HinkaiSaveRow r;
+             r.MeasDay = QStringLiteral("20240305");
+             r.Time = QStringLiteral("07:00");
+             r.Glucose = 120;
+             r.Seq = QStringLiteral("1");
+             return F_Hinkai_DataSave({r}, 0, kPatient, QStringLiteral("20240301"), QStringLiteral("20240310"), nullptr);
+         }},
+        {"other data values",
+         []() -> std::optional<bool> { return F_OtherData_Save(kPatient, 0, QString(), QString(), {{"2024/03/05", "65", "r"}}, true); }},
+        {"other data values edited",
+         []() -> std::optional<bool> { return F_OtherData_Replace(kPatient, 0, {}, {{"2024/03/05", "65", "r"}}); }},
+        {"other data settings",
+         []() -> std::optional<bool> {
+             T_OtherInfo item;
+             return F_OtherInfo_Save(kPatient, 0, {"HbA1c", "%", "0", "15", false, false}, item);
+         }},
+        {"other data cleared", []() -> std::optional<bool> { return F_OtherInfo_Initialize(kPatient, 0); }},
+        {"day comment", []() -> std::optional<bool> { return F_CommentSend_Save(kPatient, QStringLiteral("20240305"), QStringLiteral("c")); }},
+        {"patient record", []() -> std::optional<bool> { return S_Patient_Save(); }},
+        {"settings", []() -> std::optional<bool> { S_Config_Save(); return std::nullopt; }},
+        {"time zones", []() -> std::optional<bool> { S_TimeZone_Save(); return std::nullopt; }},
+        {"graph range", []() -> std::optional<bool> { S_GraphJB_Save(); return std::nullopt; }},
+        {"graph slots", []() -> std::optional<bool> { S_GraphJkTz_Save(); return std::nullopt; }},
+        {"graph type", []() -> std::optional<bool> { S_ConfigGraphType_Save(T_GraphTypeColumn::Smbg); return std::nullopt; }},
+        {"graph zones", []() -> std::optional<bool> { S_PatientTz_Update(); return std::nullopt; }},
+        {"login ID", []() -> std::optional<bool> { S_OrvioId_Save(); return std::nullopt; }},
+    };
+    return s;
+}
+} // namespace
+
+class DeletedPatientTests : public QObject {
+    Q_OBJECT
+    RecordsDb db;
+
+private slots:
+    void init()
+    {
+        QVERIFY(db.open());
+        Clock_Set(QDateTime(QDate(2024, 3, 10), QTime(12, 0)));
+        G_SMBG_UP_TYPE = QStringLiteral("0");
+        QVERIFY(RecordsDb::patient(kPatient, "Hanako"));
+        QVERIFY(RecordsDb::meas(kPatient, "20240301", {100}));
+        QVERIFY(RecordsDb::exec("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES (?)", {kPatient}));
+        S_CurrentPatient_Load(kPatient);
+        G_ORVIO_ID = QStringLiteral("LOGIN1");
+    }
+    void cleanup()
+    {
+        Clock_Reset();
+        G_PATIENT_ID.clear();
+        db.close();
+    }
+
+    void storeOfADeletedPatient_data()
+    {
+        QTest::addColumn<int>("store");
+        for (int i = 0; i < int(stores().size()); ++i)
+            QTest::newRow(stores()[i].name) << i;
+    }
+    void storeOfADeletedPatient()
+    {
+        QFETCH(int, store);
+        const Store &s = stores()[store];
+        QVERIFY(otherpc::run("delete", kPatient));
+        QCOMPARE(patientRows(), QStringList());
+        MsgBoxScript::clear();
+
+        QCOMPARE(s.run().value_or(false), false);
+        QCOMPARE(patientRows(), QStringList());
+        QVERIFY(!F_TransactionOpen());
+        const QList<ShownBox> boxes = MsgBoxScript::shown();
+        QVERIFY2(!boxes.isEmpty(), "no message");
+        QCOMPARE(boxes[0].text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED);
+        QCOMPARE(boxes[0].icon(), int(vbExclamation));
+        if (s.after) {
+            QCOMPARE(boxes.size(), 2);
+            QVERIFY2(boxes[1].text.startsWith(s.after()), qPrintable(boxes[1].text));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+        }
+        // The patient's ID registered again starts with nothing of the earlier one.
+        QVERIFY(RecordsDb::patient(kPatient, "Taro"));
+        QCOMPARE(patientRows().size(), 1);
+    }
+
+    // The same stores for a patient that is still there go through: the check refuses only the
+    // deleted patient.
+    void storeOfAStoredPatient_data() { storeOfADeletedPatient_data(); }
+    void storeOfAStoredPatient()
+    {
+        QFETCH(int, store);
+        const Store &s = stores()[store];
+        MsgBoxScript::clear();
+        QCOMPARE(s.run().value_or(true), true);
+        for (const ShownBox &b : MsgBoxScript::shown())
+            QVERIFY2(b.text != L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED && b.icon() != int(vbCritical), qPrintable(b.text));
+    }
+};
+
+KELVANE_TEST(DeletedPatientTests);
+#include "deletedpatient_tests.moc"
