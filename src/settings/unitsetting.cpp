@@ -47,7 +47,9 @@ bool F_UnitChoice_Save(const QString &unitFlag)
     // Limits are reset to the unit's defaults, never converted.
     G_NORMAL_MAX1 = G_NORMAL_MAX2 = mgdl ? QStringLiteral("301") : QStringLiteral("168");
     G_NORMAL_MIN1 = G_NORMAL_MIN2 = mgdl ? QStringLiteral("70") : QStringLiteral("38");
-    if (!S_Master_Save())
+    // Only the unit and its limits: what another PC stored in the other settings stays.
+    if (!S_MasterColumns_Save({QStringLiteral("UNIT_FLG"), QStringLiteral("NORMAL_MAX1"), QStringLiteral("NORMAL_MAX2"),
+                               QStringLiteral("NORMAL_MIN1"), QStringLiteral("NORMAL_MIN2")}))
         return false;
     samplesOfOtherUnitDelete(mgdl);
     return true;
