@@ -99,7 +99,15 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
         return;
     }
     F_ComputerName_Get();
-    S_PatientLock_Clear();
+    // This PC's leftover patient locks are its first write: another PC's save or import holding
+    // the write lock past the busy wait means the database is in use, as above.
+    bool inUse = false;
+    S_PatientLock_Clear(&inUse);
+    if (inUse) {
+        dbInUse_Show();
+        S_Program_End(1);
+        return;
+    }
 
     // 8. The meter's port: the USB cable, else the port file. A finished exchange goes on to the
     //    reception's services.

@@ -623,23 +623,30 @@ private slots:
 
     // Another PC or program holds the database past the busy timeout at start-up: one box says
     // that the database is in use and to start again later, and the program ends without the
-    // upgrade message, since no upgrade failed.
+    // upgrade message, since no upgrade failed. A save's write lock lets the start read, so it
+    // meets the lock at its first write, the clearing of this PC's leftover patient locks, which
+    // stay for a later start.
     void startupDatabaseInUse_data()
     {
         QTest::addColumn<QString>("lock");
         QTest::addColumn<bool>("upgradeDue");
-        QTest::newRow("a long write keeps readers out") << "EXCLUSIVE" << false;
-        QTest::newRow("a write while an upgrade step is due") << "IMMEDIATE" << true;
+        QTest::addColumn<bool>("sharedOpened"); // whether the start got as far as G_Db
+        QTest::newRow("a long write keeps readers out") << "EXCLUSIVE" << false << false;
+        QTest::newRow("a write while an upgrade step is due") << "IMMEDIATE" << true << false;
+        QTest::newRow("a save's write at the first write") << "IMMEDIATE" << false << true;
     }
     void startupDatabaseInUse()
     {
         QFETCH(QString, lock);
         QFETCH(bool, upgradeDue);
+        QFETCH(bool, sharedOpened);
         TempHome home(true);
         StartupRelease release;
         const QString path = home.file("Database/Pradix.mdb");
         if (upgradeDue)
             QVERIFY(prepDb(home, "DROP INDEX DATA_HINKAI_SAVE_DAY"));
+        QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')",
+                       {QSysInfo::machineHostName().left(100)}));
         S_DbBusyTimeout_Set(300);
         bool ended = false;
         {
@@ -654,7 +661,12 @@ private slots:
         S_Db_Close("otherPC");
         S_DbBusyTimeout_Set(0);
         QVERIFY(ended);
-        QVERIFY(!G_Db.isOpen());
+        QCOMPARE(G_Db.isOpen(), sharedOpened);
+        if (sharedOpened) {
+            QSqlQuery q(G_Db);
+            QVERIFY(q.exec("SELECT COUNT(*) FROM INF_LOCK_PATIENT") && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
         // Before it only the first start's note on the default database.
         const QList<ShownBox> &shown = MsgBoxScript::shown();
         QCOMPARE(shown.size(), 2);
