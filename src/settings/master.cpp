@@ -196,6 +196,12 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 bool isLimit(const QString &v) { return F_IsNumeric(v); }
 
+// The engine's error for a column name that INF_MASTER (or the settings) does not have.
+void S_ColumnNotFound_Show(const QString &column)
+{
+    S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") + column + QLatin1Char(')'));
+}
+
 } // namespace
 
 const QStringList &F_MasterColumns_Get()
@@ -266,8 +272,7 @@ bool rowRead(const QStringList &only)
                 continue;
             const int i = rec.indexOf(QLatin1String(s.column));
             if (i < 0) {
-                S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") +
-                                       QLatin1String(s.column) + QLatin1Char(')'));
+                S_ColumnNotFound_Show(QLatin1String(s.column));
                 return false;
             }
             const QVariant v = q.value(i);
@@ -432,7 +437,7 @@ bool S_MasterColumns_Save(const QStringList &columns)
     // The names become part of the statement, so only the owned columns pass.
     for (const QString &c : columns) {
         if (!savedColumns().contains(c)) {
-            S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") + c + QLatin1Char(')'));
+            S_ColumnNotFound_Show(c);
             return false;
         }
     }
@@ -443,7 +448,7 @@ void S_MasterColumn_Update(const QString &column, const QString &value)
 {
     // The column name becomes part of the statement, so only INF_MASTER's own names pass.
     if (!F_MasterColumns_Get().contains(column)) {
-        S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") + column + QLatin1Char(')'));
+        S_ColumnNotFound_Show(column);
         return;
     }
     QSqlQuery q(G_Db);
