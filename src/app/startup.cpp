@@ -23,7 +23,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QOperatingSystemVersion>
 #include <QSqlError>
 #include <QStringList>
@@ -99,7 +98,15 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
         return;
     }
     F_ComputerName_Get();
-    S_PatientLock_Clear();
+    // This PC's leftover patient locks are its first write: another PC's save or import holding
+    // the write lock past the busy wait means the database is in use, as above.
+    bool inUse = false;
+    S_PatientLock_Clear(&inUse);
+    if (inUse) {
+        dbInUse_Show();
+        S_Program_End(1);
+        return;
+    }
 
     // 8. The meter's port: the USB cable, else the port file. A finished exchange goes on to the
     //    reception's services.
@@ -146,20 +153,20 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
     // 15. A clinic name must be registered before real work; start-up goes on either way.
     F_BasicInf_Check();
 
-    // 16. Japanese: no unit in the title. It works in mg/dL without asking; at its first start the
-    //     mmol/L sample patients go as a chosen unit would remove them.
+    // 16. Japanese: no unit in the title. It works in mg/dL without asking, and ends on a clinic's
+    //     mmol/L database, whose tenths it would show as mg/dL.
     if (G_Language == QLatin1String("Japanese")) {
-        if (!QFileInfo::exists(F_UnitMarker_Path()))
-            F_UnitFixed_Apply();
+        if (!F_UnitStartFixed_Run()) {
+            S_Program_End(1);
+            return;
+        }
         window.S_TitleJapanese_Move();
         return;
     }
 
     // 17. Other languages: narrower first bar, no web-service button, unit at the first start.
     window.S_LayoutOther_Apply();
-    // The unit window writes the marker once the unit is stored.
-    if (!QFileInfo::exists(F_UnitMarker_Path()))
-        S_UnitSetting_Show();
+    S_UnitStartChoice_Run();
 
     // 18. The unit after the title.
     window.S_TitleUnit_Append();

@@ -20,9 +20,19 @@ void S_PatientLock_Set()
     });
 }
 
-void S_PatientLock_Clear()
+void S_PatientLock_Clear(bool *inUse)
 {
-    F_Reported_Run([] { F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID}); });
+    if (inUse)
+        *inUse = false;
+    F_Reported_Run([inUse] {
+        try {
+            F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID});
+        } catch (const DbFailure &f) {
+            if (!inUse || !F_DbBusy(f.error))
+                throw;
+            *inUse = true;
+        }
+    });
 }
 
 bool F_PatientLock_Check(QString &holders)

@@ -5,8 +5,9 @@
 
 // Makes this computer the holder of the current patient G_PATIENT_ID (its earlier row replaced).
 void S_PatientLock_Set();
-// Deletes this computer's patient locks (rows of INF_LOCK_PATIENT keyed by G_TERM_ID).
-void S_PatientLock_Clear();
+// Deletes this computer's patient locks (rows of INF_LOCK_PATIENT keyed by G_TERM_ID). With
+// `inUse`, another PC's write lock held past the busy wait shows no box and sets it instead.
+void S_PatientLock_Clear(bool *inUse = nullptr);
 // True when no computer holds G_PATIENT_ID; otherwise false, with `holders` naming every holding
 // computer as "[name]" in the order the database returns them (this computer included).
 bool F_PatientLock_Check(QString &holders);

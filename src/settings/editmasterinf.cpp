@@ -117,6 +117,18 @@ QString limitShown(const QString &stored)
 // The boxes have passed F_GluLimit_Check: the value it compared is the value stored.
 QString limitStored(const QString &shown) { return QString::number(F_GluLimitStored_Get(shown)); }
 
+// The settings this window shows and writes; the unit, the day table's grid mode and the patient
+// list's conditions belong to other windows.
+const QStringList &editorColumns()
+{
+    static const QStringList c = {"CLINIC_NAME", "PASSWORD", "MAIL_ADDR", "KEIKOKU_KIKAN", "KAISEKI_KIKAN",
+                                  "NORMAL_MAX1", "NORMAL_MAX2", "NORMAL_MIN1", "NORMAL_MIN2", "MAIL_SEND",
+                                  "START_LOCK", "RETURN_PRINT_2", "MAIL_ATTACH_2", "RECEIVE_MODE", "PRINT_PREVIEW",
+                                  "HL7_SAVE_PATH", "AUTO_SAVE", "AUTO_DISP", "JIKAN_GRAPH_LINE", "HL7_OUTPUT_FLG",
+                                  "PRINT_COUNT"};
+    return c;
+}
+
 bool endsInSeparator(const QString &path)
 {
     return path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
@@ -555,14 +567,7 @@ void Frm_EditMasterInf::Cmd_Save_Click()
 
     // 7 and 8. The new values, the old ones kept in case the write fails.
     const QString oldKeikoku = G_KEIKOKU_KIKAN;
-    QString *const written[] = {&G_CLINIC_NAME, &G_PASSWORD, &G_MASTER_MAIL_ADDR, &G_KEIKOKU_KIKAN, &G_KAISEKI_KIKAN,
-                                &G_NORMAL_MAX1, &G_NORMAL_MAX2, &G_NORMAL_MIN1, &G_NORMAL_MIN2, &G_MAIL_SEND,
-                                &G_START_LOCK, &G_RETURN_PRINT_2, &G_MAIL_ATTACH_2, &G_RECEIVE_MODE, &G_PRINT_PREVIEW,
-                                &G_HL7_SAVE_PATH, &G_AUTO_SAVE, &G_AUTO_DISP, &G_JIKAN_GRAPH_LINE, &G_HL7_OUTPUT_FLG,
-                                &G_PRINT_COUNT};
-    std::vector<QString> before;
-    for (QString *g : written)
-        before.push_back(*g);
+    const QList<QPair<QString, QString>> before = F_MasterValues_Get();
 
     QList<QCheckBox *> autoPrint(Chk_AutoPrint.begin(), Chk_AutoPrint.end());
     QList<QCheckBox *> mailAttach(Chk_MailAttach.begin(), Chk_MailAttach.end());
@@ -590,13 +595,19 @@ void Frm_EditMasterInf::Cmd_Save_Click()
     G_HL7_OUTPUT_FLG = optionValue(Opt_HL7Output, G_HL7_OUTPUT_FLG);
     G_PRINT_COUNT = listValue(Cmb_PrintCount, 1, G_PRINT_COUNT);
 
-    // 9. A failed write has shown its error: the settings stay as they were and the window keeps
-    //    the edits, still marked changed, for another try.
-    if (!S_Master_Save()) {
-        for (size_t i = 0; i < before.size(); ++i)
-            *written[i] = before[i];
+    // A plain password of an older file is stored hashed from its next save on.
+    if (!G_PASSWORD.isEmpty() && !F_PasswordHashed(G_PASSWORD))
+        G_PASSWORD = F_PasswordHash_Get(G_PASSWORD);
+
+    // 9. Only what this window changed is written, so that a setting another PC saved while it was
+    //    open stays; then the window's settings are read back, the other PC's included. A failed
+    //    write has shown its error: the settings stay as they were and the window keeps the edits,
+    //    still marked changed, for another try.
+    if (!S_MasterChanged_Save(before)) {
+        S_MasterValues_Set(before);
         return;
     }
+    S_MasterColumns_Reload(editorColumns());
     // 10. Confirmation; 11. the patient list follows a new warning period.
     F_MsgBox(L_F_EDIT_MASTER_INF_MESSAGE_06, vbOKOnly | vbInformation);
     if (G_KEIKOKU_KIKAN.trimmed().toInt() != oldKeikoku.trimmed().toInt()) {

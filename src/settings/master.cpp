@@ -196,6 +196,12 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 bool isLimit(const QString &v) { return F_IsNumeric(v); }
 
+// The engine's error for a column name that INF_MASTER (or the settings) does not have.
+void S_ColumnNotFound_Show(const QString &column)
+{
+    S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") + column + QLatin1Char(')'));
+}
+
 } // namespace
 
 const QStringList &F_MasterColumns_Get()
@@ -248,23 +254,26 @@ void S_MasterGlobals_Clear()
     }
 }
 
-void S_Master_Load()
+namespace {
+// Copies the row's values of `only` (every column when empty) into their globals. A database error
+// or a column the file lacks shows the box and gives false: what was copied so far stays.
+bool rowRead(const QStringList &only)
 {
     QSqlQuery q(G_Db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM INF_MASTER"))) {
         S_DbError_Show(q.lastError());
-        return;
+        return false;
     }
     if (q.next()) {
         const QSqlRecord rec = q.record();
         for (const Setting &s : settings()) {
+            if (!only.isEmpty() && !only.contains(QLatin1String(s.column)))
+                continue;
             const int i = rec.indexOf(QLatin1String(s.column));
             if (i < 0) {
-                // A column the file lacks: what was copied so far stays, the rest is not applied.
-                S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") +
-                                       QLatin1String(s.column) + QLatin1Char(')'));
-                return;
+                S_ColumnNotFound_Show(QLatin1String(s.column));
+                return false;
             }
             const QVariant v = q.value(i);
             const QString text = v.isNull() ? QString() : v.toString();
@@ -285,7 +294,13 @@ void S_Master_Load()
         }
     }
     q.finish();
+    return true;
+}
 
+// The load's rules and defaults. Each only fills an empty or invalid value, so running them again
+// after a partial read changes nothing else.
+void defaultsSettle()
+{
     // The unit: only exactly "1" is mg/dL; the Japanese screens always work in mg/dL.
     if (G_UNIT_FLG != QLatin1String("1"))
         G_UNIT_FLG = QStringLiteral("0");
@@ -349,13 +364,26 @@ void S_Master_Load()
     }
 }
 
-bool S_Master_Save()
-{
-    if (G_HL7_SAVE_PATH.isEmpty())
-        G_HL7_SAVE_PATH = F_Hl7SavePathDefault_Get();
-    if (!G_PASSWORD.isEmpty() && !F_PasswordHashed(G_PASSWORD))
-        G_PASSWORD = F_PasswordHash_Get(G_PASSWORD);
+} // namespace
 
+void S_Master_Load()
+{
+    if (rowRead(QStringList()))
+        defaultsSettle();
+}
+
+void S_MasterColumns_Reload(const QStringList &columns)
+{
+    if (rowRead(columns))
+        defaultsSettle();
+}
+
+namespace {
+// Writes `columns` from their globals in one statement: an update of the row, or on an empty
+// table the insert of every owned column. Every value is stored as text: an empty setting is the
+// empty text, never Null.
+bool columnsWrite(const QStringList &columns)
+{
     QSqlQuery look(G_Db);
     look.setForwardOnly(true);
     if (!look.exec(QStringLiteral("SELECT CLINIC_NAME FROM INF_MASTER"))) {
@@ -365,9 +393,7 @@ bool S_Master_Save()
     const bool hasRow = look.next();
     look.finish();
 
-    // Every owned column is written, an emptied one as the empty text.
-    const QStringList &cols = savedColumns();
-
+    const QStringList &cols = hasRow ? columns : savedColumns();
     QString sql;
     if (!hasRow) {
         QStringList marks;
@@ -386,22 +412,43 @@ bool S_Master_Save()
         S_DbError_Show(q.lastError());
         return false;
     }
-    // Every value is stored as text: an empty setting is the empty text, never Null.
-    for (const QString &c : cols) {
+    for (const QString &c : cols)
         q.addBindValue(F_Bind_Text(valueOf(c)));
-    }
     if (!q.exec()) {
         S_DbError_Show(q.lastError());
         return false;
     }
     return true;
 }
+} // namespace
+
+bool S_Master_Save()
+{
+    if (G_HL7_SAVE_PATH.isEmpty())
+        G_HL7_SAVE_PATH = F_Hl7SavePathDefault_Get();
+    if (!G_PASSWORD.isEmpty() && !F_PasswordHashed(G_PASSWORD))
+        G_PASSWORD = F_PasswordHash_Get(G_PASSWORD);
+    // Every owned column is written, an emptied one as the empty text.
+    return columnsWrite(savedColumns());
+}
+
+bool S_MasterColumns_Save(const QStringList &columns)
+{
+    // The names become part of the statement, so only the owned columns pass.
+    for (const QString &c : columns) {
+        if (!savedColumns().contains(c)) {
+            S_ColumnNotFound_Show(c);
+            return false;
+        }
+    }
+    return columns.isEmpty() || columnsWrite(columns);
+}
 
 void S_MasterColumn_Update(const QString &column, const QString &value)
 {
     // The column name becomes part of the statement, so only INF_MASTER's own names pass.
     if (!F_MasterColumns_Get().contains(column)) {
-        S_Error_Show(3265, QStringLiteral("Item not found in this collection. (") + column + QLatin1Char(')'));
+        S_ColumnNotFound_Show(column);
         return;
     }
     QSqlQuery q(G_Db);
@@ -422,11 +469,25 @@ QList<QPair<QString, QString>> F_MasterValues_Get()
     return out;
 }
 
-void S_MasterChanged_Save(const QList<QPair<QString, QString>> &before)
+void S_MasterValues_Set(const QList<QPair<QString, QString>> &values)
 {
-    for (const auto &[column, value] : before) {
-        const QString now = valueOf(column);
-        if (now != value)
-            S_MasterColumn_Update(column, now);
+    for (const auto &[column, value] : values) {
+        for (const Setting &s : settings()) {
+            if (column != QLatin1String(s.column))
+                continue;
+            if (s.flag)
+                *s.flag = value.toShort();
+            else
+                *s.text = value;
+        }
     }
+}
+
+bool S_MasterChanged_Save(const QList<QPair<QString, QString>> &before)
+{
+    QStringList changed;
+    for (const auto &[column, value] : before)
+        if (valueOf(column) != value)
+            changed << column;
+    return S_MasterColumns_Save(changed);
 }

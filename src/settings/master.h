@@ -53,20 +53,28 @@ extern QString G_HL7_FILE_NM_SUFFIX;
 // Copies the INF_MASTER row into the globals and fills the defaults. A database error shows the
 // critical box and ends the load where it happened.
 void S_Master_Load();
+// The load for the named columns alone: another PC's values of them replace this PC's, the other
+// globals keep what this PC holds (a window may hold changes of its own not yet written).
+void S_MasterColumns_Reload(const QStringList &columns);
 // Empties every settings global (0 for the integers), as at program start.
 void S_MasterGlobals_Clear();
 // Writes the owned columns from the globals in one statement (insert on an empty table, else an
 // update of every row); an empty setting is stored as the empty text. A database error shows the
 // critical box and gives false.
 bool S_Master_Save();
+// The same write for the named owned columns alone, so that what another PC stored in the others
+// stays (an empty table still gets every owned column). Nothing named writes nothing.
+bool S_MasterColumns_Save(const QStringList &columns);
 // Sets one column of every INF_MASTER row. The column must be one of INF_MASTER's columns.
 void S_MasterColumn_Update(const QString &column, const QString &value);
 // The columns that S_Master_Save writes, each with the value it would write now.
 QList<QPair<QString, QString>> F_MasterValues_Get();
-// Writes, column by column, only the settings whose value differs from `before` (taken with
+// Writes, in one statement, only the settings whose value differs from `before` (taken with
 // F_MasterValues_Get): a window that changed nothing writes nothing, so what another PC saved
-// meanwhile stays.
-void S_MasterChanged_Save(const QList<QPair<QString, QString>> &before);
+// meanwhile stays. False after a database error (shown).
+bool S_MasterChanged_Save(const QList<QPair<QString, QString>> &before);
+// Puts the globals back to values taken with F_MasterValues_Get.
+void S_MasterValues_Set(const QList<QPair<QString, QString>> &values);
 
 // The stored form of a password: a salted PBKDF2-HMAC-SHA256 hash with a fresh salt, as one text
 // "$pbkdf2-sha256$<iterations>$<salt>$<hash>" (base64). Empty gives empty.

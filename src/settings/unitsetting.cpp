@@ -13,6 +13,8 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,19 +26,58 @@
 QString F_UnitMarker_Path() { return F_AppPath() + QStringLiteral("/Resource/Version110"); }
 
 namespace {
-// The sample patients of the other unit go (their stored values would read as this unit's), then
-// the marker is written. A failed deletion has shown its box and changes nothing.
-void samplesOfOtherUnitDelete(bool mgdl)
+// The shipped sample patients: two with mmol/L values (tenths), two with mg/dL values.
+const QStringList kMmolSamples = {QStringLiteral("999999999999908"), QStringLiteral("999999999999998")};
+const QStringList kMgdlSamples = {QStringLiteral("999999999999909"), QStringLiteral("999999999999999")};
+
+void markerWrite()
 {
-    const QStringList others = mgdl ? QStringList{QStringLiteral("999999999999908"), QStringLiteral("999999999999998")}
-                                    : QStringList{QStringLiteral("999999999999909"), QStringLiteral("999999999999999")};
-    for (const QString &id : others)
-        F_Patient_Delete(id);
     QSaveFile marker(F_UnitMarker_Path());
     if (marker.open(QIODevice::WriteOnly)) {
         marker.write("Version110\r\n");
         marker.commit();
     }
+}
+
+// The sample patients of the other unit go (their stored values would read as this unit's), then
+// the marker is written. A failed deletion has shown its box and changes nothing.
+void samplesOfOtherUnitDelete(bool mgdl)
+{
+    for (const QString &id : mgdl ? kMmolSamples : kMgdlSamples)
+        F_Patient_Delete(id);
+    markerWrite();
+}
+
+// Whether the database holds a patient other than the shipped samples: then a clinic works in it
+// and its stored unit holds for every PC. False when the read failed (its error shown).
+bool clinicPatientsGet(bool *inUse)
+{
+    QSqlQuery q(G_Db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID NOT IN (?, ?, ?, ?)"));
+    for (const QString &id : kMmolSamples + kMgdlSamples)
+        q.addBindValue(id);
+    if (!q.exec()) {
+        S_DbError_Show(q.lastError());
+        return false;
+    }
+    *inUse = q.next();
+    return true;
+}
+
+// Whether the stored unit is mmol/L. An unset unit is not: only a Japanese PC, which never asks,
+// fills a database without storing one, and it stores mg/dL values. False when the read failed.
+bool storedMmolGet(bool *mmol)
+{
+    QSqlQuery q(G_Db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT UNIT_FLG FROM INF_MASTER"))) {
+        S_DbError_Show(q.lastError());
+        return false;
+    }
+    const QString unit = q.next() ? q.value(0).toString().trimmed() : QString();
+    *mmol = !unit.isEmpty() && unit != QLatin1String("1");
+    return true;
 }
 } // namespace
 
@@ -47,7 +88,9 @@ bool F_UnitChoice_Save(const QString &unitFlag)
     // Limits are reset to the unit's defaults, never converted.
     G_NORMAL_MAX1 = G_NORMAL_MAX2 = mgdl ? QStringLiteral("301") : QStringLiteral("168");
     G_NORMAL_MIN1 = G_NORMAL_MIN2 = mgdl ? QStringLiteral("70") : QStringLiteral("38");
-    if (!S_Master_Save())
+    // Only the unit and its limits: what another PC stored in the other settings stays.
+    if (!S_MasterColumns_Save({QStringLiteral("UNIT_FLG"), QStringLiteral("NORMAL_MAX1"), QStringLiteral("NORMAL_MAX2"),
+                               QStringLiteral("NORMAL_MIN1"), QStringLiteral("NORMAL_MIN2")}))
         return false;
     samplesOfOtherUnitDelete(mgdl);
     return true;
@@ -65,6 +108,45 @@ bool F_UnitFixed_Apply()
         return false;
     }
     samplesOfOtherUnitDelete(true);
+    return true;
+}
+
+void S_UnitStartChoice_Run()
+{
+    if (QFileInfo::exists(F_UnitMarker_Path()))
+        return;
+    // A database the clinic already works in keeps its unit: another PC chose it, and the stored
+    // readings are in it. A failed check changes nothing, and the next start asks again.
+    bool inUse = false;
+    if (!clinicPatientsGet(&inUse))
+        return;
+    if (inUse) {
+        markerWrite();
+        return;
+    }
+    S_UnitSetting_Show();
+}
+
+bool F_UnitStartFixed_Run()
+{
+    const bool firstStart = !QFileInfo::exists(F_UnitMarker_Path());
+    bool mmol = false, inUse = false;
+    if (!storedMmolGet(&mmol) || ((firstStart || mmol) && !clinicPatientsGet(&inUse)))
+        return true;
+    // The clinic keeps its readings in mmol/L: this interface would show their tenths as mg/dL.
+    if (inUse && mmol) {
+        F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_09 + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(G_DbPath),
+                 vbOKOnly | vbExclamation);
+        return false;
+    }
+    if (!firstStart)
+        return true;
+    // A first start on a database in use changes nothing in it; on the shipped one it makes the
+    // database mg/dL as a chosen unit would.
+    if (inUse)
+        markerWrite();
+    else
+        F_UnitFixed_Apply();
     return true;
 }
 

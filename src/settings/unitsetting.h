@@ -54,3 +54,14 @@ bool F_UnitChoice_Save(const QString &unitFlag);
 // show as mg/dL, and writes the marker. False when the settings could not be saved (the error
 // has been shown); nothing else is done then, and the next start tries again.
 bool F_UnitFixed_Apply();
+
+// The unit at a start of a language that asks for it: on the first start (no marker) the unit
+// window, or, when the database already holds patients other than the shipped samples, only the
+// marker: the clinic's stored unit holds. A failed check changes nothing.
+void S_UnitStartChoice_Run();
+
+// The unit at a start of a language that works in mg/dL without asking (Japanese). A database in
+// use whose stored unit is mmol/L is refused at every start, with a box that says so: false, and
+// the program must end. Otherwise the first start applies the fixed unit to a database holding
+// only the shipped samples (F_UnitFixed_Apply) and only writes the marker on one in use.
+bool F_UnitStartFixed_Run();

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QtTest>
 
@@ -84,6 +85,36 @@ bool endsProgram(const std::function<void()> &step)
     }
     return false;
 }
+
+// The program folder's language, and the first-start marker when an earlier start wrote it.
+void startHome_Set(const TempHome &home, const QString &language, bool markerBefore)
+{
+    home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
+    if (markerBefore)
+        home.write("Resource/Version110", "Version110\r\n");
+}
+
+// Answers the first start's unit window, once it shows, with the preset unit (mmol/L) and Yes,
+// and remembers that it showed.
+struct UnitWindowAnswer {
+    bool asked = false;
+    QTimer timer;
+    UnitWindowAnswer()
+    {
+        // An earlier case's shutdown asked the application to quit, which would end the unit
+        // window's modal loop at once; a run of the application's loop clears that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (FormLoaded<Frm_UnitSetting>() && FormOf<Frm_UnitSetting>().isVisible()) {
+                asked = true;
+                timer.stop();
+                FormOf<Frm_UnitSetting>().Cmd_Save->click();
+            }
+        });
+        timer.start(10);
+    }
+};
 
 void writePort(const TempHome &home, qint16 value)
 {
@@ -501,26 +532,13 @@ private slots:
         QFETCH(QString, titleTail);
         TempHome home(true);
         StartupRelease release;
-        home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
-        if (markerBefore)
-            home.write("Resource/Version110", "Version110\r\n");
+        startHome_Set(home, language, markerBefore);
         QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         const QString title = F_MenuTitle_Get();
-        // An earlier case's shutdown asked the application to quit, which would end the unit
-        // window's modal loop at once; a run of the application's loop clears that.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        // The first start's unit question is answered with the preset unit (mmol/L) and Yes.
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, [&answer] {
-            if (FormLoaded<Frm_UnitSetting>() && FormOf<Frm_UnitSetting>().isVisible()) {
-                answer.stop();
-                FormOf<Frm_UnitSetting>().Cmd_Save->click();
-            }
-        });
-        answer.start(10);
+        UnitWindowAnswer answer;
         menu.Form_Load(QString());
+        QCOMPARE(answer.asked, language != "Japanese" && !markerBefore);
         QCOMPARE(G_Language, language);
         QCOMPARE(menu.Lbl_Title_01->text(), title + titleTail);
         if (language == "Japanese") {
@@ -543,6 +561,79 @@ private slots:
                 QCOMPARE(q.value(0).toInt(), 0);
             }
             QVERIFY(!menu.Cmd_DataDisp_Orvio->isVisibleTo(&menu));
+        }
+    }
+
+    // A database that holds a patient besides the shipped samples is in use: its stored unit holds
+    // for every PC. A first start there asks nothing and changes nothing in it (only its own marker
+    // is written); a Japanese PC, which shows mg/dL alone, says that a clinic's mmol/L database is
+    // not for it and ends, at any start.
+    void startupOnClinicDatabase_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("markerBefore");
+        QTest::addColumn<QString>("unitFlag"); // stored INF_MASTER.UNIT_FLG
+        QTest::addColumn<bool>("clinicPatient");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("lastCall"); // the window's last call when the start goes on
+        QTest::newRow("English first start, mg/dL clinic") << "English" << false << "1" << true << false << "unit:1";
+        QTest::newRow("English first start, mmol/L clinic") << "English" << false << "0" << true << false << "unit:0";
+        QTest::newRow("Japanese first start, mg/dL clinic") << "Japanese" << false << "1" << true << false << "japaneseTitle";
+        QTest::newRow("Japanese first start, unit never stored") << "Japanese" << false << "" << true << false << "japaneseTitle";
+        QTest::newRow("Japanese first start, mmol/L clinic") << "Japanese" << false << "0" << true << true << "";
+        QTest::newRow("Japanese later start, mmol/L clinic") << "Japanese" << true << "0" << true << true << "";
+        QTest::newRow("Japanese later start, mmol/L samples only") << "Japanese" << true << "0" << false << false << "japaneseTitle";
+    }
+    void startupOnClinicDatabase()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, markerBefore);
+        QFETCH(QString, unitFlag);
+        QFETCH(bool, clinicPatient);
+        QFETCH(bool, ends);
+        QFETCH(QString, lastCall);
+        TempHome home(true);
+        StartupRelease release;
+        startHome_Set(home, language, markerBefore);
+        const bool mmol = unitFlag == "0";
+        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?, NORMAL_MAX1 = ?, NORMAL_MIN1 = ?",
+                       {unitFlag, mmol ? "168" : "250", mmol ? "38" : "80"}));
+        if (clinicPatient)
+            QVERIFY(prepDb(home, "INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM) VALUES ('P1', 'Clinic patient')"));
+        const auto dump = [&home] {
+            QStringList out;
+            QSqlDatabase db;
+            if (F_Db_Open(home.file("Database/Pradix.mdb"), "dump", &db)) {
+                QSqlQuery q(db);
+                for (const char *sql : {"SELECT * FROM INF_MASTER", "SELECT PATIENT_ID FROM INF_PATIENT ORDER BY PATIENT_ID"}) {
+                    q.exec(sql);
+                    while (q.next())
+                        for (int i = 0; i < q.record().count(); ++i)
+                            out << q.value(i).toString();
+                }
+            }
+            db = QSqlDatabase();
+            S_Db_Close("dump");
+            return out;
+        };
+        const QStringList before = dump();
+
+        // Should the unit window show after all, it is answered, so that the case fails instead
+        // of waiting.
+        UnitWindowAnswer answer;
+        FakeWindow fake;
+        const bool ended = endsProgram([&] { S_Startup_Run(fake, QString()); });
+
+        QVERIFY(!answer.asked);
+        QCOMPARE(ended, ends);
+        QCOMPARE(dump(), before);
+        QCOMPARE(home.exists("Resource/Version110"), markerBefore || !ends);
+        if (ends) {
+            QCOMPARE(MsgBoxScript::shown().last().text,
+                     L_F_MENU_MAIN_D_MESSAGE_09 + "\r\n\r\n" + QDir::toNativeSeparators(home.file("Database/Pradix.mdb")));
+            QCOMPARE(MsgBoxScript::shown().last().style, int(vbOKOnly | vbExclamation));
+        } else {
+            QCOMPARE(fake.calls.last(), lastCall);
         }
     }
 
@@ -623,23 +714,30 @@ private slots:
 
     // Another PC or program holds the database past the busy timeout at start-up: one box says
     // that the database is in use and to start again later, and the program ends without the
-    // upgrade message, since no upgrade failed.
+    // upgrade message, since no upgrade failed. A save's write lock lets the start read, so it
+    // meets the lock at its first write, the clearing of this PC's leftover patient locks, which
+    // stay for a later start.
     void startupDatabaseInUse_data()
     {
         QTest::addColumn<QString>("lock");
         QTest::addColumn<bool>("upgradeDue");
-        QTest::newRow("a long write keeps readers out") << "EXCLUSIVE" << false;
-        QTest::newRow("a write while an upgrade step is due") << "IMMEDIATE" << true;
+        QTest::addColumn<bool>("sharedOpened"); // whether the start got as far as G_Db
+        QTest::newRow("a long write keeps readers out") << "EXCLUSIVE" << false << false;
+        QTest::newRow("a write while an upgrade step is due") << "IMMEDIATE" << true << false;
+        QTest::newRow("a save's write at the first write") << "IMMEDIATE" << false << true;
     }
     void startupDatabaseInUse()
     {
         QFETCH(QString, lock);
         QFETCH(bool, upgradeDue);
+        QFETCH(bool, sharedOpened);
         TempHome home(true);
         StartupRelease release;
         const QString path = home.file("Database/Pradix.mdb");
         if (upgradeDue)
             QVERIFY(prepDb(home, "DROP INDEX DATA_HINKAI_SAVE_DAY"));
+        QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')",
+                       {QSysInfo::machineHostName().left(100)}));
         S_DbBusyTimeout_Set(300);
         bool ended = false;
         {
@@ -654,7 +752,12 @@ private slots:
         S_Db_Close("otherPC");
         S_DbBusyTimeout_Set(0);
         QVERIFY(ended);
-        QVERIFY(!G_Db.isOpen());
+        QCOMPARE(G_Db.isOpen(), sharedOpened);
+        if (sharedOpened) {
+            QSqlQuery q(G_Db);
+            QVERIFY(q.exec("SELECT COUNT(*) FROM INF_LOCK_PATIENT") && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
         // Before it only the first start's note on the default database.
         const QList<ShownBox> &shown = MsgBoxScript::shown();
         QCOMPARE(shown.size(), 2);

@@ -7,8 +7,11 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
+#include <memory>
 
 namespace {
 Frm_EditMasterInf &opened(int dataDisp = 0)
@@ -37,6 +40,28 @@ void storedClinic()
     G_RETURN_PRINT_2 = "000000000000";
     G_MAIL_ATTACH_2 = "010000000001";
 }
+
+// Another PC: opens the file, loads the settings and sets print preview to Yes in its own
+// settings editor, which it saves; then it writes each box it showed.
+int otherPcPreviewSave(T_Application &, const QStringList &args)
+{
+    MsgBoxScript::begin();
+    G_DbPath = args.value(0);
+    if (!F_SharedDb_Open())
+        return 2;
+    G_Language = "Japanese";
+    S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+    S_Master_Load();
+    Frm_EditMasterInf &w = opened();
+    w.Opt_PrintPreview[1]->click();
+    w.Cmd_Save->click();
+    for (const ShownBox &b : MsgBoxScript::shown())
+        std::printf("box %s\n", qPrintable(b.text));
+    FormUnload<Frm_EditMasterInf>();
+    S_SharedDb_Close();
+    return 0;
+}
+KELVANE_TEST_HELPER(otherPcPreviewSave, otherPcPreviewSave);
 
 QString masterRow()
 {
@@ -90,6 +115,7 @@ private slots:
         G_NORMAL_MAX2 = stored[1];
         G_NORMAL_MIN1 = stored[2];
         G_NORMAL_MIN2 = stored[3];
+        QVERIFY(S_Master_Save());
         Frm_EditMasterInf &w = opened();
         const QList<QLineEdit *> boxes{w.Txt_GluMax[0], w.Txt_GluMax[1], w.Txt_GluMin[0], w.Txt_GluMin[1]};
         for (int i = 0; i < 4; ++i) {
@@ -97,7 +123,7 @@ private slots:
             QCOMPARE(boxes[i]->maxLength(), maxLength);
             QVERIFY(boxes[i]->alignment() & Qt::AlignRight);
         }
-        // Saved back unchanged, whatever the unit.
+        // Saved back unchanged, whatever the unit: the round trip through the boxes changes none.
         w.Cmd_Save->click();
         QCOMPARE(fx.row("SELECT NORMAL_MAX1, NORMAL_MAX2, NORMAL_MIN1, NORMAL_MIN2 FROM INF_MASTER"), stored);
     }
@@ -463,6 +489,26 @@ private slots:
         QCOMPARE(fx.boxTexts(), QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06});
         QCOMPARE(fx.row("SELECT CLINIC_NAME FROM INF_MASTER"), QStringList{"Renamed"});
         QVERIFY(F_Password_Check("pw", G_PASSWORD));
+    }
+
+    // Two PCs with the settings editor open: the other PC saves print preview Yes while this
+    // PC's editor holds a new address. This PC's save writes only the address, so the other PC's
+    // choice stays, and this PC then holds both.
+    void otherPcsSettingStays()
+    {
+        Frm_EditMasterInf &w = opened();
+        w.Txt_EMail->setText("desk@example.org");
+        std::unique_ptr<QProcess> other(testkit::helperStart("otherPcPreviewSave", {G_DbPath}));
+        QVERIFY(other->waitForFinished(60000));
+        QCOMPARE(other->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(other->readAllStandardOutput()).trimmed(), "box " + L_F_EDIT_MASTER_INF_MESSAGE_06);
+        QCOMPARE(fx.row("SELECT PRINT_PREVIEW, MAIL_ADDR FROM INF_MASTER"), (QStringList{"1", "clinic@example.org"}));
+
+        w.Cmd_Save->click();
+        QCOMPARE(fx.boxTexts(), QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06});
+        QCOMPARE(fx.row("SELECT PRINT_PREVIEW, MAIL_ADDR FROM INF_MASTER"), (QStringList{"1", "desk@example.org"}));
+        QCOMPARE(G_PRINT_PREVIEW, QString("1"));
+        QCOMPARE(G_MASTER_MAIL_ADDR, QString("desk@example.org"));
     }
 
     // An emptied address with the mail off is stored empty; a missing folder falls back to the

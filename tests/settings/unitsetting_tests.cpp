@@ -35,7 +35,7 @@ private slots:
     }
 
     // The chosen unit with its limits is stored, the other unit's samples go, and only then is
-    // the marker written.
+    // the marker written. What another PC saved meanwhile in the other settings stays.
     void save_data()
     {
         QTest::addColumn<int>("option");
@@ -50,9 +50,11 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QStringList, remaining);
         QVERIFY(!QFile::exists(F_UnitMarker_Path()));
+        QVERIFY(fx.exec("UPDATE INF_MASTER SET PRINT_PREVIEW = '1', MAIL_ADDR = 'other@example.org'"));
         clickSaveSoon(option);
         S_UnitSetting_Show();
         QVERIFY(!FormLoaded<Frm_UnitSetting>());
+        QCOMPARE(fx.row("SELECT PRINT_PREVIEW, MAIL_ADDR FROM INF_MASTER"), (QStringList{"1", "other@example.org"}));
         const QString unit = option == 1 ? "mg/dL" : "mmol/L";
         QCOMPARE(fx.boxTexts(), QStringList{"単位を " + unit + " に設定します。 よろしいですか？"});
         QCOMPARE(MsgBoxScript::shown()[0].style, int(vbYesNo | vbQuestion));
