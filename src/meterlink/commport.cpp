@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <grp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,15 +287,31 @@ QByteArray CommControl::Input()
     return out;
 }
 
+int CommControl::s_writeWaitMs = 200;
+
 void CommControl::Output(const QByteArray &bytes)
 {
-    if (m_port.isOpen()) {
-        m_port.write(bytes);
-        m_sent += bytes.size();
+    if (!m_port.isOpen())
+        return;
+    m_port.write(bytes);
+    m_given += bytes.size();
+    // The answer leaves now, not when the event loop next runs: the step that wrote it may go
+    // on to a save and printouts while the meter waits with a patience of its own. The port
+    // writes only when the device can take bytes (a write that would block counts as an error
+    // there); what the device has not taken within the short limit leaves from the event loop,
+    // and a write error closes the port through onError.
+    QElapsedTimer t;
+    t.start();
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+        pollfd p{int(m_port.handle()), POLLOUT, 0};
+        if (::poll(&p, 1, int(qMax<qint64>(0, s_writeWaitMs - t.elapsed()))) <= 0 || !m_port.flush())
+            break;
     }
 }
 
-void CommControl::outputDropped() { m_sent -= m_port.bytesToWrite(); }
+qint64 CommControl::BytesSent() const { return m_given - (m_port.isOpen() ? m_port.bytesToWrite() : 0); }
+
+void CommControl::outputDropped() { m_given -= m_port.bytesToWrite(); }
 
 void CommControl::InBufferClear()
 {

@@ -68,6 +68,9 @@ struct Config {
     Settings settings;
     Faults faults;
     int replyTimeoutMs = 5000;       // how long the meter waits for the program's answer
+    // How long it waits for the answer to its last frame (the closing record, the last reading's
+    // reply); -1: replyTimeoutMs. A meter that gives up soon after its data.
+    int lastReplyTimeoutMs = -1;
     bool sendOrderGroup = true;      // order record with its 11-character group (else the short form)
     bool sendPatientRecord = true;
 };
@@ -124,6 +127,8 @@ private:
     int m_answers = 0;     // answers of the command phase so far
     int m_dataReplies = 0; // data replies of the command phase so far
     bool m_silent = false;
+    bool m_lastFrameSent = false; // the answer awaited now is that to the meter's last frame
+    int patience() const;
     QByteArray m_lastCmd;
     bool m_writeTurn = false;  // "W|" opened the transaction now running
     bool m_unlocked = false;   // the access code was accepted in this exchange
