@@ -170,6 +170,13 @@ Outcome Meter::run(int fd, const std::atomic<bool> *stop)
     for (int s = 0; s < qMax(1, m_c.faults.sessions); ++s) {
         if (s > 0 && m_c.faults.sessionGapMs > 0)
             ::usleep(useconds_t(m_c.faults.sessionGapMs) * 1000);
+        if (s > 0 && m_c.faults.sessionGate) {
+            while (!m_c.faults.sessionGate()) {
+                if (m_stop && m_stop->load())
+                    return Outcome::Stopped;
+                ::usleep(2000);
+            }
+        }
         m_answers = m_dataReplies = 0;
         m_silent = m_lastFrameSent = false;
         m_lastCmd.clear();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 namespace metersim {
 
@@ -48,6 +49,9 @@ struct Faults {
     bool wrongPassword = false; // the header carries a password the program cannot accept
     int sessions = 1;         // >1: the meter repeats its whole exchange (a repeated header)
     int sessionGapMs = 0;     // pause before a repeated exchange
+    // A repeated exchange starts only once this holds (after the pause); a test holds the meter
+    // back until the program has finished the exchange before. Asked on the meter's thread.
+    std::function<bool()> sessionGate;
     // In a write turn: the data of this setting ("C|", "D|", "T|", "S|", "G|", "_HYP|", ...) is
     // refused with NAK; "M|" refuses the erase. After a refused data field the meter closes the
     // exchange with ENQ, or falls silent with silentAfterNak.
