@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <grp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -317,11 +316,13 @@ void CommControl::InBufferClear()
 {
     m_in.clear();
     if (m_port.isOpen()) {
-        int queued = 0;
-        if (::ioctl(int(m_port.handle()), FIONREAD, &queued) == 0)
-            m_taken += queued;
-        m_taken += m_port.bytesAvailable();
-        m_port.clear(QSerialPort::Input);
+        // What waits is read and thrown away rather than flushed, so that every byte thrown away
+        // is counted: the meter may answer while the buffer is cleared, and a flush would drop
+        // a byte that came after the count. One that comes after the reads is read as usual.
+        m_taken += m_port.readAll().size();
+        char buf[4096];
+        for (ssize_t n; (n = ::read(int(m_port.handle()), buf, sizeof buf)) > 0;)
+            m_taken += n;
     }
 }
 
