@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <grp.h>
-#include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -286,25 +286,43 @@ QByteArray CommControl::Input()
     return out;
 }
 
+int CommControl::s_writeWaitMs = 200;
+
 void CommControl::Output(const QByteArray &bytes)
 {
-    if (m_port.isOpen()) {
-        m_port.write(bytes);
-        m_sent += bytes.size();
+    if (!m_port.isOpen())
+        return;
+    m_port.write(bytes);
+    m_given += bytes.size();
+    // The answer leaves now, not when the event loop next runs: the step that wrote it may go
+    // on to a save and printouts while the meter waits with a patience of its own. The port
+    // writes only when the device can take bytes (a write that would block counts as an error
+    // there); what the device has not taken within the short limit leaves from the event loop,
+    // and a write error closes the port through onError.
+    QElapsedTimer t;
+    t.start();
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+        pollfd p{int(m_port.handle()), POLLOUT, 0};
+        if (::poll(&p, 1, int(qMax<qint64>(0, s_writeWaitMs - t.elapsed()))) <= 0 || !m_port.flush())
+            break;
     }
 }
 
-void CommControl::outputDropped() { m_sent -= m_port.bytesToWrite(); }
+qint64 CommControl::BytesSent() const { return m_given - (m_port.isOpen() ? m_port.bytesToWrite() : 0); }
+
+void CommControl::outputDropped() { m_given -= m_port.bytesToWrite(); }
 
 void CommControl::InBufferClear()
 {
     m_in.clear();
     if (m_port.isOpen()) {
-        int queued = 0;
-        if (::ioctl(int(m_port.handle()), FIONREAD, &queued) == 0)
-            m_taken += queued;
-        m_taken += m_port.bytesAvailable();
-        m_port.clear(QSerialPort::Input);
+        // What waits is read and thrown away rather than flushed, so that every byte thrown away
+        // is counted: the meter may answer while the buffer is cleared, and a flush would drop
+        // a byte that came after the count. One that comes after the reads is read as usual.
+        m_taken += m_port.readAll().size();
+        char buf[4096];
+        for (ssize_t n; (n = ::read(int(m_port.handle()), buf, sizeof buf)) > 0;)
+            m_taken += n;
     }
 }
 

@@ -106,9 +106,13 @@ public:
 
     // What the device has carried, so that tests wait for the link instead of for a time: bytes
     // taken from the device (read and their receive events run, or thrown away by a clear), and
-    // bytes given to it to send (less those a clear or a close threw away).
+    // bytes that have left for the device (those a clear or a close threw away never do).
     qint64 BytesTaken() const { return m_taken; }
-    qint64 BytesSent() const { return m_sent; }
+    qint64 BytesSent() const;
+
+    // How long Output waits for a device that takes its bytes slowly before it leaves the rest
+    // to the event loop.
+    static int s_writeWaitMs;
 
 signals:
     void OnComm();
@@ -127,7 +131,7 @@ private:
     QTimer m_reopen;
     QByteArray m_in;
     qint64 m_handlerNs = 0;
-    qint64 m_read = 0, m_taken = 0, m_sent = 0;
+    qint64 m_read = 0, m_taken = 0, m_given = 0;
     int m_depth = 0;
     bool m_pumpQueued = false;
     bool m_fed = false;

@@ -7,7 +7,8 @@ QString F_Text_Cut(const QString &text, qsizetype width)
     if (text.size() <= width)
         return text;
     qsizetype n = width;
-    if (text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+    const QChar last = text.at(n - 1), next = text.at(n);
+    if ((last.isHighSurrogate() && next.isLowSurrogate()) || (last == u'\r' && next == u'\n'))
         --n;
     return text.left(n);
 }

@@ -268,18 +268,24 @@ private slots:
 
     // Every text field is cut to its column's width at whole characters, so that a file with one
     // over-long field in each column stores every record: a character of two UTF-16 units at the
-    // cut goes whole, a kanji at the cut stays.
+    // cut goes whole, a kanji at the cut stays, a line break at the cut goes whole.
     void longFieldsCut()
     {
         struct Long {
             int item;
             const char *column;
             QString prefix, storedPrefix; // the address's line feed becomes CR LF before the cut
+            QString atCut;                // empty: a pair or a kanji, by turns
         };
         const Long longs[] = {{2, "PATIENT_NM", "", ""},   {3, "NAME_KANA", "", ""},   {19, "ADDRESS", "\n", "\r\n"},
                               {18, "POSTNO", "", ""},      {20, "TELNO", "", ""},      {21, "RENRAKU_NAME", "", ""},
-                              {22, "RENRAKU_TEL", "", ""}, {23, "RENRAKU_KANKEI", "", ""}, {15, "MAIL_ADDR", "", ""}};
+                              {22, "RENRAKU_TEL", "", ""}, {23, "RENRAKU_KANKEI", "", ""}, {15, "MAIL_ADDR", "", ""},
+                              {19, "ADDRESS", "", "", "\n"}};
         const QString pair = QStringLiteral("\U00020B9F"), kanji = QStringLiteral("漢字");
+        QList<int> columnItems; // the file's columns after the ID: one per item
+        for (const Long &l : longs)
+            if (!columnItems.contains(l.item))
+                columnItems << l.item;
         QStringList expected;
         QString csv;
         for (int k = 0; k < int(std::size(longs)); ++k) {
@@ -288,12 +294,13 @@ private slots:
             QVERIFY2(width > 0, qPrintable(column));
             QCOMPARE(F_PatientColumn_Width(column), width);
             const QString fill(width - 1 - int(longs[k].storedPrefix.size()), QLatin1Char('a'));
-            const bool split = k % 2 == 0;
-            expected << longs[k].storedPrefix + fill + (split ? QString() : kanji.left(1));
-            QStringList fields(int(std::size(longs)) + 1);
+            const bool whole = !longs[k].atCut.isEmpty() || k % 2 == 0;
+            expected << longs[k].storedPrefix + fill + (whole ? QString() : kanji.left(1));
+            QStringList fields(int(columnItems.size()) + 1);
             fields[0] = QStringLiteral("L%1").arg(k);
             fields[1] = QStringLiteral("n");
-            fields[k + 1] = longs[k].prefix + fill + (split ? pair : kanji) + "tail";
+            const QString atCut = !longs[k].atCut.isEmpty() ? longs[k].atCut : whole ? pair : kanji;
+            fields[columnItems.indexOf(longs[k].item) + 1] = longs[k].prefix + fill + atCut + "tail";
             csv += "\"" + fields.join("\",\"") + "\"\r\n";
         }
         const QString path = db.dir->filePath("long.csv");
@@ -305,8 +312,8 @@ private slots:
         auto &w = FormOf<Frm_CsvPatient>();
         QVERIFY(w.F_CsvFile_Read(path));
         w.vfa_Data->setItem(0, 0, new QTableWidgetItem(items[1]));
-        for (int k = 0; k < int(std::size(longs)); ++k)
-            w.vfa_Data->setItem(k + 1, 0, new QTableWidgetItem(items[longs[k].item]));
+        for (int c = 0; c < columnItems.size(); ++c)
+            w.vfa_Data->setItem(c + 1, 0, new QTableWidgetItem(items[columnItems[c]]));
         w.Cmd_Save_Click();
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_CSV_PATIENT_MESSAGE_02);
         for (int k = 0; k < int(std::size(longs)); ++k)

@@ -55,6 +55,7 @@ public:
         G_MeterLinkHooks() = MeterLinkHooks();
         CommForm::s_timeoutMs = 15000;
         CommControl::s_reopenMs = 3000;
+        CommControl::s_writeWaitMs = 200;
         testkit::comReset(1);
     }
 

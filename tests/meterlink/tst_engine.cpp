@@ -1,4 +1,5 @@
-// The meter link on its own: a download over a pseudo-terminal with no communication window.
+// The meter link on its own: a download over a pseudo-terminal with no communication window, and
+// how its port hands the device what it writes.
 #include "linkrig.h"
 
 #include "meterlink/linkengine.h"
@@ -82,6 +83,46 @@ private slots:
         QVERIFY(view.barMax > 15);
         QCOMPARE(view.notices, QList<bool>{false});
         QVERIFY(!FormLoaded<DataReceive_Msgbox>());
+    }
+
+    // What the port is given leaves at once, not when the event loop next runs; a device that
+    // takes nothing holds the port up only briefly, the rest leaves from the event loop, and
+    // BytesSent counts only what has left.
+    void outputLeavesAtOnce()
+    {
+        LinkRig rig(15000, false);
+        CommControl port;
+        port.CommPort = 1;
+        QVERIFY(port.Open());
+        QByteArray got;
+        // reads the meter's side without running the program's event loop
+        const auto readAll = [&] {
+            char buf[65536];
+            for (ssize_t r; (r = ::read(rig.pty.masterFd(), buf, sizeof buf)) > 0;)
+                got.append(buf, int(r));
+        };
+        const auto readUntil = [&](qint64 n) {
+            QDeadlineTimer limit(LinkRig::kLinkWaitMs);
+            for (readAll(); got.size() < n && !limit.hasExpired(); readAll()) {
+                pollfd p{rig.pty.masterFd(), POLLIN, 0};
+                ::poll(&p, 1, 20);
+            }
+            return got.size() >= n;
+        };
+        port.Output("\x91");
+        QVERIFY(readUntil(1));
+        QCOMPARE(got, QByteArray("\x91"));
+        QCOMPARE(port.BytesSent(), 1);
+
+        CommControl::s_writeWaitMs = 50;
+        const QByteArray big(256 << 10, 'x'); // far more than a pseudo-terminal holds
+        port.Output(big);
+        const qint64 sent = port.BytesSent();
+        QVERIFY(sent > 1 && sent < 1 + big.size());
+        QVERIFY(readUntil(sent));
+        QCOMPARE(got.size(), sent);
+        QVERIFY(QTest::qWaitFor([&] { return readAll(), got.size() == 1 + big.size(); }, LinkRig::kLinkWaitMs));
+        QCOMPARE(port.BytesSent(), 1 + big.size());
     }
 };
 KELVANE_TEST(MeterLinkEngineTest);

@@ -99,18 +99,26 @@ private slots:
         LinkRig rig;
         const QDateTime t0(QDate(2024, 3, 1), QTime(10, 0, 0));
         Clock_Set(t0);
+        std::atomic<bool> handedOff{false};
         G_MeterLinkHooks().recvDataDisp = [&] {
             G_MeterHandOffs().append(F_MeterHandOff_Take());
             rig.form->ProResetB();
             // the meter comes back after the exchange has ended
             QTimer::singleShot(0, [t0, secondsLater] { Clock_Set(t0.addSecs(secondsLater)); });
+            handedOff = true;
         };
         Config c = F_Meter("QM-6342", 2);
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
         c.faults.sessions = 2;
-        c.faults.sessionGapMs = 150;
-        c.replyTimeoutMs = 500;
+        // not before the end of the first exchange, whose clear would throw the repeat's ENQ away
+        c.faults.sessionGate = [&handedOff] { return handedOff.load(); };
         rig.startMeter(c);
-        QVERIFY(rig.waitMeter());
+        // an unanswered repeat leaves the meter waiting: it is stopped once the window says so
+        const bool ignored = handOffs == 1;
+        QVERIFY(rig.waitMeter(LinkRig::kMeterWaitMs, [&] {
+            return ignored && rig.form->Lbl_Report->text() == L_F_COMM_FORM_REPEAT_IGNORED;
+        }));
+        QCOMPARE(rig.outcome, ignored ? Outcome::Stopped : Outcome::Done);
         QCOMPARE(G_MeterHandOffs().size(), handOffs);
         QCOMPARE(int(rig.form->m_intLinkMode), 0);
         QCOMPARE(int(G_MeterExchangeState), 0);

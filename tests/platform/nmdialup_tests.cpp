@@ -17,7 +17,10 @@ namespace {
 // Answers the calls the service makes and logs each call's arguments and what came on stdin.
 const char *const kNmcli = R"(#!/bin/sh
 printf '%s\n' "$*" >> "$NMLOG/args"
-if [ -n "$NMSLOW" ]; then echo $$ > "$NMLOG/pid"; trap 'kill $! 2>/dev/null' TERM; sleep 30 & wait; fi
+if [ -n "$NMSLOW" ]; then
+  trap 'kill $! 2>/dev/null' TERM; sleep 30 &
+  echo $$ > "$NMLOG/pid.new"; mv "$NMLOG/pid.new" "$NMLOG/pid"; wait
+fi
 case "$*" in
   *"connection modify"*) [ -n "$NMMODFAIL" ] && exit 1 ;;
   "-t -f NAME,TYPE connection show")

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("pair at the cut") << "ab" + pair + "c" << 3 << "ab";
         QTest::newRow("pair before the cut") << "ab" + pair + "c" << 4 << "ab" + pair;
         QTest::newRow("nothing left") << pair << 1 << "";
+        QTest::newRow("line break at the cut") << "ab\r\nc" << 3 << "ab";
+        QTest::newRow("line break before the cut") << "ab\r\nc" << 4 << "ab\r\n";
     }
     void cutToWidth()
     {

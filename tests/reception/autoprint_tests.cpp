@@ -37,8 +37,11 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 const QString kPatient = QStringLiteral("999999999999999");
@@ -48,9 +51,12 @@ class CallerPrinter : public T_PrintSystemStandIn {
 public:
     using T_PrintSystemStandIn::T_PrintSystemStandIn;
     QStringList callers;
+    std::function<void()> beforeJob; // runs inside the printout, as a slow printer would
     bool Submit(const T_ReportDoc &doc, const QString &printer, int copies, const QString &docName, QString *error,
                 const std::function<bool(int)> &page) override
     {
+        if (beforeJob)
+            beforeJob();
         callers << G_PrintCallerForm + QLatin1Char('/') + docName;
         return T_PrintSystemStandIn::Submit(doc, printer, copies, docName, error, page);
     }
@@ -127,8 +133,9 @@ class AutoPrintTests : public QObject {
     std::unique_ptr<QTemporaryDir> out;
     CallerPrinter *printer = nullptr;
 
-    // A reception of `n` readings for sample patient D, saved unattended.
-    bool receive(LinkRig &link, int n)
+    // A reception of `n` readings for sample patient D, saved unattended. The meter waits
+    // `lastPatienceMs` for the answer to its last reading (-1: as long as for any other).
+    bool receive(LinkRig &link, int n, int lastPatienceMs = -1)
     {
         metersim::Config c;
         c.model = "QM-6342";
@@ -136,6 +143,7 @@ class AutoPrintTests : public QObject {
         c.serial = "1234567";
         c.readings = readings(n);
         c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
+        c.lastReplyTimeoutMs = lastPatienceMs;
         link.startMeter(c);
         return link.waitMeter() && link.outcome == metersim::Outcome::Done;
     }
@@ -204,6 +212,26 @@ private slots:
         QCOMPARE(G_PRINT_PREVIEW, QStringLiteral("1"));
         QVERIFY(!G_AutoPrintFlg);
         QVERIFY(!Frm_TimerMsg::s_shown.join("\n").contains(L_F_DATA_RECEIVE_2_MESSAGE_NOT_PRINTED));
+    }
+
+    // The answer to the meter's last reading leaves before the save and the printouts start: a
+    // meter that gives up soon after its last reading gets it although the printout holds the
+    // program (without running its event loop) until the meter has finished or given up.
+    void lastAnswerLeavesBeforePrintouts()
+    {
+        G_RETURN_PRINT_2 = "000100000000";
+        LinkRig link;
+        S_LinkSeams_Install(); // the rig starts with empty link hooks
+        bool meterDoneFirst = false;
+        printer->beforeJob = [&] {
+            QDeadlineTimer limit(LinkRig::kMeterWaitMs);
+            while (!link.runDone && !limit.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            meterDoneFirst = link.runDone;
+        };
+        QVERIFY(receive(link, 30, 3000));
+        QVERIFY(meterDoneFirst);
+        QCOMPARE(printer->Jobs.size(), 1);
     }
 
     // No printer on the machine, or only the program's PDF printer (which would have to ask):

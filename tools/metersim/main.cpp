@@ -57,6 +57,7 @@ int main(int argc, char **argv)
         {"wrong-password", "Send a header password the program refuses."},
         {"sessions", "Repeat the whole exchange n times.", "n", "1"},
         {"wait-ms", "How long to wait for the program's answers.", "ms", "20000"},
+        {"last-wait-ms", "How long to wait for the answer to the last frame (default: --wait-ms).", "ms", "-1"},
         {"unit", "Unit of a record-frame meter's readings: mg/dL or mmol/L.", "unit", "mg/dL"},
     };
     p.addOptions(opts);
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     c.faults.wrongPassword = p.isSet("wrong-password");
     c.faults.sessions = p.value("sessions").toInt();
     c.replyTimeoutMs = p.value("wait-ms").toInt();
+    c.lastReplyTimeoutMs = p.value("last-wait-ms").toInt();
 
     int fd = -1;
     Pty *pty = nullptr;

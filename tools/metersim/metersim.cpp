@@ -107,6 +107,11 @@ QByteArray F_IndexedReply(const Config &c, const Reading &r)
 
 Meter::Meter(Config c) : m_c(std::move(c)) {}
 
+int Meter::patience() const
+{
+    return m_lastFrameSent && m_c.lastReplyTimeoutMs >= 0 ? m_c.lastReplyTimeoutMs : m_c.replyTimeoutMs;
+}
+
 Meter::Read Meter::readByte(unsigned char &b, int timeoutMs)
 {
     QElapsedTimer t;
@@ -126,6 +131,7 @@ Meter::Read Meter::readByte(unsigned char &b, int timeoutMs)
                 const ssize_t n = ::read(m_fd, &b, 1);
                 if (n == 1) {
                     m_rx.append(char(b));
+                    m_lastFrameSent = false; // answered
                     return Read::Byte;
                 }
                 if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO)
@@ -164,8 +170,15 @@ Outcome Meter::run(int fd, const std::atomic<bool> *stop)
     for (int s = 0; s < qMax(1, m_c.faults.sessions); ++s) {
         if (s > 0 && m_c.faults.sessionGapMs > 0)
             ::usleep(useconds_t(m_c.faults.sessionGapMs) * 1000);
+        if (s > 0 && m_c.faults.sessionGate) {
+            while (!m_c.faults.sessionGate()) {
+                if (m_stop && m_stop->load())
+                    return Outcome::Stopped;
+                ::usleep(2000);
+            }
+        }
         m_answers = m_dataReplies = 0;
-        m_silent = false;
+        m_silent = m_lastFrameSent = false;
         m_lastCmd.clear();
         m_writeTurn = m_unlocked = false;
         m_pending.clear();
@@ -182,7 +195,7 @@ Outcome Meter::session()
     if (!send(QByteArray(1, ENQ)))
         return Outcome::IoError;
     unsigned char b = 0;
-    const Read r = readByte(b, m_c.replyTimeoutMs);
+    const Read r = readByte(b, patience());
     if (r == Read::Stopped)
         return Outcome::Stopped;
     if (r != Read::Byte)
@@ -233,8 +246,9 @@ Outcome Meter::recordPhase(bool &indexed)
         }
         if (!send(frame))
             return Outcome::IoError;
+        m_lastFrameSent = i == texts.size() - 1;
         unsigned char b = 0;
-        const Read r = readByte(b, m_c.replyTimeoutMs);
+        const Read r = readByte(b, patience());
         if (r == Read::Stopped)
             return Outcome::Stopped;
         if (r != Read::Byte)
@@ -265,6 +279,7 @@ QByteArray Meter::replyFor(const QByteArray &cmd)
         const int idx = QByteArray(cmd).chopped(1).toInt(&ok, 16);
         if (!ok || idx < 0 || idx >= m_c.readings.size())
             return QByteArray(1, NAK);
+        m_lastFrameSent = idx == m_c.readings.size() - 1;
         return F_IndexedReply(m_c, m_c.readings.at(idx));
     }
     if (prev == "X|") {
@@ -419,7 +434,7 @@ Outcome Meter::commandPhase()
     QList<QByteArray> phase; // commands of this turn
     for (;;) {
         unsigned char b = 0;
-        const Read r = readByte(b, m_c.replyTimeoutMs);
+        const Read r = readByte(b, patience());
         if (r == Read::Stopped)
             return Outcome::Stopped;
         if (r == Read::Timeout)
@@ -442,7 +457,7 @@ Outcome Meter::commandPhase()
                 // after a product-code turn the program takes the line again (NAK) for its write
                 if (phase == QList<QByteArray>{"R|", "P|"}) {
                     unsigned char n = 0;
-                    const Read rn = readByte(n, m_c.replyTimeoutMs);
+                    const Read rn = readByte(n, patience());
                     if (rn == Read::Stopped)
                         return Outcome::Stopped;
                     if (rn == Read::Byte && n == NAK) {

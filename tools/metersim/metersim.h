@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 namespace metersim {
 
@@ -48,6 +49,9 @@ struct Faults {
     bool wrongPassword = false; // the header carries a password the program cannot accept
     int sessions = 1;         // >1: the meter repeats its whole exchange (a repeated header)
     int sessionGapMs = 0;     // pause before a repeated exchange
+    // A repeated exchange starts only once this holds (after the pause); a test holds the meter
+    // back until the program has finished the exchange before. Asked on the meter's thread.
+    std::function<bool()> sessionGate;
     // In a write turn: the data of this setting ("C|", "D|", "T|", "S|", "G|", "_HYP|", ...) is
     // refused with NAK; "M|" refuses the erase. After a refused data field the meter closes the
     // exchange with ENQ, or falls silent with silentAfterNak.
@@ -68,6 +72,9 @@ struct Config {
     Settings settings;
     Faults faults;
     int replyTimeoutMs = 5000;       // how long the meter waits for the program's answer
+    // How long it waits for the answer to its last frame (the closing record, the last reading's
+    // reply); -1: replyTimeoutMs. A meter that gives up soon after its data.
+    int lastReplyTimeoutMs = -1;
     bool sendOrderGroup = true;      // order record with its 11-character group (else the short form)
     bool sendPatientRecord = true;
 };
@@ -124,6 +131,8 @@ private:
     int m_answers = 0;     // answers of the command phase so far
     int m_dataReplies = 0; // data replies of the command phase so far
     bool m_silent = false;
+    bool m_lastFrameSent = false; // the answer awaited now is that to the meter's last frame
+    int patience() const;
     QByteArray m_lastCmd;
     bool m_writeTurn = false;  // "W|" opened the transaction now running
     bool m_unlocked = false;   // the access code was accepted in this exchange
