@@ -131,10 +131,12 @@ bool F_UnitStartFixed_Run()
 {
     const bool firstStart = !QFileInfo::exists(F_UnitMarker_Path());
     bool mmol = false, inUse = false;
-    if (!storedMmolGet(&mmol) || ((firstStart || mmol) && !clinicPatientsGet(&inUse)))
+    if (!storedMmolGet(&mmol) || (firstStart && !clinicPatientsGet(&inUse)))
         return true;
     // The clinic keeps its readings in mmol/L: this interface would show their tenths as mg/dL.
-    if (inUse && mmol) {
+    // After this PC's first start only another PC can have stored mmol/L, so even samples alone
+    // are refused then: patients added here in mg/dL would read ten times off there.
+    if (mmol && (inUse || !firstStart)) {
         F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_09 + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(G_DbPath),
                  vbOKOnly | vbExclamation);
         return false;

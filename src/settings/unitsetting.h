@@ -60,8 +60,8 @@ bool F_UnitFixed_Apply();
 // marker: the clinic's stored unit holds. A failed check changes nothing.
 void S_UnitStartChoice_Run();
 
-// The unit at a start of a language that works in mg/dL without asking (Japanese). A database in
-// use whose stored unit is mmol/L is refused at every start, with a box that says so: false, and
-// the program must end. Otherwise the first start applies the fixed unit to a database holding
+// The unit at a start of a language that works in mg/dL without asking (Japanese). A database
+// whose stored unit is mmol/L is refused, with a box that says so (false: the program must end):
+// at the first start when it is in use, at every later start whatever it holds. Otherwise the first start applies the fixed unit to a database holding
 // only the shipped samples (F_UnitFixed_Apply) and only writes the marker on one in use.
 bool F_UnitStartFixed_Run();

@@ -582,7 +582,8 @@ private slots:
         QTest::newRow("Japanese first start, unit never stored") << "Japanese" << false << "" << true << false << "japaneseTitle";
         QTest::newRow("Japanese first start, mmol/L clinic") << "Japanese" << false << "0" << true << true << "";
         QTest::newRow("Japanese later start, mmol/L clinic") << "Japanese" << true << "0" << true << true << "";
-        QTest::newRow("Japanese later start, mmol/L samples only") << "Japanese" << true << "0" << false << false << "japaneseTitle";
+        QTest::newRow("Japanese later start, mmol/L samples only") << "Japanese" << true << "0" << false << true << "";
+        QTest::newRow("Japanese later start, mg/dL clinic") << "Japanese" << true << "1" << true << false << "japaneseTitle";
     }
     void startupOnClinicDatabase()
     {
