@@ -46,6 +46,13 @@ struct SamplePatient {
     quint32 seed;
 };
 
+const SamplePatient kSamplePatients[] = {
+    {"999999999999908", true, false, 908u},
+    {"999999999999998", true, true, 998u},
+    {"999999999999909", false, false, 909u},
+    {"999999999999999", false, true, 999u},
+};
+
 struct Reading {
     QDate measDay;
     int minutes; // time of day
@@ -68,12 +75,6 @@ bool run(QSqlQuery &q, QString *error)
 
 bool writeSamples(QSqlDatabase &db, QString *error)
 {
-    const SamplePatient patients[] = {
-        {"999999999999908", true, false, 908u},
-        {"999999999999998", true, true, 998u},
-        {"999999999999909", false, false, 909u},
-        {"999999999999999", false, true, 999u},
-    };
     QSqlQuery meas(db), hinkai(db), last(db);
     meas.prepare(QStringLiteral(
         "INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, "
@@ -89,7 +90,7 @@ bool writeSamples(QSqlDatabase &db, QString *error)
 
     const QDate lastDay = F_SampleLastDay_Get();
     const QDate firstDay = lastDay.addDays(-27);
-    for (const SamplePatient &p : patients) {
+    for (const SamplePatient &p : kSamplePatients) {
         Lcg rnd{p.seed};
         const QString id = QString::fromLatin1(p.id);
         QList<Reading> readings;
@@ -252,3 +253,12 @@ bool create(const QString &path, bool withRows, QString *error)
 bool F_BaseDb_Create(const QString &path, QString *error) { return create(path, true, error); }
 
 bool F_BaseDbSchema_Create(const QString &path, QString *error) { return create(path, false, error); }
+
+QStringList F_SamplePatientIds_Get(bool mmol)
+{
+    QStringList ids;
+    for (const SamplePatient &p : kSamplePatients)
+        if (p.mmol == mmol)
+            ids << QString::fromLatin1(p.id);
+    return ids;
+}

@@ -252,9 +252,7 @@ T_OldReplaceCount F_OldReplace_Count(const QList<T_OldPatient> &patients, const 
         if (seen.contains(p.PatientID))
             continue;
         seen.insert(p.PatientID);
-        if (F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"),
-                                {F_Bind_Text(p.PatientID)}, 1)
-                .isEmpty())
+        if (!F_PatientStored(p.PatientID))
             continue;
         ++count.patients;
         const QSet<QString> &mine = fileDays.value(p.PatientID);

@@ -28,8 +28,7 @@ bool F_PatientID_Check(const QString &patientId)
 {
     bool free = false;
     F_Reported_Run([&] {
-        free = F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {patientId})
-                   .isEmpty();
+        free = !F_PatientStored(patientId);
     });
     return free;
 }

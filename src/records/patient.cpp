@@ -104,9 +104,7 @@ void patientRow_Write()
         else
             values << F_BindOrNull_Text(*c.global);
     }
-    const bool exists =
-        !F_StatementRows_Get(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID = ?"), {G_PATIENT_ID})
-             .isEmpty();
+    const bool exists = F_PatientStored(G_PATIENT_ID);
     QString sql;
     if (!exists) {
         sql = QStringLiteral("INSERT INTO INF_PATIENT (%1) VALUES (%2)")

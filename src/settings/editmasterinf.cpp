@@ -596,8 +596,7 @@ void Frm_EditMasterInf::Cmd_Save_Click()
     G_PRINT_COUNT = listValue(Cmb_PrintCount, 1, G_PRINT_COUNT);
 
     // A plain password of an older file is stored hashed from its next save on.
-    if (!G_PASSWORD.isEmpty() && !F_PasswordHashed(G_PASSWORD))
-        G_PASSWORD = F_PasswordHash_Get(G_PASSWORD);
+    S_MasterPassword_Hash();
 
     // 9. Only what this window changed is written, so that a setting another PC saved while it was
     //    open stays; then the window's settings are read back, the other PC's included. A failed

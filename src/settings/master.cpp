@@ -422,12 +422,17 @@ bool columnsWrite(const QStringList &columns)
 }
 } // namespace
 
+void S_MasterPassword_Hash()
+{
+    if (!G_PASSWORD.isEmpty() && !F_PasswordHashed(G_PASSWORD))
+        G_PASSWORD = F_PasswordHash_Get(G_PASSWORD);
+}
+
 bool S_Master_Save()
 {
     if (G_HL7_SAVE_PATH.isEmpty())
         G_HL7_SAVE_PATH = F_Hl7SavePathDefault_Get();
-    if (!G_PASSWORD.isEmpty() && !F_PasswordHashed(G_PASSWORD))
-        G_PASSWORD = F_PasswordHash_Get(G_PASSWORD);
+    S_MasterPassword_Hash();
     // Every owned column is written, an emptied one as the empty text.
     return columnsWrite(savedColumns());
 }

@@ -81,6 +81,8 @@ void S_MasterValues_Set(const QList<QPair<QString, QString>> &values);
 QString F_PasswordHash_Get(const QString &password);
 // Whether a stored value is in the hashed form.
 bool F_PasswordHashed(const QString &stored);
+// Hashes G_PASSWORD when it still holds a plain password (of an older file) before it is stored.
+void S_MasterPassword_Hash();
 // Whether the typed text unlocks the stored password (hash: recomputed and compared in constant
 // time; otherwise compared character for character).
 bool F_Password_Check(const QString &typed, const QString &stored);

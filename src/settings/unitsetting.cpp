@@ -1,5 +1,6 @@
 #include "settings/unitsetting.h"
 
+#include "frame/basedb.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "patients/patientdelete.h"
@@ -26,10 +27,6 @@
 QString F_UnitMarker_Path() { return F_AppPath() + QStringLiteral("/Resource/Version110"); }
 
 namespace {
-// The shipped sample patients: two with mmol/L values (tenths), two with mg/dL values.
-const QStringList kMmolSamples = {QStringLiteral("999999999999908"), QStringLiteral("999999999999998")};
-const QStringList kMgdlSamples = {QStringLiteral("999999999999909"), QStringLiteral("999999999999999")};
-
 void markerWrite()
 {
     QSaveFile marker(F_UnitMarker_Path());
@@ -43,7 +40,7 @@ void markerWrite()
 // the marker is written. A failed deletion has shown its box and changes nothing.
 void samplesOfOtherUnitDelete(bool mgdl)
 {
-    for (const QString &id : mgdl ? kMmolSamples : kMgdlSamples)
+    for (const QString &id : F_SamplePatientIds_Get(mgdl))
         F_Patient_Delete(id);
     markerWrite();
 }
@@ -55,7 +52,7 @@ bool clinicPatientsGet(bool *inUse)
     QSqlQuery q(G_Db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE PATIENT_ID NOT IN (?, ?, ?, ?)"));
-    for (const QString &id : kMmolSamples + kMgdlSamples)
+    for (const QString &id : F_SamplePatientIds_Get(true) + F_SamplePatientIds_Get(false))
         q.addBindValue(id);
     if (!q.exec()) {
         S_DbError_Show(q.lastError());
