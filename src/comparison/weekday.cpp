@@ -42,13 +42,6 @@ const int kTop[8] = {5835, 855, 855, 855, 3345, 3345, 3345, 5835};
 
 bool polish() { return G_Language == QLatin1String("Polish"); }
 
-const QString &shortName(int k)
-{
-    const QString *names[7] = {&L_C_COMMON_8,  &L_C_COMMON_9,  &L_C_COMMON_10, &L_C_COMMON_11,
-                               &L_C_COMMON_12, &L_C_COMMON_13, &L_C_COMMON_14};
-    return *names[k - 1];
-}
-
 void legendDraw(T_DrawCanvas &canvas)
 {
     const T_LegendScope legend(canvas);
@@ -98,21 +91,14 @@ void titleDraw(T_DrawCanvas &canvas, const QString &title)
 }
 } // namespace
 
-QString F_WeekdayName_Get(const QDate &date)
-{
-    const bool eastAsian = G_Language == QLatin1String("Japanese") || G_Language == QLatin1String("Korean") ||
-                           G_Language == QLatin1String("Chinese");
-    return F_Date_Format(date, eastAsian ? QStringLiteral("aaa") : QStringLiteral("ddd"));
-}
-
-void S_WeekdayList_Make(const T_GluStatistics &all, T_GluStatistics &out, const QString &shortName)
+void S_WeekdayList_Make(const T_GluStatistics &all, T_GluStatistics &out, int weekday)
 {
     out = T_GluStatistics();
     const long n = std::min<long>(all.RowCount, all.Rows.size());
     for (long r = 0; r < n; ++r) {
         const T_GluRow &row = all.Rows[r];
         const QDate day = row.TimeZone == 9 ? row.MeasDate.addDays(-1) : row.MeasDate;
-        if (F_WeekdayName_Get(day) == shortName)
+        if (day.dayOfWeek() == weekday)
             out.Rows.append(row);
     }
     out.Count = out.RowCount = out.Rows.size();
@@ -233,7 +219,7 @@ Frm_SmbgGraphGluWeek::Frm_SmbgGraphGluWeek() : T_GraphWindow(14400, 8355, QPoint
         return;
     }
     for (int k = 1; k <= 7; ++k)
-        S_WeekdayList_Make(m_typGluStats[0], m_typGluStats[k], shortName(k));
+        S_WeekdayList_Make(m_typGluStats[0], m_typGluStats[k], k);
     // Every weekday row is also an all-days row: the scale over the all-days list is the one over
     // all eight.
     const std::array<T_GluStatistics, 2> both{m_typGluStats[0], T_GluStatistics()};

@@ -22,13 +22,11 @@ class QPushButton;
 extern QDate G_WeekSelDate;
 extern short G_WeekSelZone; // 1 to 9; 0 = no day selected
 
-// The weekday name the short weekday texts are compared with: "aaa" in Japanese, Korean and
-// Chinese, "ddd" in every other language.
-QString F_WeekdayName_Get(const QDate &date);
-// The rows of `all` that belong to the weekday named `shortName`, in their order; a slot-9 row
+// The rows of `all` that belong to `weekday` (1 Monday .. 7 Sunday), in their order; a slot-9 row
 // (the next day's first value) goes with the day before its date. Count and RowCount are the rows
-// taken, slot-9 rows included.
-void S_WeekdayList_Make(const T_GluStatistics &all, T_GluStatistics &out, const QString &shortName);
+// taken, slot-9 rows included. The day's number decides, not its name: the weekday texts of a
+// language without its own rows stay Japanese while its dates are written in that language.
+void S_WeekdayList_Make(const T_GluStatistics &all, T_GluStatistics &out, int weekday);
 
 // The title of canvas i (0 all days, 1 Monday .. 7 Sunday) and its colour: Saturday blue, Sunday
 // red, all days black, the working days the desktop colour of the classic scheme.

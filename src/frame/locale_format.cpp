@@ -19,6 +19,27 @@ QLocale F_UserLocale() { return g_userLocale ? *g_userLocale : QLocale::system()
 
 void S_UserLocale_Set(const QLocale &locale) { g_userLocale = locale; }
 
+QLocale F_LanguageLocale_Get()
+{
+    // Every date text asks: the name is looked up once per language (and per thread).
+    thread_local QString name;
+    thread_local QLocale locale = QLocale::c();
+    thread_local bool found = false;
+    if (found && name == G_Language)
+        return locale;
+    name = G_Language;
+    found = true;
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l) {
+        const auto language = static_cast<QLocale::Language>(l);
+        if (QLocale::languageToString(language).compare(name, Qt::CaseInsensitive) == 0) {
+            locale = QLocale(language);
+            break;
+        }
+    }
+    return locale;
+}
+
 QString F_LocaleShortDate_Get(const QLocale &locale) { return locale.dateFormat(QLocale::ShortFormat); }
 
 QString F_LocaleDateSep_Get(const QLocale &locale)
@@ -134,15 +155,15 @@ QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Ch
 QString F_Date_Format(const QDate &date, const QString &code)
 {
     // UTC: the date's own fields, without a look-up of the local time zone for each call.
-    return F_Date_Format(QDateTime(date, QTime(0, 0), Qt::UTC), code, F_UserLocale());
+    return F_Date_Format(QDateTime(date, QTime(0, 0), Qt::UTC), code, F_LanguageLocale_Get());
 }
 
 QString F_Date_Format(const QDateTime &dateTime, const QString &code)
 {
-    return F_Date_Format(dateTime, code, F_UserLocale());
+    return F_Date_Format(dateTime, code, F_LanguageLocale_Get());
 }
 
-QString F_Date_Format(const QDateTime &dateTime, const QString &code, const QLocale &locale)
+QString F_Date_Format(const QDateTime &dateTime, const QString &code, const QLocale &names)
 {
     if (!dateTime.isValid())
         return QString();
@@ -166,15 +187,14 @@ QString F_Date_Format(const QDateTime &dateTime, const QString &code, const QLoc
             afterHour = false;
         } else if (c == QLatin1Char('d')) {
             n = qMin(runLength(code, i, c), 4);
-            if (n == 4) out += locale.dayName(d.dayOfWeek(), QLocale::LongFormat);
-            else if (n == 3) out += locale.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            if (n == 4) out += names.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            else if (n == 3) out += names.dayName(d.dayOfWeek(), QLocale::ShortFormat);
             else if (n == 2) out += twoDigits(d.day());
             else out += QString::number(d.day());
             afterHour = false;
         } else if (c == QLatin1Char('a') && runLength(code, i, c) >= 3) {
             n = qMin(runLength(code, i, c), 4);
-            // The locale's own language and script: in Japanese "月" and "月曜日".
-            out += locale.dayName(d.dayOfWeek(), n == 4 ? QLocale::LongFormat : QLocale::ShortFormat);
+            out += names.dayName(d.dayOfWeek(), n == 4 ? QLocale::LongFormat : QLocale::ShortFormat);
             afterHour = false;
         } else if (c == QLatin1Char('h')) {
             n = qMin(runLength(code, i, c), 2);

@@ -18,6 +18,11 @@ extern QString G_CsvSeparator;    // "," or ";" where the locale uses "," itself
 QLocale F_UserLocale();
 void S_UserLocale_Set(const QLocale &locale);
 
+// The locale of the interface language (G_Language, by its English name; English for a name that
+// Qt does not know). Weekday and month names come from it, never from the desktop's locale: they
+// must read in the language of the texts around them and match the weekday texts.
+QLocale F_LanguageLocale_Get();
+
 // Reads the user locale and fits the separators, masks and the date formats of S_DATE_FORMAT
 // to it. Runs once at start-up, after S_Language_Load.
 void S_LocaleFormat_Set();
@@ -36,12 +41,13 @@ quint16 F_MakeLangId_Get(quint8 primary, quint8 sub);
 quint32 F_MakeLcid_Get(quint16 langId);
 
 // Formats a date or a date and time with the system's codes: yyyy, yy, mm (month; minutes right
-// after an hour), m, dd, d, ddd, dddd (the locale's abbreviated and full weekday names), aaa, aaaa
-// (the weekday names in the locale's own language and script), hh, h, nn, n, ss, s, and "/" for
-// the locale's date separator; any other character stands for itself. Uses the user locale.
+// after an hour), m, dd, d, ddd, dddd (abbreviated and full weekday names), aaa, aaaa (the same, in
+// the language's own script: "月" and "月曜日" in Japanese), hh, h, nn, n, ss, s, and "/" for the
+// user locale's date separator; any other character stands for itself. The weekday names are those
+// of the interface language (F_LanguageLocale_Get), or of `names` where given.
 QString F_Date_Format(const QDate &date, const QString &code);
 QString F_Date_Format(const QDateTime &dateTime, const QString &code);
-QString F_Date_Format(const QDateTime &dateTime, const QString &code, const QLocale &locale);
+QString F_Date_Format(const QDateTime &dateTime, const QString &code, const QLocale &names);
 
 // Applies an "@" mask: each "@" takes the next character of the text from the right (a blank
 // when the text is used up; characters left over stand in front); other characters stand for

@@ -1,5 +1,6 @@
 #include "platform/dateinput.h"
 
+#include "frame/locale_format.h"
 #include "platform/clock.h"
 
 #include <QCalendarWidget>
@@ -108,10 +109,13 @@ void T_DateInput::S_Format_Set(const QString &format, const QString &calendarTit
 {
     setDisplayFormat(F_QtDateFormat_Get(format));
     Q_UNUSED(calendarTitle); // the calendar's navigation bar shows month and year itself
+    // The calendar's month and weekday names in the interface language, not the desktop's.
+    if (calendarWidget())
+        calendarWidget()->setLocale(F_LanguageLocale_Get());
     const QStringList titles = weekTitles.split(QLatin1Char(','));
     if (titles.size() == 7 && calendarWidget()) {
-        // Header texts of the weekdays cannot be replaced in QCalendarWidget; the locale's short
-        // names stand in, which the locale-fitted titles equal.
+        // Header texts of the weekdays cannot be replaced in QCalendarWidget; the language's short
+        // names stand in, which the titles equal.
         calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
     }
 }

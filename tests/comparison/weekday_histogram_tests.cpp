@@ -192,12 +192,10 @@ private slots:
         }
         all.RowCount = all.Rows.size();
         all.Count = days == 0 ? 1 : days;
-        const QString names[8] = {{}, L_C_COMMON_8, L_C_COMMON_9, L_C_COMMON_10, L_C_COMMON_11,
-                                  L_C_COMMON_12, L_C_COMMON_13, L_C_COMMON_14};
         for (int k = 1; k <= 7; ++k) {
             T_GluStatistics out;
             out.Rows << row(first, 5); // a list from an earlier split is replaced
-            S_WeekdayList_Make(all, out, names[k]);
+            S_WeekdayList_Make(all, out, k);
             QCOMPARE(out.RowCount, long(want[k]));
             QCOMPARE(out.Count, long(want[k]));
             QCOMPARE(out.Rows.size(), want[k]);

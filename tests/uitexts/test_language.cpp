@@ -1,6 +1,7 @@
 // Language choice and text loading: the language file, the text database's rows, NULLs, the
 // fall-backs to the built-in texts, and the error that ends the program.
 #include "common/testkit.h"
+#include "common/textdb.h"
 #include "frame/globals.h"
 #include "frame/language.h"
 #include "frame/locale_format.h"
@@ -19,48 +20,6 @@
 #include <QVariantMap>
 
 namespace {
-
-const QString kConn = QStringLiteral("test_textdb");
-
-// Runs SQL on the program folder's text database (a copy of the shipped one).
-class TextDb {
-public:
-    explicit TextDb(const QString &path)
-    {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConn);
-        m_db.setDatabaseName(path);
-        QVERIFY2(m_db.open(), qPrintable(m_db.lastError().text()));
-    }
-    ~TextDb()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(kConn);
-    }
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(m_db);
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + " in " + sql));
-    }
-    // One language row; columns not given stay NULL.
-    void row(const QString &table, const QString &language, const QVariantMap &values = {})
-    {
-        QStringList cols{QStringLiteral("LANGUAGE")}, marks{QStringLiteral("?")};
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            cols << it.key();
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery q(m_db);
-        QVERIFY(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(','))));
-        q.addBindValue(language);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
-
-private:
-    QSqlDatabase m_db;
-};
 
 QVariant null() { return QVariant(QMetaType(QMetaType::QString)); }
 
@@ -230,19 +189,20 @@ private slots:
         QCOMPARE(shown, texts);
     }
 
-    void weekdayNamesFollowLanguageAndLocale_data()
+    // The weekday texts are the language's, whatever the desktop's locale.
+    void weekdayNamesFollowLanguage_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("monday");
         QTest::addColumn<QString>("sunday");
-        QTest::newRow("Japanese") << "Japanese" << QLocale(QLocale::Japanese, QLocale::Japan) << "月曜日" << "日";
-        QTest::newRow("Korean") << "Korean" << QLocale(QLocale::Korean, QLocale::SouthKorea) << "월요일" << "일";
-        QTest::newRow("Polish") << "Polish" << QLocale(QLocale::Polish, QLocale::Poland)
-                                << QLocale(QLocale::Polish).dayName(1, QLocale::LongFormat)
+        const QLocale gb(QLocale::English, QLocale::UnitedKingdom), ja(QLocale::Japanese, QLocale::Japan);
+        QTest::newRow("Japanese") << "Japanese" << gb << "月曜日" << "日";
+        QTest::newRow("Korean") << "Korean" << QLocale::c() << "월요일" << "일";
+        QTest::newRow("Polish") << "Polish" << ja << QLocale(QLocale::Polish).dayName(1, QLocale::LongFormat)
                                 << QLocale(QLocale::Polish).dayName(7, QLocale::ShortFormat);
     }
-    void weekdayNamesFollowLanguageAndLocale()
+    void weekdayNamesFollowLanguage()
     {
         QFETCH(QString, language);
         QFETCH(QLocale, locale);

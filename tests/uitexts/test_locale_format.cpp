@@ -146,31 +146,37 @@ private slots:
 
     void dateFormatter_data()
     {
-        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        const QLocale ja(QLocale::Japanese, QLocale::Japan), us(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("print, Japanese") << ja << "yyyy/mm/dd aaaa" << "2005/01/03 月曜日";
-        QTest::newRow("day table, Japanese") << ja << "mm/dd(aaa)" << "01/03(月)";
-        QTest::newRow("print, English") << us << "dddd mm/dd/yyyy" << "Monday 01/03/2005";
-        QTest::newRow("short weekday") << us << "dd/mm(ddd)" << "03/01(Mon)";
-        QTest::newRow("file name date") << us << "yymmdd" << "050103";
-        QTest::newRow("iso date") << us << "yyyy-mm-dd" << "2005-01-03";
-        QTest::newRow("stamp") << us << "yyyymmddhhnnss" << "20050103140509";
-        QTest::newRow("time") << us << "hh:nn" << "14:05";
-        QTest::newRow("minutes after hour") << us << "hh:mm" << "14:05";
-        QTest::newRow("stored time") << us << "hhnn" << "1405";
-        QTest::newRow("single digits") << us << "m/d h:n" << "1/3 14:5";
-        QTest::newRow("literals") << us << "[yyyy] Kg" << "[2005] Kg";
+        QTest::newRow("print, Japanese") << "Japanese" << "yyyy/mm/dd aaaa" << "2005/01/03 月曜日";
+        QTest::newRow("day table, Japanese") << "Japanese" << "mm/dd(aaa)" << "01/03(月)";
+        QTest::newRow("plain codes, Japanese") << "Japanese" << "dddd(ddd)" << "月曜日(月)";
+        QTest::newRow("print, English") << "English" << "dddd mm/dd/yyyy" << "Monday 01/03/2005";
+        QTest::newRow("short weekday") << "English" << "dd/mm(ddd)" << "03/01(Mon)";
+        QTest::newRow("Korean") << "Korean" << "aaa aaaa" << "월 월요일";
+        QTest::newRow("a name Qt does not know") << "English (clinic)" << "ddd" << "Mon";
+        QTest::newRow("file name date") << "English" << "yymmdd" << "050103";
+        QTest::newRow("iso date") << "English" << "yyyy-mm-dd" << "2005-01-03";
+        QTest::newRow("stamp") << "English" << "yyyymmddhhnnss" << "20050103140509";
+        QTest::newRow("time") << "English" << "hh:nn" << "14:05";
+        QTest::newRow("minutes after hour") << "English" << "hh:mm" << "14:05";
+        QTest::newRow("stored time") << "English" << "hhnn" << "1405";
+        QTest::newRow("single digits") << "English" << "m/d h:n" << "1/3 14:5";
+        QTest::newRow("literals") << "English" << "[yyyy] Kg" << "[2005] Kg";
     }
+    // Weekday names are the interface language's on every desktop locale.
     void dateFormatter()
     {
-        QFETCH(QLocale, locale);
+        QFETCH(QString, language);
         QFETCH(QString, code);
         QFETCH(QString, expected);
-        S_LocaleFormat_Set(locale);
-        G_DateSep = QStringLiteral("/");
-        QCOMPARE(F_Date_Format(QDateTime(QDate(2005, 1, 3), QTime(14, 5, 9)), code), expected);
+        G_Language = language;
+        for (const char *desktop : {"C", "ja_JP", "en_GB"}) {
+            S_LocaleFormat_Set(QLocale(QString::fromLatin1(desktop)));
+            G_DateSep = QStringLiteral("/");
+            QCOMPARE(F_Date_Format(QDateTime(QDate(2005, 1, 3), QTime(14, 5, 9)), code), expected);
+        }
     }
 
     // "/" in a format is the locale's date separator.

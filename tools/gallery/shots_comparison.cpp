@@ -48,8 +48,8 @@ void selectDay(Frm_SmbgGraphGluJB1 &w)
         }
 }
 
-// The weekday names as the language load makes them from its text table: the locale's names of a
-// Monday-to-Sunday week, so that the dates' weekday names match them.
+// The weekday names as the language load makes them from its text table: the language's names of a
+// Monday-to-Sunday week.
 Frm_SmbgGraphGluWeek &weekdayOpened(T_ShotClinic clinic = T_ShotClinic::Shipped)
 {
     QString *shorts[7] = {&L_C_COMMON_8, &L_C_COMMON_9, &L_C_COMMON_10, &L_C_COMMON_11,
@@ -59,7 +59,7 @@ Frm_SmbgGraphGluWeek &weekdayOpened(T_ShotClinic clinic = T_ShotClinic::Shipped)
     const bool ja = G_Language == QLatin1String("Japanese");
     for (int k = 0; k < 7; ++k) {
         const QDate day = QDate(2005, 1, 3).addDays(k);
-        *shorts[k] = F_WeekdayName_Get(day);
+        *shorts[k] = F_Date_Format(day, ja ? QStringLiteral("aaa") : QStringLiteral("ddd"));
         *longs[k] = F_Date_Format(day, ja ? QStringLiteral("aaaa") : QStringLiteral("dddd"));
     }
     return opened<Frm_SmbgGraphGluWeek>(clinic);
