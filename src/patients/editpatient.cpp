@@ -52,6 +52,20 @@ QString F_SerialProductCode_Get(const QString &serial)
     return serial.size() > 5 && serial.at(4) == QLatin1Char('-') ? serial.left(5) : QString();
 }
 
+// The product code that a save stores with `serial`. The meter being registered keeps the code it
+// reported (`shown`, the label's). Otherwise the serial as typed decides, as the identification of a
+// meter compares the two: the code that leads it, or "0" for no meter; a serial number typed alone
+// carries none and is stored without one, unless the box showed it as a QM-6331's.
+QString F_ProductCode_Get(const QString &shown, const QString &serial, bool registration)
+{
+    if (registration)
+        return shown == kNoProductCode ? F_SerialProductCode_Get(serial) : shown;
+    const QString carried = F_SerialProductCode_Get(serial);
+    if (carried.isEmpty() && shown == QLatin1String("6331-"))
+        return shown;
+    return carried;
+}
+
 bool unitMgdl() { return G_UNIT_FLG.trimmed().toDouble() != 0; }
 bool japanese() { return G_Language == QLatin1String("Japanese"); }
 
@@ -991,8 +1005,7 @@ void Frm_EditPatientInf::S_Fields_Copy()
     G_SMBG_UP_TYPE = Opt_SMBG_UpType[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     G_TZ_TYPE = Chk_TZType->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     G_METER_SERIAL = Txt_Serial->text().trimmed();
-    const QString product = Lbl_ProductCode->text().trimmed();
-    G_PRODUCT_CD = product == kNoProductCode ? F_SerialProductCode_Get(Txt_Serial->text()) : product;
+    G_PRODUCT_CD = F_ProductCode_Get(Lbl_ProductCode->text().trimmed(), G_METER_SERIAL, int_DataDisp1 == 2);
     // A stored value that has no place in its list (the list then shows nothing) passes unchanged.
     if (Cmb_MealAfterTime[0]->currentIndex() >= 0)
         G_MEALTIME_AFTER_1 = QString::number(Cmb_MealAfterTime[0]->currentIndex());
@@ -1102,6 +1115,7 @@ void Frm_EditPatientInf::Cmd_Save_Click()
         return;
     }
     if (ok) {
+        m_storedPatientId = G_PATIENT_ID;
         ok = F_Reported_Run([this] {
             if (int_DataDisp1 == 2) {
                 Cmb_PatientID->setEnabled(false);
@@ -1267,6 +1281,10 @@ QWidget *F_EditPatient_Open(int mode)
         f->show();
         return f;
     }
+    // The day table's patient may have been deleted on another PC since the table opened: the
+    // editor would come up without a patient and its save could only refuse.
+    if (!F_PatientStored_Check(G_PATIENT_ID))
+        return nullptr;
     Frm_EditPatientInf *f = F_EditPatient_Take(1, G_PATIENT_ID);
     if (!f)
         return nullptr;
@@ -1285,5 +1303,14 @@ void S_EditPatientRegister_Open(const QString &serial, const QString &productCod
         return;
     }
     f->exec();
+    const QString stored = f->F_StoredPatient_Get();
     FormUnload<Frm_EditPatientInf>();
+    if (!stored.isEmpty()) {
+        G_PATIENT_ID = stored;
+        return;
+    }
+    // Closed without a save (or after a refused or failed one): no patient for the meter, and
+    // nothing the editor put in the current patient's records (a typed ID, a patient picked in
+    // the list) is taken for one.
+    S_CurrentPatient_Load(QString());
 }

@@ -94,6 +94,8 @@ public:
     // Sets a patient box's position as a user's choice does: the box's choice handler runs when
     // the position changes.
     void S_ListIndex_Set(QComboBox *combo, int index);
+    // The patient whose records this editor's last save stored; empty while it has stored none.
+    const QString &F_StoredPatient_Get() const { return m_storedPatientId; }
     // The colour the save button shows now (it blinks while changes are unsaved).
     QColor saveButtonColor() const { return m_saveColor; }
 
@@ -120,6 +122,7 @@ private:
     void S_Fields_Copy();
 
     QColor m_saveColor;
+    QString m_storedPatientId;
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_filling = false; // the lists are being refilled: their handlers stay quiet
@@ -131,8 +134,9 @@ QWidget *F_EditPatient_Open(int mode);
 // Mode 2: a meter that nobody owns. The serial box is locked with `serial` (product code and serial
 // number); a non-empty `productCode` (from a reception) goes into the product-code label, an empty
 // one (from the meter set-up) leaves it unset, so that the save takes the serial's first five
-// characters. Modal: returns once the editor has closed; G_PATIENT_ID then holds the saved or
-// chosen patient, or is empty.
+// characters. Modal: returns once the editor has closed; G_PATIENT_ID then holds the patient that
+// its save stored (a new one, or one chosen in the list and saved), or is empty with the current
+// patient's records at their defaults.
 void S_EditPatientRegister_Open(const QString &serial, const QString &productCode);
 // The window prepared for a mode without being shown, for the openers above: an open editor is
 // closed first through its own closing; nullptr when it stays (kept by the user, or one of its

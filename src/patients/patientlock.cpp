@@ -12,7 +12,8 @@ void S_PatientLock_Set()
     F_Reported_Run([] {
         S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, 30);
         S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
-        S_Transaction_Run([] {
+        // No lock for a patient that another PC has deleted (the message says so).
+        S_PatientTransaction_Run(G_PATIENT_ID, [] {
             F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID});
             F_Query_Exec(QStringLiteral("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, ?)"),
                          {G_TERM_ID, F_Bind_Text(G_PATIENT_ID)});
@@ -66,6 +67,17 @@ QString F_PatientLockOthers_Get(const QString &patientId)
             found += QLatin1Char('[') + q.value(0).toString() + QLatin1Char(']');
     });
     return ok ? found : QString();
+}
+
+bool F_PatientStored_Check(const QString &patientId, bool *gone)
+{
+    bool stored = false;
+    const bool read = F_Reported_Run([&] { stored = F_PatientStored(patientId); });
+    if (gone)
+        *gone = read && !stored;
+    if (read && !stored)
+        S_PatientGone_Show();
+    return stored;
 }
 
 bool F_BasicInf_Check()

@@ -14,5 +14,9 @@ bool F_PatientLock_Check(QString &holders);
 // The other computers that hold `patientId` ("[name]" each, in TERM_ID order); this computer's own
 // lock does not count. Empty when none does, or when the read failed (its error box shown).
 QString F_PatientLockOthers_Get(const QString &patientId);
+// Before a window opens a patient chosen earlier: true when `patientId` is still stored. Otherwise
+// false, after the deleted-patient message when another PC has deleted them (`gone` then true) or
+// the error box when the look-up failed.
+bool F_PatientStored_Check(const QString &patientId, bool *gone = nullptr);
 // True when a clinic name is registered; otherwise says so and returns false.
 bool F_BasicInf_Check();

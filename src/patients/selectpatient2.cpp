@@ -314,13 +314,23 @@ void Frm_SelectPatient2::Cmd_Select_Click()
         F_MsgBox(L_F_SELECT_PATIENT_2_MESSAGE_01, vbOKOnly | vbExclamation);
         return;
     }
+    const QString id = g->TextMatrix(row, 1), name = g->TextMatrix(row, 2);
+    // Another PC may have deleted the patient since the list was filled: nothing opens for them,
+    // and the list drops them.
+    bool gone = false;
+    if (!F_PatientStored_Check(id, &gone)) {
+        if (gone) {
+            g->removeRow(row - T_PatientGrid::kFixedRows);
+            g->S_NoRow_Select();
+        }
+        return;
+    }
     m_strSelectRow = QString::number(row);
     auto storedDay = [&](int col) {
         const QTableWidgetItem *it = g->item(row - T_PatientGrid::kFixedRows, col);
         return it && !it->text().isEmpty() ? it->data(Qt::UserRole).toString() : QString();
     };
     const QString lastMeas = storedDay(4), lastDoctor = storedDay(5);
-    const QString id = g->TextMatrix(row, 1), name = g->TextMatrix(row, 2);
     // An open day table closes before another patient becomes current; kept (unsaved edits, or a
     // window of its own kept), its patient stays current and nothing is chosen.
     if (G_MenuWindowHooks().dayTableUnload && !G_MenuWindowHooks().dayTableUnload())

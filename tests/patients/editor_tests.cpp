@@ -3,6 +3,8 @@
 #include "common/otherpc.h"
 #include "editorfixture.h"
 #include "frame/language.h"
+#include "meterlink/linkglobals.h"
+#include "patients/identify.h"
 #include "patients/patientlock.h"
 #include "records/csvtext.h"
 #include "settings/master.h"
@@ -441,6 +443,131 @@ private slots:
         QTimer::singleShot(0, [] { FormOf<Frm_EditPatientInf>().Cmd_Close_Click(); });
         G_MenuWindowHooks().editPatientRegister("6342-1111111", QString());
         QVERIFY(G_PATIENT_ID.isEmpty());
+    }
+
+    // A meter that nobody owns: the reception goes on only with the patient that the registration
+    // stored; every other end of the editor leaves no patient and nothing of its input current.
+    void registrationGivesOnlyTheStoredPatient_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("patient"); // the meter's patient afterwards ("" = none)
+        QTest::newRow("ID registered on another PC meanwhile") << "taken" << "";
+        QTest::newRow("save failed") << "failed" << "";
+        QTest::newRow("listed patient picked, then closed") << "pick" << "";
+        QTest::newRow("listed patient picked and saved") << "pick save" << "A003";
+        QTest::newRow("new patient saved") << "save" << "A010";
+    }
+    void registrationGivesOnlyTheStoredPatient()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, patient);
+        S_PatientWindowTable_Fill();
+        if (end == "failed")
+            QVERIFY(RecordsDb::exec("CREATE TRIGGER refuse BEFORE INSERT ON INF_PATIENT "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        G_MeterProductCode = "6342-";
+        G_MeterSerialNo = "7654321";
+        bool driven = false;
+        QObject scope; // a timer that never ran goes with it
+        QTimer::singleShot(0, &scope, [&] {
+            Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+            if (end.startsWith("pick")) {
+                f.S_ListIndex_Set(f.Cmb_PatientID, 2); // A003, no meter of its own
+                QCOMPARE(G_PATIENT_ID, QString("A003"));
+            } else {
+                if (end == "taken")
+                    QVERIFY(otherpc::run("register", "A010", "Other"));
+                EditorFixture::typeNew(f, "A010", "Takahashi");
+            }
+            if (end != "pick")
+                QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+            if (FormLoaded<Frm_EditPatientInf>() && f.isVisible())
+                f.Cmd_Close_Click(); // the unsaved-input question takes its first answer, Yes
+            driven = true;
+        });
+        const bool found = F_PatientID_GetBySerial("6342-7654321", "6342-");
+        QVERIFY(driven);
+        QVERIFY(!FormLoaded<Frm_EditPatientInf>());
+        QCOMPARE(found, !patient.isEmpty());
+        QCOMPARE(G_PATIENT_ID, patient);
+        const QString owners =
+            RecordsDb::row("SELECT COALESCE(group_concat(PATIENT_ID), '') FROM INF_PATIENT WHERE METER_SERIAL = ?",
+                           {"6342-7654321"})
+                .value(0);
+        if (patient.isEmpty()) {
+            QCOMPARE(EditorFixture::boxTexts().last(),
+                     L_C_MDL_MESSAGE_MESSAGE_19 + "\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_20);
+            // The current patient is none: no name or serial of a patient the editor showed.
+            QCOMPARE(G_PATIENT_NM, QString());
+            QCOMPARE(G_METER_SERIAL, QString());
+            QVERIFY(owners.isEmpty());
+        } else {
+            QCOMPARE(owners, patient);
+        }
+        if (end == "taken")
+            QCOMPARE(RecordsDb::row("SELECT PATIENT_NM FROM INF_PATIENT WHERE PATIENT_ID = 'A010'"),
+                     QStringList{"Other"});
+    }
+
+    // The day table's patient deleted on another PC since the table opened: its editor says so and
+    // opens nothing.
+    void dayTableEditorOfAPatientDeletedElsewhere()
+    {
+        S_PatientWindowTable_Fill();
+        G_PATIENT_ID = "A001";
+        QVERIFY(otherpc::run("delete", "A001"));
+        bool opened = false;
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&opened] {
+            opened = FormLoaded<Frm_EditPatientInf>();
+            if (opened)
+                FormOf<Frm_EditPatientInf>().Cmd_Close_Click();
+        });
+        G_MenuWindowHooks().editPatient(1);
+        QVERIFY(!opened);
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED});
+        QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID = 'A001'"), QStringList{"0"});
+    }
+
+    // The saved product code is the one that the serial as typed carries.
+    void productCodeFollowsTheTypedSerial_data()
+    {
+        QTest::addColumn<QString>("storedSerial"); // "" = a new patient
+        QTest::addColumn<QString>("storedCode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("savedSerial");
+        QTest::addColumn<QString>("savedCode"); // "<null>" = none
+        QTest::newRow("6331 corrected to 5214") << "6331-7654321" << "6331-" << "5214-7654321" << "5214-7654321" << "5214-";
+        QTest::newRow("bare serial shown as 6331, corrected") << "7654321" << "" << "6342-7654321" << "6342-7654321"
+                                                              << "6342-";
+        QTest::newRow("bare serial kept bare: QM-6331") << "7654321" << "" << "7654321" << "7654321" << "6331-";
+        QTest::newRow("5214 retyped as a serial number alone") << "5214-7654321" << "5214-" << "7654321" << "7654321"
+                                                               << "<null>";
+        QTest::newRow("meter removed") << "5214-7654321" << "5214-" << "0" << "0" << "0";
+        QTest::newRow("new patient, serial number alone") << "" << "" << "7654321" << "7654321" << "<null>";
+        QTest::newRow("new patient, no meter") << "" << "" << "0" << "0" << "0";
+    }
+    void productCodeFollowsTheTypedSerial()
+    {
+        QFETCH(QString, storedSerial);
+        QFETCH(QString, storedCode);
+        QFETCH(QString, typed);
+        QFETCH(QString, savedSerial);
+        QFETCH(QString, savedCode);
+        if (!storedSerial.isEmpty())
+            QVERIFY(fx.patient("A030", "Ito", storedSerial, storedCode));
+        Frm_EditPatientInf &f = fx.editor();
+        if (storedSerial.isEmpty()) {
+            EditorFixture::typeNew(f, "A030", "Ito", typed);
+        } else {
+            f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText("A030"));
+            QCOMPARE(f.Txt_Serial->text(), storedSerial.contains('-') ? storedSerial : "6331-" + storedSerial);
+            f.Txt_Serial->setText(typed);
+        }
+        QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_14});
+        QCOMPARE(RecordsDb::row("SELECT METER_SERIAL, PRODUCT_CD FROM INF_PATIENT WHERE PATIENT_ID = 'A030'"),
+                 QStringList({savedSerial, savedCode}));
     }
 };
 KELVANE_TEST(PatientEditorTests);

@@ -5,6 +5,7 @@
 #include "app/linkseams.h"
 #include "frame/windowtable.h"
 #include "meterlink/linkrig.h"
+#include "patients/editpatient.h"
 #include "patients/identify.h"
 #include "records/patient.h"
 #include "reception/recvhandoff.h"
@@ -239,11 +240,11 @@ class PatientIdentifyLinkTests : public QObject {
             G_PATIENT_ID.clear();
             db.close();
         }
-        bool download(const QString &serial, int readings)
+        bool download(const QString &serial, int readings, const QString &model = "QM-6342")
         {
             metersim::Config c;
-            c.model = "QM-6342";
-            c.productCode = "6342-";
+            c.model = model;
+            c.productCode = model.mid(3) + "-";
             c.serial = serial;
             c.readings = F_Readings(readings);
             c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
@@ -288,6 +289,30 @@ private slots:
         QVERIFY(G_MeterHandOffs().isEmpty());
         QCOMPARE(int(G_MeterExchangeState), 0);
         QCOMPARE(int(rig.link.form->m_intLinkMode), 0);
+    }
+
+    // A serial stored without its product code is shown as a QM-6331's; corrected in the editor to
+    // the meter's real one, it is stored with that meter's code, and the meter is known at once.
+    void correctedSerialIdentifiesTheMeter()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        QVERIFY(patientWithMeter("P31", "6331-7654321", "6331-"));
+        Frm_EditPatientInf &f = F_EditPatient_Prepare(0);
+        f.show();
+        f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText("P31"));
+        QCOMPARE(f.Txt_Serial->text(), QStringLiteral("6331-7654321"));
+        f.Txt_NameKana->setText(QStringLiteral("カナ"));
+        f.Txt_Serial->setText(QStringLiteral("5214-7654321"));
+        f.Cmd_Save_Click();
+        FormUnload<Frm_EditPatientInf>();
+        QCOMPARE(texts(), QStringList({L_F_EDIT_PATIENT_INF_MESSAGE_14}));
+        QCOMPARE(RecordsDb::row("SELECT METER_SERIAL, PRODUCT_CD FROM INF_PATIENT WHERE PATIENT_ID = 'P31'"),
+                 QStringList({"5214-7654321", "5214-"}));
+        MsgBoxScript::clear();
+        QVERIFY(rig.download("7654321", 3, "QM-5214"));
+        QVERIFY(rig.editor.calls.isEmpty());
+        QCOMPARE(rig.reviews, QStringList({"P31:3"}));
     }
 
     // A meter that reports no stored readings still names its patient.

@@ -1,6 +1,7 @@
 // The reception picker and the patient list driven as the user drives them: what they list, how
 // they sort and filter, the questions they ask, what they leave current, and what their closing
 // writes back. The picker's choice is followed by a download from the simulator.
+#include "common/otherpc.h"
 #include "common/recordsfixture.h"
 #include "app/linkseams.h"
 #include "app/windows_patientlist.h"
@@ -537,6 +538,28 @@ private slots:
         w.Cmd_Select_Click();
         QCOMPARE(hooks.calls.last(), QStringLiteral("dayTable:P1:Held:20240331:20240320"));
         QCOMPARE(w.m_strSelectRow, QStringLiteral("2"));
+    }
+
+    // A patient that another PC deleted after the list was filled: choosing them says so, opens
+    // nothing, writes no lock and drops their row; the others open as before.
+    void listPatientDeletedElsewhere()
+    {
+        QVERIFY(RecordsDb::patient("P1", "One"));
+        QVERIFY(RecordsDb::patient("P2", "Two"));
+        Frm_SelectPatient2 &w = list();
+        T_PatientGrid *g = w.vfa_PatientList2;
+        QCOMPARE(gridRows(g, {1}), QStringList({"P1", "P2"}));
+        QVERIFY(otherpc::run("delete", "P1"));
+        g->S_Row_Select(2);
+        w.Cmd_Select_Click();
+        QCOMPARE(boxTexts(), QStringList({L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED}));
+        QVERIFY(hooks.calls.filter("dayTable").isEmpty());
+        QCOMPARE(RecordsDb::count("INF_LOCK_PATIENT"), 0);
+        QCOMPARE(gridRows(g, {1}), QStringList({"P2"}));
+        QCOMPARE(g->Row(), 0);
+        g->S_Row_Select(2);
+        w.Cmd_Select_Click();
+        QCOMPARE(hooks.calls.filter("dayTable"), QStringList({"dayTable:P2:Two::"}));
     }
 
     // Closing writes back only what the window changed, so another PC's save stays.

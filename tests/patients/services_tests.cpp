@@ -69,6 +69,8 @@ private slots:
 
     void locksAcrossTerminals()
     {
+        for (const char *id : {"A", "B"})
+            QVERIFY(RecordsDb::patient(id));
         QString holders = "stale";
         G_PATIENT_ID = "A";
         terms.act("PC1");
@@ -95,11 +97,20 @@ private slots:
         S_PatientLock_Clear();
         QCOMPARE(lockRows(), QStringLiteral("PC2=B"));
         QVERIFY(MsgBoxScript::shown().isEmpty());
+
+        // no lock for a patient that has no row (deleted on another PC): the message says so
+        G_PATIENT_ID = "GONE";
+        S_PatientLock_Set();
+        QCOMPARE(lockRows(), QStringLiteral("PC2=B"));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().first().text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED);
     }
 
     // The delete and the insert stand or fall together.
     void lockSetIsOneTransaction()
     {
+        for (const char *id : {"A", "BAD"})
+            QVERIFY(RecordsDb::patient(id));
         terms.act("PC1");
         G_PATIENT_ID = "A";
         S_PatientLock_Set();
