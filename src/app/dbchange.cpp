@@ -1,4 +1,6 @@
 #include "app/dbchange.h"
+#include "app/menumain.h"
+#include "app/menumainte.h"
 
 #include "frame/compact.h"
 #include "frame/db.h"
@@ -11,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "settings/master.h"
+#include "settings/unitsetting.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QCoreApplication>
@@ -57,6 +60,10 @@ bool F_DbLocation_Change(const QString &path)
             S_DbError_Show(err);
         else
             F_MsgBox(L_F_DB_CHANGE_MESSAGE_06 + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
+        moved = false;
+    } else if (F_UnitArrival_Run(false) != T_UnitArrival::Go) {
+        // The unit rule of every PC, as at a start: a Japanese PC refuses an mmol/L file (the box
+        // names it), and an unset unit is stored as mg/dL. A refusal or failure wrote nothing.
         moved = false;
     } else if (!F_DbPointer_Write(path)) {
         // Later starts follow the pointer file: it names the new file only once that file works.
@@ -121,6 +128,11 @@ void Frm_DBChange::Cmd_Save_Click()
     if (!F_DbLocation_Change(path))
         return;
     Lbl_DbNameFrom->setText(G_DbPath);
+    // The menus' titles show the unit of the file the program is on now.
+    if (FormLoaded<Frm_MenuMain>())
+        FormOf<Frm_MenuMain>().S_TitleUnit_Refresh();
+    if (FormLoaded<Frm_MenuMainte>())
+        FormOf<Frm_MenuMainte>().S_TitleUnit_Refresh();
     F_MsgBox(L_F_DB_CHANGE_MESSAGE_05, vbOKOnly | vbInformation);
     close();
 }

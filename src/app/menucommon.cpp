@@ -168,3 +168,11 @@ void MenuWindow::S_TitleVersion_Set()
 void MenuWindow::S_TitleJapanese_Move() { Lbl_Title_01->move(Lbl_Title_01->x() + F_Twips(1000), Lbl_Title_01->y()); }
 
 void MenuWindow::S_TitleUnit_Append() { Lbl_Title_01->setText(Lbl_Title_01->text() + F_UnitSuffix_Get()); }
+
+void MenuWindow::S_TitleUnit_Refresh()
+{
+    if (G_Language == QLatin1String("Japanese"))
+        return;
+    Lbl_Title_01->setText(F_MenuTitle_Get());
+    S_TitleUnit_Append();
+}

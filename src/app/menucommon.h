@@ -23,6 +23,10 @@ protected:
 class MenuWindow : public QWidget {
     Q_OBJECT
 public:
+    // The title line anew, with the unit of the database the program is on now (after a
+    // relocation): other languages only, the Japanese title carries none.
+    void S_TitleUnit_Refresh();
+
     TitlePicture *Picture1;
     QLabel *Lbl_Title_01;
     QLabel *Lbl_Title_02;

@@ -153,23 +153,22 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
     // 15. A clinic name must be registered before real work; start-up goes on either way.
     F_BasicInf_Check();
 
-    // 16. Japanese: no unit in the title. It works in mg/dL without asking, and ends on a clinic's
-    //     mmol/L database, whose tenths it would show as mg/dL.
-    if (G_Language == QLatin1String("Japanese")) {
-        if (!F_UnitStartFixed_Run()) {
-            S_Program_End(1);
-            return;
-        }
-        window.S_TitleJapanese_Move();
+    // 16. Other languages: narrower first bar, no web-service button. Then the unit of the
+    //     database, by the rule of every PC: it may ask (an asking language's first start on the
+    //     shipped database) or end the program (a Japanese PC on an mmol/L database).
+    const bool japanese = G_Language == QLatin1String("Japanese");
+    if (!japanese)
+        window.S_LayoutOther_Apply();
+    if (!F_UnitStart_Run()) {
+        S_Program_End(1);
         return;
     }
 
-    // 17. Other languages: narrower first bar, no web-service button, unit at the first start.
-    window.S_LayoutOther_Apply();
-    S_UnitStartChoice_Run();
-
-    // 18. The unit after the title.
-    window.S_TitleUnit_Append();
+    // 17. Japanese: no unit in the title; other languages: the unit after it.
+    if (japanese)
+        window.S_TitleJapanese_Move();
+    else
+        window.S_TitleUnit_Append();
 }
 
 // ---- command line ------------------------------------------------------------------------------

@@ -392,6 +392,19 @@ void Frm_EditMasterInf::S_FormText_Apply()
 
 void Frm_EditMasterInf::Form_Load()
 {
+    // 0. What the database holds now (another PC may have saved since this PC read it), but a
+    //    setting this PC changed in another window and has not stored (the day table's period)
+    //    stays as this PC holds it. The save compares with both.
+    QStringList fromFile = editorColumns();
+    for (const QString &c : F_MasterUnstored_Get(editorColumns()))
+        fromFile.removeAll(c);
+    S_MasterColumns_Reload(fromFile);
+    m_shownAtOpen.clear();
+    for (const QString &c : editorColumns())
+        m_shownAtOpen.insert(c, F_MasterValue_Get(c));
+    m_fileAtOpen.clear();
+    if (!F_MasterStored_Get(editorColumns(), &m_fileAtOpen))
+        m_fileAtOpen = m_shownAtOpen; // unknown: only what the user changes is written
     // 1. Texts and layout.
     S_FormText_Apply();
     // 2. Position.
@@ -598,11 +611,19 @@ void Frm_EditMasterInf::Cmd_Save_Click()
     // A plain password of an older file is stored hashed from its next save on.
     S_MasterPassword_Hash();
 
-    // 9. Only what this window changed is written, so that a setting another PC saved while it was
-    //    open stays; then the window's settings are read back, the other PC's included. A failed
-    //    write has shown its error: the settings stay as they were and the window keeps the edits,
-    //    still marked changed, for another try.
-    if (!S_MasterChanged_Save(before)) {
+    // 9. Written: what the user changed here, and what the window showed otherwise than the file
+    //    held when it opened (a change of this PC's from another window, a default of the load).
+    //    Nothing else, so that a setting another PC saved while it was open stays; then the
+    //    window's settings are read back, the other PC's included. A failed write has shown its
+    //    error: the settings stay as they were and the window keeps the edits, still marked
+    //    changed, for another try.
+    QStringList write;
+    for (const QString &c : editorColumns()) {
+        const QString shown = m_shownAtOpen.value(c);
+        if (F_MasterValue_Get(c) != shown || shown != m_fileAtOpen.value(c))
+            write << c;
+    }
+    if (!S_MasterColumns_Save(write)) {
         S_MasterValues_Set(before);
         return;
     }

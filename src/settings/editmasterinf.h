@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,6 +77,8 @@ private:
     bool F_Hl7Folder_Settle();
     bool m_blnChanged = false;
     bool m_saved = false;
+    // The editor's settings as the window showed them and as the file held them when it opened.
+    QHash<QString, QString> m_shownAtOpen, m_fileAtOpen;
     unsigned m_saveColor = 0xFFC0C0;
 };
 

@@ -8,6 +8,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -196,6 +197,20 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 bool isLimit(const QString &v) { return F_IsNumeric(v); }
 
+// Each setting's value as this PC last read it from the file (after the load's rules) or wrote it:
+// a global that differs holds a change of this PC's that is not stored.
+QHash<QString, QString> &fileValues()
+{
+    static QHash<QString, QString> v;
+    return v;
+}
+
+void fileValuesTake(const QStringList &columns)
+{
+    for (const QString &c : columns)
+        fileValues().insert(c, valueOf(c));
+}
+
 // The engine's error for a column name that INF_MASTER (or the settings) does not have.
 void S_ColumnNotFound_Show(const QString &column)
 {
@@ -246,6 +261,7 @@ bool F_Password_Check(const QString &typed, const QString &stored)
 
 void S_MasterGlobals_Clear()
 {
+    fileValues().clear();
     for (const Setting &s : settings()) {
         if (s.flag)
             *s.flag = 0;
@@ -255,9 +271,10 @@ void S_MasterGlobals_Clear()
 }
 
 namespace {
-// Copies the row's values of `only` (every column when empty) into their globals. A database error
-// or a column the file lacks shows the box and gives false: what was copied so far stays.
-bool rowRead(const QStringList &only)
+// The file's texts of `columns`, in their order (Null as the empty text); `hasRow` false and no
+// value on an empty table. A database error or a column the file lacks shows the box and gives
+// false: the columns before it have their values.
+bool rawRead(const QStringList &columns, QHash<QString, QString> *values, bool *hasRow)
 {
     QSqlQuery q(G_Db);
     q.setForwardOnly(true);
@@ -265,36 +282,54 @@ bool rowRead(const QStringList &only)
         S_DbError_Show(q.lastError());
         return false;
     }
-    if (q.next()) {
-        const QSqlRecord rec = q.record();
-        for (const Setting &s : settings()) {
-            if (!only.isEmpty() && !only.contains(QLatin1String(s.column)))
-                continue;
-            const int i = rec.indexOf(QLatin1String(s.column));
-            if (i < 0) {
-                S_ColumnNotFound_Show(QLatin1String(s.column));
-                return false;
-            }
-            const QVariant v = q.value(i);
-            const QString text = v.isNull() ? QString() : v.toString();
-            switch (s.kind) {
-            case Kind::Text:
-                *s.text = text;
-                break;
-            case Kind::Trimmed:
-                *s.text = text.trimmed();
-                break;
-            case Kind::Flag: {
-                bool ok = false;
-                const double d = F_Num_Get(text, &ok);
-                *s.flag = ok && d == 1 ? 1 : static_cast<short>(ok && std::abs(d) < 32768 ? d : 0);
-                break;
-            }
-            }
+    *hasRow = q.next();
+    if (!*hasRow)
+        return true;
+    const QSqlRecord rec = q.record();
+    for (const QString &c : columns) {
+        const int i = rec.indexOf(c);
+        if (i < 0) {
+            S_ColumnNotFound_Show(c);
+            return false;
+        }
+        const QVariant v = q.value(i);
+        values->insert(c, v.isNull() ? QString() : v.toString());
+    }
+    return true;
+}
+
+// Copies the row's values of `only` (every column when empty) into their globals. A database error
+// or a column the file lacks shows the box and gives false: what was copied so far stays.
+bool rowRead(const QStringList &only)
+{
+    QStringList columns;
+    for (const Setting &s : settings())
+        if (only.isEmpty() || only.contains(QLatin1String(s.column)))
+            columns << QLatin1String(s.column);
+    QHash<QString, QString> values;
+    bool hasRow = false;
+    const bool ok = rawRead(columns, &values, &hasRow);
+    for (const Setting &s : settings()) {
+        const auto it = values.constFind(QLatin1String(s.column));
+        if (it == values.cend())
+            continue;
+        const QString &text = *it;
+        switch (s.kind) {
+        case Kind::Text:
+            *s.text = text;
+            break;
+        case Kind::Trimmed:
+            *s.text = text.trimmed();
+            break;
+        case Kind::Flag: {
+            bool numOk = false;
+            const double d = F_Num_Get(text, &numOk);
+            *s.flag = numOk && d == 1 ? 1 : static_cast<short>(numOk && std::abs(d) < 32768 ? d : 0);
+            break;
+        }
         }
     }
-    q.finish();
-    return true;
+    return ok;
 }
 
 // The load's rules and defaults. Each only fills an empty or invalid value, so running them again
@@ -368,15 +403,44 @@ void defaultsSettle()
 
 void S_Master_Load()
 {
-    if (rowRead(QStringList()))
+    if (rowRead(QStringList())) {
         defaultsSettle();
+        fileValuesTake(F_MasterColumns_Get());
+    }
 }
 
 void S_MasterColumns_Reload(const QStringList &columns)
 {
-    if (rowRead(columns))
+    // No column named reads none (an empty list would read them all).
+    if (!columns.isEmpty() && rowRead(columns)) {
         defaultsSettle();
+        fileValuesTake(columns);
+    }
 }
+
+QStringList F_MasterUnstored_Get(const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns) {
+        const auto it = fileValues().constFind(c);
+        if (it != fileValues().cend() && *it != valueOf(c))
+            out << c;
+    }
+    return out;
+}
+
+bool F_MasterStored_Get(const QStringList &columns, QHash<QString, QString> *values)
+{
+    bool hasRow = false;
+    if (!rawRead(columns, values, &hasRow))
+        return false;
+    if (!hasRow)
+        for (const QString &c : columns)
+            values->insert(c, QString());
+    return true;
+}
+
+QString F_MasterValue_Get(const QString &column) { return valueOf(column); }
 
 namespace {
 // Writes `columns` from their globals in one statement: an update of the row, or on an empty
@@ -418,6 +482,7 @@ bool columnsWrite(const QStringList &columns)
         S_DbError_Show(q.lastError());
         return false;
     }
+    fileValuesTake(cols);
     return true;
 }
 } // namespace
@@ -462,8 +527,11 @@ void S_MasterColumn_Update(const QString &column, const QString &value)
         return;
     }
     q.addBindValue(F_Bind_Text(value));
-    if (!q.exec())
+    if (!q.exec()) {
         S_DbError_Show(q.lastError());
+        return;
+    }
+    fileValues().insert(column, value);
 }
 
 QList<QPair<QString, QString>> F_MasterValues_Get()

@@ -1,6 +1,7 @@
 #pragma once
 // The clinic's settings: the one INF_MASTER row, held while the program runs in one global per
 // column. Only S_Master_Save and S_MasterColumn_Update write the row back.
+#include <QHash>
 #include <QString>
 #include <QList>
 #include <QPair>
@@ -56,6 +57,14 @@ void S_Master_Load();
 // The load for the named columns alone: another PC's values of them replace this PC's, the other
 // globals keep what this PC holds (a window may hold changes of its own not yet written).
 void S_MasterColumns_Reload(const QStringList &columns);
+// Of `columns`, those whose global this PC changed (in some window) since it last read or wrote
+// them: changes of this PC's that the file does not hold.
+QStringList F_MasterUnstored_Get(const QStringList &columns);
+// The file's own texts of `columns` now, before any rule or default (Null and a missing row as
+// the empty text). False after a database error (shown).
+bool F_MasterStored_Get(const QStringList &columns, QHash<QString, QString> *values);
+// The value this PC holds for one of the columns that S_Master_Save writes.
+QString F_MasterValue_Get(const QString &column);
 // Empties every settings global (0 for the integers), as at program start.
 void S_MasterGlobals_Clear();
 // Writes the owned columns from the globals in one statement (insert on an empty table, else an

@@ -62,9 +62,9 @@ bool clinicPatientsGet(bool *inUse)
     return true;
 }
 
-// Whether the stored unit is mmol/L. An unset unit is not: only a Japanese PC, which never asks,
-// fills a database without storing one, and it stores mg/dL values. False when the read failed.
-bool storedMmolGet(bool *mmol)
+// The stored unit, trimmed; empty when none was ever stored (or the table has no row). False when
+// the read failed (its error shown).
+bool storedUnitGet(QString *unit)
 {
     QSqlQuery q(G_Db);
     q.setForwardOnly(true);
@@ -72,8 +72,22 @@ bool storedMmolGet(bool *mmol)
         S_DbError_Show(q.lastError());
         return false;
     }
-    const QString unit = q.next() ? q.value(0).toString().trimmed() : QString();
-    *mmol = !unit.isEmpty() && unit != QLatin1String("1");
+    *unit = q.next() ? q.value(0).toString().trimmed() : QString();
+    return true;
+}
+
+// Stores mg/dL where no unit is stored yet; a unit that another PC stored meanwhile stays. The
+// unit and the limits are then read back, so that this PC works in what the file holds. False when
+// the write failed (its error shown): the globals stay as they were then.
+bool unsetUnitStore()
+{
+    QSqlQuery q(G_Db);
+    if (!q.exec(QStringLiteral("UPDATE INF_MASTER SET UNIT_FLG = '1' WHERE UNIT_FLG IS NULL OR TRIM(UNIT_FLG) = ''"))) {
+        S_DbError_Show(q.lastError());
+        return false;
+    }
+    S_MasterColumns_Reload({QStringLiteral("UNIT_FLG"), QStringLiteral("NORMAL_MAX1"), QStringLiteral("NORMAL_MAX2"),
+                            QStringLiteral("NORMAL_MIN1"), QStringLiteral("NORMAL_MIN2")});
     return true;
 }
 } // namespace
@@ -95,58 +109,50 @@ bool F_UnitChoice_Save(const QString &unitFlag)
 
 bool F_UnitFixed_Apply()
 {
-    // The load's unit rule has made the unit mg/dL already. Storing it keeps a later start in
-    // another language from reading the remaining mg/dL samples as tenths of mmol/L; the other
-    // settings and the limits stay as the clinic left them.
-    G_UNIT_FLG = QStringLiteral("1");
-    QSqlQuery q(G_Db);
-    if (!q.exec(QStringLiteral("UPDATE INF_MASTER SET UNIT_FLG = '1'"))) {
-        S_DbError_Show(q.lastError());
+    // Storing mg/dL keeps a later start in another language from reading the remaining mg/dL
+    // samples as tenths of mmol/L; the other settings and the limits stay as the clinic left them.
+    if (!unsetUnitStore())
         return false;
-    }
     samplesOfOtherUnitDelete(true);
     return true;
 }
 
-void S_UnitStartChoice_Run()
+T_UnitArrival F_UnitArrival_Run(bool firstStart)
 {
-    if (QFileInfo::exists(F_UnitMarker_Path()))
-        return;
-    // A database the clinic already works in keeps its unit: another PC chose it, and the stored
-    // readings are in it. A failed check changes nothing, and the next start asks again.
+    QString stored;
     bool inUse = false;
-    if (!clinicPatientsGet(&inUse))
-        return;
-    if (inUse) {
-        markerWrite();
-        return;
-    }
-    S_UnitSetting_Show();
-}
-
-bool F_UnitStartFixed_Run()
-{
-    const bool firstStart = !QFileInfo::exists(F_UnitMarker_Path());
-    bool mmol = false, inUse = false;
-    if (!storedMmolGet(&mmol) || (firstStart && !clinicPatientsGet(&inUse)))
-        return true;
-    // The clinic keeps its readings in mmol/L: this interface would show their tenths as mg/dL.
-    // After this PC's first start only another PC can have stored mmol/L, so even samples alone
-    // are refused then: patients added here in mg/dL would read ten times off there.
-    if (mmol && (inUse || !firstStart)) {
+    if (!storedUnitGet(&stored) || !clinicPatientsGet(&inUse))
+        return T_UnitArrival::Failed;
+    // A stored unit other than mg/dL is mmol/L, chosen by another PC (this one never stores it
+    // without asking): the Japanese interface would show its tenths as mg/dL, and what it added in
+    // mg/dL would read ten times off on the other PCs. Nothing is written.
+    if (G_Language == QLatin1String("Japanese") && !stored.isEmpty() && stored != QLatin1String("1")) {
         F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_09 + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(G_DbPath),
                  vbOKOnly | vbExclamation);
-        return false;
+        return T_UnitArrival::Refused;
     }
-    if (!firstStart)
-        return true;
-    // A first start on a database in use changes nothing in it; on the shipped one it makes the
-    // database mg/dL as a chosen unit would.
-    if (inUse)
+    if (stored.isEmpty()) {
+        // No unit stored: only a Japanese PC, or an older version, fills a database without
+        // storing one, so its readings are mg/dL for every PC. Only the shipped database (samples
+        // alone) at the first start of an asking language is the user's to choose.
+        if (firstStart && !inUse && G_Language != QLatin1String("Japanese")) {
+            S_UnitSetting_Show();
+            return T_UnitArrival::Go;
+        }
+        // On samples alone the mmol/L samples go as well, whose tenths would show as mg/dL.
+        if (!(inUse ? unsetUnitStore() : F_UnitFixed_Apply()))
+            return T_UnitArrival::Failed;
+    }
+    // A stored unit holds for every PC.
+    if (firstStart)
         markerWrite();
-    else
-        F_UnitFixed_Apply();
-    return true;
+    return T_UnitArrival::Go;
+}
+
+bool F_UnitStart_Run()
+{
+    // A failed check has shown its error and wrote no marker: the next start checks again.
+    return F_UnitArrival_Run(!QFileInfo::exists(F_UnitMarker_Path())) != T_UnitArrival::Refused;
 }
 
 Frm_UnitSetting::Frm_UnitSetting()

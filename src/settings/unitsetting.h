@@ -49,19 +49,27 @@ void S_UnitSetting_Show();
 // settings could not be saved (the error has been shown); nothing else is done then.
 bool F_UnitChoice_Save(const QString &unitFlag);
 
-// The first start of a language that works in mg/dL without asking (Japanese): stores the unit
-// (and no other setting), deletes the mmol/L sample patients, whose tenths would otherwise
-// show as mg/dL, and writes the marker. False when the settings could not be saved (the error
-// has been shown); nothing else is done then, and the next start tries again.
+// A database whose unit was never stored, holding the shipped samples alone: stores mg/dL (and no
+// other setting), deletes the mmol/L sample patients, whose tenths would otherwise show as mg/dL,
+// and writes the marker. False when the settings could not be saved (the error has been shown);
+// nothing else is done then.
 bool F_UnitFixed_Apply();
 
-// The unit at a start of a language that asks for it: on the first start (no marker) the unit
-// window, or, when the database already holds patients other than the shipped samples, only the
-// marker: the clinic's stored unit holds. A failed check changes nothing.
-void S_UnitStartChoice_Run();
+enum class T_UnitArrival {
+    Go,      // this PC works on the database in the unit it now holds
+    Refused, // the database is not for this PC (its box has been shown); nothing was written
+    Failed,  // a read or write failed (its error shown); nothing more was done
+};
 
-// The unit at a start of a language that works in mg/dL without asking (Japanese). A database
-// whose stored unit is mmol/L is refused, with a box that says so (false: the program must end):
-// at the first start when it is in use, at every later start whatever it holds. Otherwise the first start applies the fixed unit to a database holding
-// only the shipped samples (F_UnitFixed_Apply) and only writes the marker on one in use.
-bool F_UnitStartFixed_Run();
+// The one rule for the unit of a database that this PC comes onto, at a start (`firstStart`: no
+// marker yet) or by relocation, run on the shared connection after the settings were loaded:
+// - A Japanese PC refuses a database whose stored unit is mmol/L (set, and not "1").
+// - A stored unit holds for every PC; a first start only writes its marker.
+// - No stored unit: the shipped database (samples alone) at the first start of an asking
+//   language shows the unit window; otherwise the readings are mg/dL: "1" is stored (on samples
+//   alone with F_UnitFixed_Apply) and the unit and limits are read back.
+T_UnitArrival F_UnitArrival_Run(bool firstStart);
+
+// The unit step of the start-up: F_UnitArrival_Run, a first start when there is no marker. False
+// when the program must end (refused).
+bool F_UnitStart_Run();

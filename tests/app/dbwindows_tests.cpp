@@ -2,6 +2,8 @@
 #include "common/testkit.h"
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
+#include "app/menucommon.h"
+#include "app/menumain.h"
 #include "app/windows.h"
 #include "frame/compact.h"
 #include "frame/db.h"
@@ -101,6 +103,7 @@ private slots:
     {
         FormUnload<Frm_DBReplica>();
         FormUnload<Frm_DBChange>();
+        FormUnload<Frm_MenuMain>();
         S_SharedDb_Close();
         FileDialogScript::end();
         MsgBoxScript::end();
@@ -434,6 +437,74 @@ private slots:
         QCOMPARE(G_DbPath, live);
         QCOMPARE(G_Db.databaseName(), live);
         QCOMPARE(home->read("Resource/Pradix.knr"), pointer);
+    }
+
+    // A relocation takes the unit as a start does: a Japanese PC refuses a file whose stored
+    // unit is mmol/L, names it and stays where it was; a unit never stored on a file in use is
+    // stored as mg/dL; a stored unit holds. The main window's title then shows the new file's unit.
+    void relocateUnit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unitFlag"); // stored in the new file; empty: never stored
+        QTest::addColumn<bool>("clinicPatient");
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<QString>("unitAfter"); // in the new file
+        QTest::newRow("Japanese onto mmol/L") << "Japanese" << "0" << true << false << "0";
+        QTest::newRow("Japanese onto mmol/L samples") << "Japanese" << "0" << false << false << "0";
+        QTest::newRow("Japanese onto mg/dL") << "Japanese" << "1" << true << true << "1";
+        QTest::newRow("Japanese onto unset") << "Japanese" << "" << true << true << "1";
+        QTest::newRow("English onto mmol/L") << "English" << "0" << true << true << "0";
+        QTest::newRow("English onto mg/dL") << "English" << "1" << true << true << "1";
+        QTest::newRow("English onto unset") << "English" << "" << true << true << "1";
+    }
+    void relocateUnit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unitFlag);
+        QFETCH(bool, clinicPatient);
+        QFETCH(bool, moves);
+        QFETCH(QString, unitAfter);
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        QStringList prep;
+        if (!unitFlag.isEmpty())
+            prep << "UPDATE INF_MASTER SET UNIT_FLG = '" + unitFlag + "'";
+        if (clinicPatient)
+            prep << "INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM) VALUES ('P1', 'Clinic patient')";
+        QVERIFY(onFile(moved, prep + QStringList{"SELECT 1"}));
+        const int patientsBefore = valueOn(moved, "SELECT COUNT(*) FROM INF_PATIENT").toInt();
+        // This PC works on the other unit now, and its title says so.
+        const QString unitBefore = unitAfter == "1" ? "0" : "1";
+        QVERIFY(QSqlQuery(G_Db).exec("UPDATE INF_MASTER SET UNIT_FLG = '" + unitBefore + "'"));
+        G_Language = language;
+        S_Master_Load();
+        Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
+        const QString before = F_MenuTitle_Get() + (language == "Japanese" ? QString() : F_UnitSuffix_Get());
+        menu.Lbl_Title_01->setText(before);
+        const QByteArray pointer = home->read("Resource/Pradix.knr");
+
+        Frm_DBChange &w = FormOf<Frm_DBChange>();
+        w.show();
+        w.Txt_DbNameTo->setText(moved);
+        w.Cmd_Save->click();
+
+        QCOMPARE(valueOn(moved, "SELECT UNIT_FLG FROM INF_MASTER").toString(), unitAfter);
+        if (!moves) {
+            QCOMPARE(boxTexts(), QStringList{L_F_MENU_MAIN_D_MESSAGE_09 + "\r\n\r\n" + QDir::toNativeSeparators(moved)});
+            QCOMPARE(MsgBoxScript::shown()[0].style, int(vbOKOnly | vbExclamation));
+            QVERIFY(w.isVisible());
+            QCOMPARE(G_Db.databaseName(), live);
+            QCOMPARE(G_UNIT_FLG, unitBefore);
+            QCOMPARE(home->read("Resource/Pradix.knr"), pointer);
+            QCOMPARE(valueOn(moved, "SELECT COUNT(*) FROM INF_PATIENT").toInt(), patientsBefore);
+            return;
+        }
+        QCOMPARE(boxTexts(), QStringList{L_F_DB_CHANGE_MESSAGE_05});
+        QCOMPARE(G_Db.databaseName(), moved);
+        QCOMPARE(G_UNIT_FLG, language == "Japanese" ? QString("1") : unitAfter);
+        const QString tail = unitAfter == "1" ? "  (mg/dL)" : "  (mmol/L)";
+        QCOMPARE(menu.Lbl_Title_01->text(), language == "Japanese" ? before : F_MenuTitle_Get() + tail);
     }
 
     // A pointer file that cannot be written leaves the program on its old file.

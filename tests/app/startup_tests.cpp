@@ -519,9 +519,9 @@ private slots:
         QTest::addColumn<bool>("markerBefore");
         QTest::addColumn<QString>("unitFlag"); // INF_MASTER.UNIT_FLG
         QTest::addColumn<QString>("titleTail");
-        QTest::newRow("Japanese, first start") << "Japanese" << false << "0" << "";
+        QTest::newRow("Japanese, first start") << "Japanese" << false << "" << "";
         QTest::newRow("Japanese, later start") << "Japanese" << true << "1" << "";
-        QTest::newRow("English, first start") << "English" << false << "0" << "  (mmol/L)";
+        QTest::newRow("English, first start") << "English" << false << "" << "  (mmol/L)";
         QTest::newRow("English, mg/dL") << "English" << true << "1" << "  (mg/dL)";
     }
     void startupUnitByLanguage()
@@ -533,7 +533,8 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         startHome_Set(home, language, markerBefore);
-        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
+        if (!unitFlag.isEmpty())
+            QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
         Frm_MenuMain &menu = FormOf<Frm_MenuMain>();
         const QString title = F_MenuTitle_Get();
         UnitWindowAnswer answer;
@@ -566,8 +567,8 @@ private slots:
 
     // A database that holds a patient besides the shipped samples is in use: its stored unit holds
     // for every PC. A first start there asks nothing and changes nothing in it (only its own marker
-    // is written); a Japanese PC, which shows mg/dL alone, says that a clinic's mmol/L database is
-    // not for it and ends, at any start.
+    // is written); a Japanese PC, which shows mg/dL alone, says that an mmol/L database is not for
+    // it and ends, at any start.
     void startupOnClinicDatabase_data()
     {
         QTest::addColumn<QString>("language");
@@ -579,7 +580,6 @@ private slots:
         QTest::newRow("English first start, mg/dL clinic") << "English" << false << "1" << true << false << "unit:1";
         QTest::newRow("English first start, mmol/L clinic") << "English" << false << "0" << true << false << "unit:0";
         QTest::newRow("Japanese first start, mg/dL clinic") << "Japanese" << false << "1" << true << false << "japaneseTitle";
-        QTest::newRow("Japanese first start, unit never stored") << "Japanese" << false << "" << true << false << "japaneseTitle";
         QTest::newRow("Japanese first start, mmol/L clinic") << "Japanese" << false << "0" << true << true << "";
         QTest::newRow("Japanese later start, mmol/L clinic") << "Japanese" << true << "0" << true << true << "";
         QTest::newRow("Japanese later start, mmol/L samples only") << "Japanese" << true << "0" << false << true << "";
@@ -638,6 +638,70 @@ private slots:
         }
     }
 
+    // The first start of each language on each kind of database. Only the shipped one (samples
+    // alone, no unit stored) is the user's to choose: English asks, Japanese stores mg/dL. A unit
+    // never stored on a database in use means mg/dL readings for every PC, and "1" is stored. A
+    // stored mmol/L was chosen by another PC: English takes it, Japanese ends and writes nothing.
+    void firstStartUnit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unitFlag"); // stored before; empty: never stored
+        QTest::addColumn<bool>("clinicPatient");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("unitAfter"); // in the file
+        QTest::addColumn<QString>("highLimit"); // G_NORMAL_MAX1 after the start
+        QTest::addColumn<bool>("mmolSamplesStay");
+        QTest::addColumn<QString>("lastCall");
+        QTest::newRow("English, shipped") << "English" << "" << false << true << false << "0" << "168" << true << "unit:0";
+        QTest::newRow("Japanese, shipped") << "Japanese" << "" << false << false << false << "1" << "301" << false << "japaneseTitle";
+        QTest::newRow("English, in use, no unit") << "English" << "" << true << false << false << "1" << "301" << true << "unit:1";
+        QTest::newRow("Japanese, in use, no unit") << "Japanese" << "" << true << false << false << "1" << "301" << true << "japaneseTitle";
+        QTest::newRow("English, samples, mmol/L") << "English" << "0" << false << false << false << "0" << "168" << true << "unit:0";
+        QTest::newRow("Japanese, samples, mmol/L") << "Japanese" << "0" << false << false << true << "0" << "" << true << "";
+        QTest::newRow("English, in use, mmol/L") << "English" << "0" << true << false << false << "0" << "168" << true << "unit:0";
+        QTest::newRow("Japanese, in use, mmol/L") << "Japanese" << "0" << true << false << true << "0" << "" << true << "";
+    }
+    void firstStartUnit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unitFlag);
+        QFETCH(bool, clinicPatient);
+        QFETCH(bool, asks);
+        QFETCH(bool, ends);
+        QFETCH(QString, unitAfter);
+        QFETCH(QString, highLimit);
+        QFETCH(bool, mmolSamplesStay);
+        QFETCH(QString, lastCall);
+        TempHome home(true);
+        StartupRelease release;
+        startHome_Set(home, language, false);
+        if (!unitFlag.isEmpty())
+            QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
+        if (clinicPatient)
+            QVERIFY(prepDb(home, "INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM) VALUES ('P1', 'Clinic patient')"));
+
+        UnitWindowAnswer answer; // mmol/L, should the window show
+        FakeWindow fake;
+        const bool ended = endsProgram([&] { S_Startup_Run(fake, QString()); });
+
+        QCOMPARE(answer.asked, asks);
+        QCOMPARE(ended, ends);
+        QCOMPARE(home.exists("Resource/Version110"), !ends);
+        QSqlQuery q(G_Db);
+        QVERIFY(q.exec("SELECT UNIT_FLG FROM INF_MASTER") && q.next());
+        QCOMPARE(q.value(0).toString(), unitAfter);
+        QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999908', '999999999999998')") && q.next());
+        QCOMPARE(q.value(0).toInt(), mmolSamplesStay ? 2 : 0);
+        if (ends) {
+            QCOMPARE(MsgBoxScript::shown().last().text,
+                     L_F_MENU_MAIN_D_MESSAGE_09 + "\r\n\r\n" + QDir::toNativeSeparators(home.file("Database/Pradix.mdb")));
+            return;
+        }
+        QCOMPARE(fake.calls.last(), lastCall);
+        QCOMPARE(G_NORMAL_MAX1, highLimit);
+    }
+
     // START_LOCK "1" locks the menu at start even when no clinic is registered; the clinic box still shows.
     void startupLockedWithoutClinic()
     {
@@ -680,7 +744,8 @@ private slots:
         // Japanese first start writes the marker itself.
         if (language != "Japanese")
             home.write("Resource/Version110", "Version110\r\n");
-        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET START_LOCK = ?, UNIT_FLG = '0'", {startLock}));
+        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET START_LOCK = ?, UNIT_FLG = ?",
+                       {startLock, language == "Japanese" ? "1" : "0"}));
         FakeWindow fake;
         G_WebUrlShow() = [&fake](const QString &a) { fake.S_Url_Show(a); };
         G_Language = "Polish"; // what the window sees before the language is loaded

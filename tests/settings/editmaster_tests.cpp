@@ -41,9 +41,10 @@ void storedClinic()
     G_MAIL_ATTACH_2 = "010000000001";
 }
 
-// Another PC: opens the file, loads the settings and sets print preview to Yes in its own
-// settings editor, which it saves; then it writes each box it showed.
-int otherPcPreviewSave(T_Application &, const QStringList &args)
+// Another PC: opens the file, loads the settings and, in its own settings editor, sets print
+// preview to Yes ("preview") or types a clinic name ("name" and the name), and saves; then it
+// writes each box it showed.
+int otherPcEditorSave(T_Application &, const QStringList &args)
 {
     MsgBoxScript::begin();
     G_DbPath = args.value(0);
@@ -53,7 +54,10 @@ int otherPcPreviewSave(T_Application &, const QStringList &args)
     S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
     S_Master_Load();
     Frm_EditMasterInf &w = opened();
-    w.Opt_PrintPreview[1]->click();
+    if (args.value(1) == QLatin1String("preview"))
+        w.Opt_PrintPreview[1]->click();
+    else
+        w.Txt_ClinicName->setText(args.value(2));
     w.Cmd_Save->click();
     for (const ShownBox &b : MsgBoxScript::shown())
         std::printf("box %s\n", qPrintable(b.text));
@@ -61,7 +65,7 @@ int otherPcPreviewSave(T_Application &, const QStringList &args)
     S_SharedDb_Close();
     return 0;
 }
-KELVANE_TEST_HELPER(otherPcPreviewSave, otherPcPreviewSave);
+KELVANE_TEST_HELPER(otherPcEditorSave, otherPcEditorSave);
 
 QString masterRow()
 {
@@ -110,6 +114,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, maxLength);
         S_LocaleFormat_Apply("dd.MM.yyyy", ".", decimal);
+        G_Language = "English"; // Japanese always loads mg/dL
         G_UNIT_FLG = unit;
         G_NORMAL_MAX1 = stored[0];
         G_NORMAL_MAX2 = stored[1];
@@ -498,7 +503,7 @@ private slots:
     {
         Frm_EditMasterInf &w = opened();
         w.Txt_EMail->setText("desk@example.org");
-        std::unique_ptr<QProcess> other(testkit::helperStart("otherPcPreviewSave", {G_DbPath}));
+        std::unique_ptr<QProcess> other(testkit::helperStart("otherPcEditorSave", {G_DbPath, "preview"}));
         QVERIFY(other->waitForFinished(60000));
         QCOMPARE(other->exitCode(), 0);
         QCOMPARE(QString::fromUtf8(other->readAllStandardOutput()).trimmed(), "box " + L_F_EDIT_MASTER_INF_MESSAGE_06);
@@ -509,6 +514,41 @@ private slots:
         QCOMPARE(fx.row("SELECT PRINT_PREVIEW, MAIL_ADDR FROM INF_MASTER"), (QStringList{"1", "desk@example.org"}));
         QCOMPARE(G_PRINT_PREVIEW, QString("1"));
         QCOMPARE(G_MASTER_MAIL_ADDR, QString("desk@example.org"));
+    }
+
+    // The editor opens on what the database holds: a clinic name another PC saved since this PC
+    // read its settings shows, and a save of other boxes leaves it as the other PC stored it.
+    void otherPcsNameShows()
+    {
+        std::unique_ptr<QProcess> other(testkit::helperStart("otherPcEditorSave", {G_DbPath, "name", "Other desk clinic"}));
+        QVERIFY(other->waitForFinished(60000));
+        QCOMPARE(other->exitCode(), 0);
+        QCOMPARE(G_CLINIC_NAME, QString("Clinic"));
+
+        Frm_EditMasterInf &w = opened();
+        QCOMPARE(w.Txt_ClinicName->text(), QString("Other desk clinic"));
+        QVERIFY(!w.F_Changed_Get());
+        w.Txt_EMail->setText("desk@example.org");
+        w.Cmd_Save->click();
+        QCOMPARE(fx.boxTexts(), QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06});
+        QCOMPARE(fx.row("SELECT CLINIC_NAME, MAIL_ADDR FROM INF_MASTER"), (QStringList{"Other desk clinic", "desk@example.org"}));
+        QCOMPARE(G_CLINIC_NAME, QString("Other desk clinic"));
+    }
+
+    // The day table's period box sets the period for this PC's session without storing it: the
+    // editor shows that period, and its save stores it, though nothing was touched in the window.
+    // A setting this PC holds as the file does is not written.
+    void dayTablePeriodStored()
+    {
+        G_KAISEKI_KIKAN = "5"; // as the day table's period box leaves it
+        QVERIFY(fx.exec("UPDATE INF_MASTER SET PRINT_COUNT = '4'")); // another PC, meanwhile
+        Frm_EditMasterInf &w = opened();
+        QCOMPARE(w.Cmb_Kaiseki->currentIndex(), 5);
+        QCOMPARE(w.Cmb_PrintCount->currentText(), QString("4"));
+        QVERIFY(fx.exec("UPDATE INF_MASTER SET PRINT_COUNT = '2'")); // again, while the editor is open
+        w.Cmd_Save->click();
+        QCOMPARE(fx.boxTexts(), QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06});
+        QCOMPARE(fx.row("SELECT KAISEKI_KIKAN, PRINT_COUNT FROM INF_MASTER"), (QStringList{"5", "2"}));
     }
 
     // An emptied address with the mail off is stored empty; a missing folder falls back to the
