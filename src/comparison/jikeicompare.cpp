@@ -144,6 +144,7 @@ Frm_SmbgGraphGluJK1::Frm_SmbgGraphGluJK1() : T_CompareForm(8925, 870)
     S_Common_Load();
     m_periods = F_ComparePeriods_Get(G_SmbgPeriodStart, G_SmbgPeriodEnd);
     S_GraphJkTz_Read(G_PATIENT_ID);
+    m_storedSlots = G_GraphJkTz;
     for (int i = 0; i < 8; ++i) {
         const QSignalBlocker quiet(Chk_TimeZone[i]);
         Chk_TimeZone[i]->setChecked(G_GraphJkTz[i] != 0);
@@ -153,8 +154,9 @@ Frm_SmbgGraphGluJK1::Frm_SmbgGraphGluJK1() : T_CompareForm(8925, 870)
 
 Frm_SmbgGraphGluJK1::~Frm_SmbgGraphGluJK1()
 {
-    // The slot choice belongs to the patient the window was opened for, and goes nowhere else.
-    if (F_OwnPatientCurrent())
+    // The slot choice belongs to the patient the window was opened for, and goes nowhere else;
+    // unchanged, it is not written again.
+    if (F_OwnPatientCurrent() && G_GraphJkTz != m_storedSlots)
         S_GraphJkTz_Save();
     for (T_GluStatistics &s : m_typGluStats)
         s.Count = 0;

@@ -38,4 +38,5 @@ protected:
 private:
     void S_FormText_Set();
     T_ComparePeriods m_periods;
+    std::array<short, 8> m_storedSlots{}; // the slot flags as the window found them stored
 };

@@ -12,6 +12,7 @@
 #include "graphs/jikei.h"
 #include "platform/screen.h"
 #include "records/carriers.h"
+#include "records/config.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
 #include "uitexts/uitexts_gen.h"
@@ -78,7 +79,8 @@ void S_PreviousPeriod_Get(const QString &first, const QString &last, QString &pr
     prevFirst = pl.addDays(-span).toString(QStringLiteral("yyyyMMdd"));
 }
 
-T_AnalysisForm::T_AnalysisForm(bool smbg, QWidget *parent) : QWidget(parent), m_smbg(smbg)
+T_AnalysisForm::T_AnalysisForm(bool smbg, QWidget *parent)
+    : QWidget(parent), m_storedGraphType(smbg ? G_GRAPH_TYPE_SMBG : G_GRAPH_TYPE_HINKAI), m_smbg(smbg)
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);

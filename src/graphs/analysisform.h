@@ -70,6 +70,9 @@ protected:
     // Whether the patient this window shows is still the current one: the graph choices it stores
     // at its closing belong to that patient, and go nowhere else.
     bool F_OwnPatientCurrent() const { return !m_patientId.isEmpty() && m_patientId == G_PATIENT_ID; }
+    // The printed graph choice as the window found it stored: the closing writes it only when it
+    // changed, so that closing a window where nothing changed writes nothing.
+    QString m_storedGraphType;
 
     void place(QWidget *w, int left, int top, int width, int height);
     // Header and statistics captions, the print options and the fonts of other languages.

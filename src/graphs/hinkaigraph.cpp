@@ -70,7 +70,8 @@ Frm_HinkaiGraphGlu::~Frm_HinkaiGraphGlu()
     if (!F_OwnPatientCurrent())
         return;
     G_GRAPH_TYPE_HINKAI = Opt_GraphType[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-    S_ConfigGraphType_Save(T_GraphTypeColumn::Hinkai);
+    if (G_GRAPH_TYPE_HINKAI != m_storedGraphType)
+        S_ConfigGraphType_Save(T_GraphTypeColumn::Hinkai);
 }
 
 void Frm_HinkaiGraphGlu::S_Form_Load()

@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "records/carriers.h"
 #include "records/config.h"
+#include "records/dbquery.h"
 #include "records/graphs.h"
 #include "records/patient.h"
 #include "uitexts/uitexts_gen.h"
@@ -64,7 +65,8 @@ double F_SmbgGluDivision_Get()
     return mg ? 3 : 2;
 }
 
-Frm_SmbgGraphGluAll::Frm_SmbgGraphGluAll() : T_AnalysisForm(true)
+Frm_SmbgGraphGluAll::Frm_SmbgGraphGluAll()
+    : T_AnalysisForm(true), m_storedStartTz(G_START_TZ), m_storedRangeTz(G_RANGE_TZ), m_storedRange(G_GraphJbRange)
 {
     Picture1 = new QWidget(this);
     place(Picture1, 15, 8985, 9000, 840);
@@ -125,16 +127,31 @@ Frm_SmbgGraphGluAll::Frm_SmbgGraphGluAll() : T_AnalysisForm(true)
 
 Frm_SmbgGraphGluAll::~Frm_SmbgGraphGluAll()
 {
-    // Only what this window owns is stored: the start and narrowing slots and the printed graph,
-    // and only under the patient the window shows.
+    // Only what this window owns is stored: the start and narrowing slots, the printed graph and
+    // the narrowing range the close button accepted, only under the patient the window shows, and
+    // only what changed. One save holds them all: a patient that another PC deleted is then
+    // reported once.
     G_SmbgGraphAllOpen = false;
     if (!F_OwnPatientCurrent())
         return;
     G_START_TZ = QString::number(Cmb_StartTZ->currentIndex() + 1);
     G_RANGE_TZ = QString::number(Cmb_RangeTZ->currentIndex() + 1);
-    S_PatientTz_Update();
     G_GRAPH_TYPE_SMBG = Opt_GraphType[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-    S_ConfigGraphType_Save(T_GraphTypeColumn::Smbg);
+    const bool zones = G_START_TZ != m_storedStartTz || G_RANGE_TZ != m_storedRangeTz;
+    const bool type = G_GRAPH_TYPE_SMBG != m_storedGraphType;
+    const bool range = m_blnRangeSave && G_GraphJbRange != m_storedRange;
+    if (!zones && !type && !range)
+        return;
+    F_Reported_Run([&] {
+        S_PatientTransaction_Run(G_PATIENT_ID, [&] {
+            if (range)
+                S_GraphJBRow_Write();
+            if (zones)
+                S_PatientTzRow_Write();
+            if (type)
+                S_ConfigGraphTypeRow_Write(T_GraphTypeColumn::Smbg);
+        });
+    });
 }
 
 void Frm_SmbgGraphGluAll::S_Form_Load()
@@ -273,8 +290,8 @@ void Frm_SmbgGraphGluAll::Cmd_Requery_Click()
 
 void Frm_SmbgGraphGluAll::Cmd_Close_Click()
 {
-    if (F_OwnPatientCurrent() && F_RangeGlu_Check(Txt_GraphGluJB_S->text(), Txt_GraphGluJB_E->text()))
-        S_GraphJB_Save();
+    // the range goes with the window's other settings when it unloads
+    m_blnRangeSave = F_OwnPatientCurrent() && F_RangeGlu_Check(Txt_GraphGluJB_S->text(), Txt_GraphGluJB_E->text());
     close();
 }
 

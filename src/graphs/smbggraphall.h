@@ -44,6 +44,11 @@ private:
     void S_RangeBoxes_Show();
     void S_Combo_Changed();
     bool m_blnLoaded = false;
+    // The slots and the narrowing range as the window found them stored, and whether the close
+    // button accepted the range in the boxes.
+    QString m_storedStartTz, m_storedRangeTz;
+    std::array<short, 2> m_storedRange;
+    bool m_blnRangeSave = false;
 };
 
 // The narrowing range of the boxes' texts: numbers by the locale, low below high and high at most

@@ -256,6 +256,7 @@ bool CommControl::Open(QString *error)
             *error = m_port.errorString();
         return false;
     }
+    m_device = dev;
     m_in.clear();
     return true;
 }
@@ -355,6 +356,18 @@ void CommControl::onReadyRead()
         Qt::QueuedConnection);
 }
 
+bool CommControl::F_DeviceGone() const
+{
+    // The node is gone (a USB adapter unplugged, a pseudo-terminal whose other side closed), its
+    // path now names another device, or the device hung up on the open port.
+    struct stat node {}, opened {};
+    if (::stat(QFile::encodeName(m_device).constData(), &node) != 0 || ::fstat(int(m_port.handle()), &opened) != 0
+        || node.st_rdev != opened.st_rdev)
+        return true;
+    pollfd p{int(m_port.handle()), 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 void CommControl::onError(QSerialPort::SerialPortError e)
 {
     // A device that has gone away leaves the port readable with nothing to read: left open, it
@@ -363,6 +376,14 @@ void CommControl::onError(QSerialPort::SerialPortError e)
         || (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError
             && e != QSerialPort::UnknownError))
         return;
+    // A read that finds nothing raises the same error: the clear at the end of an exchange may
+    // take the byte that had just made the port readable. The port stays, and reads again (the
+    // port stops reading on that error).
+    if (!F_DeviceGone()) {
+        m_port.clearError();
+        m_port.setReadBufferSize(m_port.readBufferSize());
+        return;
+    }
     // closed outside the port's own notification, which is still running
     QMetaObject::invokeMethod(
         this,

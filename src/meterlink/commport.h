@@ -123,10 +123,13 @@ signals:
 private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError e);
+    // Whether the open port's device has gone away.
+    bool F_DeviceGone() const;
     void pump();
     void outputDropped();
 
     QSerialPort m_port;
+    QString m_device;  // the path the port was opened on
     T_PortFailure m_failure;
     QTimer m_reopen;
     QByteArray m_in;

@@ -156,22 +156,23 @@ void S_Config_Save()
 
 void S_ConfigGraphType_Save(T_GraphTypeColumn which)
 {
+    F_Reported_Run([&] { S_PatientTransaction_Run(G_PATIENT_ID, [&] { S_ConfigGraphTypeRow_Write(which); }); });
+}
+
+void S_ConfigGraphTypeRow_Write(T_GraphTypeColumn which)
+{
     const bool smbg = which == T_GraphTypeColumn::Smbg;
     const QString column = smbg ? QStringLiteral("GRAPH_TYPE_SMBG") : QStringLiteral("GRAPH_TYPE_HINKAI");
     const QString value = smbg ? G_GRAPH_TYPE_SMBG : G_GRAPH_TYPE_HINKAI;
-    F_Reported_Run([&] {
-        S_PatientTransaction_Run(G_PATIENT_ID, [&] {
-            S_Width_Check(column, value, 1);
-            QSqlQuery look = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_CONFIG WHERE PATIENT_ID = ?"),
-                                          {G_PATIENT_ID});
-            const bool exists = look.next();
-            look.finish();
-            if (exists)
-                F_Query_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 = ? WHERE PATIENT_ID = ?").arg(column),
-                             {F_Bind_Text(value), G_PATIENT_ID});
-            else
-                S_Statement_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?, ?)").arg(column),
-                             {F_Bind_Text(G_PATIENT_ID), F_Bind_Text(value)});
-        });
-    });
+    S_Width_Check(column, value, 1);
+    QSqlQuery look =
+        F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_CONFIG WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+    const bool exists = look.next();
+    look.finish();
+    if (exists)
+        F_Query_Exec(QStringLiteral("UPDATE INF_CONFIG SET %1 = ? WHERE PATIENT_ID = ?").arg(column),
+                     {F_Bind_Text(value), G_PATIENT_ID});
+    else
+        S_Statement_Exec(QStringLiteral("INSERT INTO INF_CONFIG (PATIENT_ID, %1) VALUES (?, ?)").arg(column),
+                         {F_Bind_Text(G_PATIENT_ID), F_Bind_Text(value)});
 }

@@ -36,3 +36,5 @@ void S_ConfigRow_Write();
 // (the others read back as their defaults). Errors show the error box.
 enum class T_GraphTypeColumn { Smbg, Hinkai };
 void S_ConfigGraphType_Save(T_GraphTypeColumn which);
+// The same write raising its failure to the caller (inside the caller's transaction).
+void S_ConfigGraphTypeRow_Write(T_GraphTypeColumn which);

@@ -202,12 +202,13 @@ void S_OrvioId_Save()
 
 void S_PatientTz_Update()
 {
-    F_Reported_Run([] {
-        S_PatientTransaction_Run(G_PATIENT_ID, [] {
-            F_Query_Exec(QStringLiteral("UPDATE INF_PATIENT SET START_TZ = ?, RANGE_TZ = ? WHERE PATIENT_ID = ?"),
-                         {F_Bind_Text(G_START_TZ), F_Bind_Text(G_RANGE_TZ), G_PATIENT_ID});
-        });
-    });
+    F_Reported_Run([] { S_PatientTransaction_Run(G_PATIENT_ID, S_PatientTzRow_Write); });
+}
+
+void S_PatientTzRow_Write()
+{
+    F_Query_Exec(QStringLiteral("UPDATE INF_PATIENT SET START_TZ = ?, RANGE_TZ = ? WHERE PATIENT_ID = ?"),
+                 {F_Bind_Text(G_START_TZ), F_Bind_Text(G_RANGE_TZ), G_PATIENT_ID});
 }
 
 static quint64 g_patientLoads = 0;

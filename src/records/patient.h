@@ -44,6 +44,8 @@ bool S_Patient_Save();
 void S_PatientRow_Write();
 // Writes G_START_TZ and G_RANGE_TZ into the existing row of G_PATIENT_ID.
 void S_PatientTz_Update();
+// The same update raising its failure to the caller (inside the caller's transaction).
+void S_PatientTzRow_Write();
 void S_OrvioId_Read();
 void S_OrvioId_Save();
 

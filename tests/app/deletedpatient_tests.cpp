@@ -3,21 +3,31 @@
 // inherits nothing, and the user is told that the patient was deleted, never that it was saved.
 #include "common/otherpc.h"
 #include "common/recordsfixture.h"
+#include "comparison/jikeicompare.h"
+#include "graphs/hinkaigraph.h"
+#include "graphs/smbggraphall.h"
 #include "import/glucsvimport.h"
 #include "otherdata/otherstore.h"
 #include "patients/viewinglog.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/forms.h"
 #include "readings/hinkaisave.h"
 #include "reception/recvsave.h"
 #include "records/config.h"
+#include "records/carriers.h"
 #include "records/dbquery.h"
 #include "records/graphs.h"
 #include "records/patient.h"
 #include "records/zones.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -113,6 +123,44 @@ const std::vector<Store> &stores()
     };
     return s;
 }
+
+// A graph window that stores the patient's graph choices when it closes: how it opens, what a
+// user changes in it, and its close button.
+struct GraphWindow {
+    const char *name;
+    std::function<QWidget *()> open;
+    std::function<void(QWidget *)> change;
+    std::function<QPushButton *(QWidget *)> closeButton;
+    std::function<bool()> loaded;
+};
+
+const std::vector<GraphWindow> &graphWindows()
+{
+    static const std::vector<GraphWindow> w = {
+        {"analysis graphs", [] { return static_cast<QWidget *>(&FormOf<Frm_SmbgGraphGluAll>()); },
+         [](QWidget *p) {
+             auto *g = static_cast<Frm_SmbgGraphGluAll *>(p);
+             g->Cmb_StartTZ->setCurrentIndex((g->Cmb_StartTZ->currentIndex() + 1) % g->Cmb_StartTZ->count());
+             g->Opt_GraphType[g->Opt_GraphType[0]->isChecked() ? 1 : 0]->setChecked(true);
+             g->Txt_GraphGluJB_S->setText(QStringLiteral("50"));
+             g->Txt_GraphGluJB_E->setText(QStringLiteral("250"));
+         },
+         [](QWidget *p) { return static_cast<Frm_SmbgGraphGluAll *>(p)->Cmd_Close; },
+         [] { return FormLoaded<Frm_SmbgGraphGluAll>(); }},
+        {"meter-data analysis", [] { return static_cast<QWidget *>(&FormOf<Frm_HinkaiGraphGlu>()); },
+         [](QWidget *p) {
+             auto *g = static_cast<Frm_HinkaiGraphGlu *>(p);
+             g->Opt_GraphType[g->Opt_GraphType[0]->isChecked() ? 1 : 0]->setChecked(true);
+         },
+         [](QWidget *p) { return static_cast<Frm_HinkaiGraphGlu *>(p)->Cmd_Close; },
+         [] { return FormLoaded<Frm_HinkaiGraphGlu>(); }},
+        {"time-series comparison", [] { return static_cast<QWidget *>(&FormOf<Frm_SmbgGraphGluJK1>()); },
+         [](QWidget *p) { static_cast<Frm_SmbgGraphGluJK1 *>(p)->Chk_TimeZone[0]->click(); },
+         [](QWidget *p) { return static_cast<Frm_SmbgGraphGluJK1 *>(p)->Cmd_Close; },
+         [] { return FormLoaded<Frm_SmbgGraphGluJK1>(); }},
+    };
+    return w;
+}
 } // namespace
 
 class DeletedPatientTests : public QObject {
@@ -168,6 +216,41 @@ private slots:
         // The patient's ID registered again starts with nothing of the earlier one.
         QVERIFY(RecordsDb::patient(kPatient, "Taro"));
         QCOMPARE(patientRows().size(), 1);
+    }
+
+    // A graph window of a patient that another PC deleted while it stood: its close says so once
+    // when it had something to store, and stores nothing; one where nothing changed writes nothing,
+    // so it has nothing to say.
+    void graphWindowOfADeletedPatient_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("changed");
+        for (int i = 0; i < int(graphWindows().size()); ++i) {
+            QTest::addRow("%s, changed", graphWindows()[i].name) << i << true;
+            QTest::addRow("%s, unchanged", graphWindows()[i].name) << i << false;
+        }
+    }
+    void graphWindowOfADeletedPatient()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, changed);
+        const GraphWindow &g = graphWindows()[window];
+        G_SmbgPeriodStart = G_HinkaiPeriodStart = QStringLiteral("20240301");
+        G_SmbgPeriodEnd = G_HinkaiPeriodEnd = QStringLiteral("20240310");
+        QWidget *w = g.open();
+        if (changed)
+            g.change(w);
+        QVERIFY(otherpc::run("delete", kPatient));
+        MsgBoxScript::clear();
+
+        g.closeButton(w)->click();
+        QTRY_VERIFY(!g.loaded());
+        QStringList boxes;
+        for (const ShownBox &b : MsgBoxScript::shown())
+            boxes << b.text;
+        QCOMPARE(boxes, changed ? QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED} : QStringList());
+        QCOMPARE(patientRows(), QStringList());
+        QVERIFY(!F_TransactionOpen());
     }
 
     // The same stores for a patient that is still there go through: the check refuses only the

@@ -276,11 +276,12 @@ private slots:
         QCOMPARE(rowsOf(kB), b);
         QCOMPARE(rowsOf(kA), a);
 
+        // (an empty start slot reads as the fourth: choosing another one is a change to store)
         S_CurrentPatient_Load(kA);
         day.Cmd_SMBGGraphAll_Click();
-        FormOf<Frm_SmbgGraphGluAll>().Cmb_StartTZ->setCurrentIndex(3);
+        FormOf<Frm_SmbgGraphGluAll>().Cmb_StartTZ->setCurrentIndex(1);
         FormUnload<Frm_SmbgGraphGluAll>();
-        QCOMPARE(RecordsDb::row("SELECT START_TZ FROM INF_PATIENT WHERE PATIENT_ID = 'PA'").value(0), QStringLiteral("4"));
+        QCOMPARE(RecordsDb::row("SELECT START_TZ FROM INF_PATIENT WHERE PATIENT_ID = 'PA'").value(0), QStringLiteral("2"));
     }
 
     // Opening the readings table again asks about the open one's changes; kept, it stays.

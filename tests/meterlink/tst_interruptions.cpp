@@ -74,6 +74,48 @@ private slots:
         QCOMPARE(int(G_MsgBoxOpen), 0);
     }
 
+    // The meter's next byte may make the port readable just before the clear at the end of an
+    // exchange runs: the clear takes it, and the port's own read then finds nothing. That is no
+    // lost device; a pseudo-terminal whose other side closes (its node removed) still is.
+    void clearBeforePortRead_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("byte before the clear") << false;
+        QTest::newRow("device removed after the clear") << true;
+    }
+    void clearBeforePortRead()
+    {
+        QFETCH(bool, removed);
+        LinkRig rig(15000, false);
+        CommControl::s_reopenMs = 200;
+        CommControl port;
+        rig.comm = &port;
+        int lost = 0;
+        connect(&port, &CommControl::PortLost, this, [&] { ++lost; });
+        port.CommPort = 1;
+        QVERIFY(port.Open());
+
+        QCOMPARE(::write(rig.pty.masterFd(), "\x05", 1), ssize_t(1));
+        pollfd readable{rig.pty.slaveFd(), POLLIN, 0};
+        QVERIFY(::poll(&readable, 1, LinkRig::kLinkWaitMs) == 1);
+        bool cleared = false;
+        QMetaObject::invokeMethod(&port, [&] { port.InBufferClear(); cleared = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(cleared, LinkRig::kLinkWaitMs);
+        QCOMPARE(port.BytesTaken(), qint64(1));
+
+        if (removed) {
+            rig.pty.hangUp();
+            QTRY_VERIFY_WITH_TIMEOUT(!port.PortOpen(), LinkRig::kLinkWaitMs);
+            QCOMPARE(lost, 1);
+            return;
+        }
+        // the port goes on reading: the meter's next byte arrives
+        QCOMPARE(::write(rig.pty.masterFd(), "\x05", 1), ssize_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(port.BytesTaken() == 2, LinkRig::kLinkWaitMs);
+        QVERIFY(port.PortOpen());
+        QCOMPARE(lost, 0);
+    }
+
     void meterHangsUp()
     {
         LinkRig rig;

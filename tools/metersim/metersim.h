@@ -150,6 +150,9 @@ public:
     bool ok() const { return m_master >= 0; }
     int masterFd() const { return m_master; }
     QString slavePath() const { return m_path; }
+    // A descriptor of the program's side held by the pair itself: readable once bytes written on
+    // the meter's side have reached the program's side.
+    int slaveFd() const { return m_slave; }
     // The meter's side goes away (a cable pulled): the program's side gets a hang-up.
     void hangUp();
     // A meter plugged in again: a new pair, under a new path.
