@@ -343,6 +343,7 @@ void Frm_SmbgDataDisp::Form_Load()
     m_loading = true;
     m_unloaded = false;
     S_SmbgDispText_Set();
+    S_DateRow_Fit({ImDate_SDate, Lbl_Kikan, ImDate_EDate, Cmd_Requery, Lbl_Kaiseki, Cmb_Kaiseki});
     S_DialUp_Disconnect();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();

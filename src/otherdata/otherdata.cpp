@@ -305,6 +305,9 @@ void Frm_OtherData::S_OtherDataText_Set()
 void Frm_OtherData::Form_Load()
 {
     S_OtherDataText_Set();
+    for (int i = 0; i < kOtherItems; ++i)
+        S_DateRow_Fit({ImDate_SDate[i], Lbl_Kikan[i], ImDate_EDate[i], Cmd_Requery[i]},
+                      Frame_OtherCfg[i]->x() - F_Twips(30));
     S_Form_Center(this);
     m_patientId = G_PATIENT_ID;
     m_patientNm = G_PATIENT_NM;

@@ -141,6 +141,7 @@ void Frm_SmbgGraphWeight::S_WeightText_Set()
 void Frm_SmbgGraphWeight::Form_Load()
 {
     S_WeightText_Set();
+    S_DateRow_Fit({ImDate_SDate, Lbl_Kikan, ImDate_EDate, Cmd_Requery});
     S_Form_Center(this, 150);
     m_patientId = G_PATIENT_ID;
     m_patientNm = G_PATIENT_NM;

@@ -411,3 +411,19 @@ QAbstractSpinBox::StepEnabled T_DateInput::stepEnabled() const
     // nothing in stepBy.
     return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
 }
+
+void S_DateRow_Fit(const QList<QWidget *> &row, int rightEdge)
+{
+    int shift = 0;
+    for (QWidget *w : row) {
+        if (shift)
+            w->move(w->x() + shift, w->y());
+        // The box's own measure: the widest date it takes, its field's margins, frame and button.
+        if (auto *d = qobject_cast<T_DateInput *>(w); d && d->sizeHint().width() > d->width()) {
+            shift += d->sizeHint().width() - d->width();
+            d->resize(d->sizeHint().width(), d->height());
+        }
+    }
+    if (QWidget *last = row.isEmpty() ? nullptr : row.last(); last && shift && last->geometry().right() >= rightEdge)
+        last->resize(std::max(0, rightEdge - last->x()), last->height());
+}

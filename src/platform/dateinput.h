@@ -13,6 +13,8 @@
 // starts from the date the input then reads, and the part stepped is selected.
 #include <QDate>
 #include <QDateEdit>
+#include <QList>
+#include <limits>
 #include <QString>
 
 class T_DateInput : public QDateEdit {
@@ -70,6 +72,12 @@ private:
     QDate m_stepped;           // the date the last step gave
     int m_stepDay = 0;         // the day that steps of month or year keep where the month has it
 };
+
+// Widens the date boxes among a row of controls (listed left to right) to show their dates whole
+// in their fonts and formats, and moves every control after a widened box right by as much. The
+// last control gives up width rather than pass `rightEdge` (in its parent's pixels), where the row
+// has a neighbour to its right.
+void S_DateRow_Fit(const QList<QWidget *> &row, int rightEdge = std::numeric_limits<int>::max());
 
 // A format of the system's date codes (yyyy, yy, mm, m, dd, d, "/") as a Qt date format.
 QString F_QtDateFormat_Get(const QString &code);

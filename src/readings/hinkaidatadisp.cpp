@@ -89,6 +89,9 @@ QLineEdit *timeInput(QWidget *parent, int l, int t)
     return e;
 }
 
+// The day column's design width: room for a date and its weekday in the design font.
+constexpr int kDayColumnTwips = 1500;
+
 T_DateInput *dateInput(QWidget *parent, int l, int t)
 {
     auto *d = new T_DateInput(parent);
@@ -314,6 +317,7 @@ void Frm_HinkaiDataDisp::S_HinkaiDispTexts_Set()
 void Frm_HinkaiDataDisp::Form_Load()
 {
     S_HinkaiDispTexts_Set();
+    S_DateRow_Fit({ImDate_SDate, Lbl_Kikan, ImDate_EDate, Cmd_Requery});
     for (QPushButton *b : {Cmd_HinkaiGraph, Cmd_Save_Normal, Cmd_Save_Advance})
         S_Caption_Wrap(b); // in the font the language gave them
     S_Form_Center(this, 150);
@@ -381,7 +385,7 @@ void Frm_HinkaiDataDisp::S_HinkaiGrid01_Init()
                                L_F_HINKAI_DATA_DISP_COL_1_02,  L_F_HINKAI_DATA_DISP_COL_1_03, L_F_HINKAI_DATA_DISP_COL_1_04,
                                L_F_HINKAI_DATA_DISP_COL_1_05,  L_F_HINKAI_DATA_DISP_COL_1_06, L_F_HINKAI_DATA_DISP_COL_1_07,
                                L_F_HINKAI_DATA_DISP_COL_1_08,  L_F_HINKAI_DATA_DISP_COL_1_09};
-    const int widths[11] = {1500, 660, 1200, 1200, 480, 630, 1140, 690, 630, 600, 1200};
+    const int widths[11] = {kDayColumnTwips, 660, 1200, 1200, 480, 630, 1140, 690, 630, 600, 1200};
     QStringList labels(std::begin(heads), std::end(heads));
     labels << QString();
     g->setHorizontalHeaderLabels(labels);
@@ -471,6 +475,10 @@ void Frm_HinkaiDataDisp::S_HinkaiData_Load()
     }
     for (int r = 0; r < 6; ++r)
         VsFGrid02->item(r, 1)->setText(summary[size_t(r)]);
+    // A weekday's name may be longer than the design gave room for (the locale's names, a wider
+    // font): the day column grows to its widest day, never below its design width.
+    g->resizeColumnToContents(0);
+    g->setColumnWidth(0, std::max(g->columnWidth(0), F_Twips(kDayColumnTwips)));
     if (g->rowCount() > 0)
         g->scrollToItem(g->item(g->rowCount() - 1, 0));
 }

@@ -386,6 +386,10 @@ void DataReceive2::S_Download_Show(const T_RecvDownload &download, const QString
     for (int c = 1; c <= 14; ++c)
         if (!vfa_Data->isColumnHidden(c))
             vfa_Data->resizeColumnToContents(c);
+    // The row numbers run to three digits, wider than the design's width in some fonts: the
+    // number column grows to its widest number and never shrinks below that width.
+    vfa_Data->resizeColumnToContents(0);
+    vfa_Data->setColumnWidth(0, std::max(vfa_Data->columnWidth(0), F_Twips(kColWidth[0])));
 }
 
 // ---- editing ----

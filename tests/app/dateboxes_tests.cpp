@@ -1,6 +1,7 @@
 // Every date box of the windows, typed into as a person does: a date its month lacks never reaches
 // what the window reads or stores. The box keeps the date it held, the window's action runs on that
-// date without a date message, and the box shows it again once the focus leaves.
+// date without a date message, and the box shows it again once the focus leaves. Each box shows its
+// whole date in every language's font.
 #include "common/recordsfixture.h"
 #include "app/linkseams.h"
 #include "app/windows.h"
@@ -246,6 +247,40 @@ private slots:
         QCOMPARE(b.input->F_Date_Get(), held.addMonths(1));
         QVERIFY(changed.count() > 0);
         QVERIFY(!b.marked || b.marked());
+    }
+
+    // The whole date in the box's field, in the design font of Japanese and in the font English's
+    // texts give, and the box clear of the controls beside it.
+    void wholeDateShown_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("size");
+        for (int i = 0; i < int(boxes().size()); ++i) {
+            QTest::addRow("%s, Japanese", boxes()[size_t(i)].first) << i << "Japanese" << 0;
+            QTest::addRow("%s, English", boxes()[size_t(i)].first) << i << "English" << 8;
+        }
+    }
+    void wholeDateShown()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, language);
+        QFETCH(int, size);
+        const testkit::LanguageFont languageFont(language, "Tahoma", size);
+        const Box b = boxes()[size_t(box)].second();
+        QVERIFY(b.input);
+        b.input->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b.input->window()));
+        const auto *field = b.input->findChild<QLineEdit *>();
+        QVERIFY(field && !b.input->F_Text_Get().isEmpty());
+        // The field keeps 2 px a side and a pixel for the cursor.
+        const int need = QFontMetrics(field->font()).horizontalAdvance(field->text()) + 5;
+        QVERIFY2(need <= field->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(field->text()).arg(need).arg(field->width())));
+        for (QObject *o : b.input->parentWidget()->children()) {
+            const auto *w = qobject_cast<QWidget *>(o);
+            if (w && w != b.input && w->isVisible() && !w->isWindow())
+                QVERIFY2(!w->geometry().intersects(b.input->geometry()), w->metaObject()->className());
+        }
     }
 };
 

@@ -1,4 +1,6 @@
 #include "common/testkit.h"
+#include "frame/globals.h"
+#include "frame/language.h"
 #include "platform/application.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
@@ -142,6 +144,23 @@ void S_BuiltinTexts_Restore()
 }
 
 bool TempHome::exists(const QString &rel) const { return QFileInfo::exists(file(rel)); }
+
+LanguageFont::LanguageFont(const QString &language, const QString &fontName, int fontSize)
+    : m_language(G_Language), m_fontName(G_FONT_NAME_1), m_fontSize(G_FONT_SIZE_1)
+{
+    G_Language = language;
+    if (fontSize > 0) {
+        G_FONT_NAME_1 = fontName;
+        G_FONT_SIZE_1 = short(fontSize);
+    }
+}
+
+LanguageFont::~LanguageFont()
+{
+    G_Language = m_language;
+    G_FONT_NAME_1 = m_fontName;
+    G_FONT_SIZE_1 = m_fontSize;
+}
 
 } // namespace testkit
 

@@ -65,6 +65,17 @@ bool queuedRun(int timeoutMs = 20000);
 // Puts every UI text global back to its built-in Japanese text.
 void S_BuiltinTexts_Restore();
 
+// The language a window loads with (G_Language) and, when `fontSize` is given, the interface font
+// a language's texts give (G_FONT_NAME_1, G_FONT_SIZE_1), put back as they were when it ends.
+class LanguageFont {
+public:
+    explicit LanguageFont(const QString &language, const QString &fontName = QString(), int fontSize = 0);
+    ~LanguageFont();
+private:
+    QString m_language, m_fontName;
+    short m_fontSize;
+};
+
 // Path of a file laid out by the build (program folder of the build tree).
 // Path of a program or tool that the build made (build/kelvane, build/tools/...). The build's
 // program folder (Resource/, Database/, ErrorLogBox/) is not for tests: asking for it aborts.

@@ -8,10 +8,12 @@
 #include "../../tools/gallery/fitcheck.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 class FitCheckTest : public QObject {
@@ -45,8 +47,19 @@ private slots:
         grid->S_FixedRows_Set(1);
         grid->S_Text_Set(0, 1, QStringLiteral("Last reading"));
         grid->S_Text_Set(1, 0, QStringLiteral("999999999999998"));
+        grid->S_Text_Set(1, 1, QStringLiteral("1234567"));
         grid->setColumnWidth(0, width);
         grid->setColumnWidth(1, width);
+        // A plain table's row number: its cells keep wider margins than the system's grids.
+        auto *table = new QTableWidget(1, 1, &window);
+        table->setGeometry(0, 330, 300, 60);
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("100")));
+        table->setColumnWidth(0, QFontMetrics(table->font()).horizontalAdvance(QStringLiteral("100")) + (width == 40 ? 4 : 8));
+        // A date box whose field is narrower than its date shows part of it.
+        auto *date = new QDateEdit(QDate(2025, 6, 1), &window);
+        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        date->setCalendarPopup(true);
+        date->setGeometry(320, 330, width == 40 ? 60 : 200, 24);
         // A caption that fits its label but runs under the value box placed over its end.
         auto *caption = new QLabel(QStringLiteral("Maximum"), &window);
         caption->setGeometry(300, 0, 200, 20);
@@ -59,7 +72,7 @@ private slots:
         auto *period = new QLabel(QStringLiteral("06/01/2025-02/02/2025"), picture);
         period->setGeometry(0, 0, 200, 20);
         auto *hidden = new QLabel(QStringLiteral("A hidden label is not looked at"), &window);
-        hidden->setGeometry(0, 330, 10, 20);
+        hidden->setGeometry(0, 380, 10, 20);
         hidden->hide();
         window.show();
 
@@ -70,8 +83,8 @@ private slots:
             QCOMPARE(f.control.contains(" under "), f.text == "Maximum");
         }
         texts.sort();
-        const QStringList all{"06/01/2025-02/02/2025", "999999999999998", "999999999999999", "Before breakfast",
-                              "Export CSV file", "Last reading", "Maximum", "Mean line"};
+        const QStringList all{"06/01/2025-02/02/2025", "100", "1234567", "2025/06/01", "999999999999998", "999999999999999",
+                              "Before breakfast", "Export CSV file", "Last reading", "Maximum", "Mean line"};
         QCOMPARE(texts, cut ? all : QStringList());
     }
 

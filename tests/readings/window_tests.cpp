@@ -6,6 +6,7 @@
 #include "common/keys.h"
 
 #include "frame/language.h"
+#include "frame/locale_format.h"
 #include "frame/windowtable.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -87,6 +88,34 @@ private slots:
         QCOMPARE(w.VsFGrid01->item(moved, 2)->background().color(), F_VbColor(0xC0FFC0));
         QCOMPARE(w.Lbl_PatientNM->text(), QStringLiteral("Hanako 様"));
         QCOMPARE(w.VsFGrid02->item(5, 1)->text(), L_F_SMBG_DATA_DISP_D_COL3_06_1 + "  3");
+    }
+
+    // The day column shows each date with its weekday whole, whatever the locale names the weekday
+    // and in the font a language's texts give; never narrower than the design.
+    void dayColumnWhole_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("size");
+        QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << "Japanese" << 0;
+        QTest::newRow("C locale") << QLocale::c() << "Japanese" << 0;
+        QTest::newRow("English 12 pt") << QLocale(QLocale::Japanese, QLocale::Japan) << "English" << 12;
+    }
+    void dayColumnWhole()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, language);
+        QFETCH(int, size);
+        const testkit::LanguageFont languageFont(language, "Tahoma", size);
+        S_UserLocale_Set(locale);
+        Frm_HinkaiDataDisp &w = open();
+        QTableWidget *g = w.VsFGrid01;
+        QVERIFY(g->rowCount() > 0 && g->item(0, 0)->text().contains('('));
+        const int width = g->columnWidth(0);
+        QVERIFY(width >= F_Twips(1500));
+        // What the table itself measures for the day texts (its cells' margins and grid line).
+        g->resizeColumnToContents(0);
+        QVERIFY2(g->columnWidth(0) <= width, qPrintable(g->item(0, 0)->text()));
     }
 
     // Settings changed in the frame and not saved do not outlive the window.

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -137,6 +138,38 @@ private slots:
         QCOMPARE(w->vfa_Data->item(1, 0)->background().color(), F_VbColor(kRecvMealTime));
         QCOMPARE(w->vfa_Data->item(3, 8)->text(), L_F_SMBG_DATA_DISP_D_COL1_08_1);
         QCOMPARE(w->Lbl_PNM->text(), QStringLiteral("Hanako 様"));
+    }
+
+    // A long download: the number column shows its row numbers whole (100 to 250) in the design
+    // font of Japanese and in the font a language's texts give, a larger one too; a short one is
+    // never narrower than the design.
+    void rowNumbersWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("readings");
+        QTest::newRow("Japanese") << "Japanese" << 0 << 250;
+        QTest::newRow("English") << "English" << 8 << 250;
+        QTest::newRow("English 12 pt") << "English" << 12 << 250;
+        QTest::newRow("short download") << "Japanese" << 0 << 5;
+    }
+    void rowNumbersWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, size);
+        QFETCH(int, readings);
+        const testkit::LanguageFont languageFont(language, "Tahoma", size);
+        for (int i = 0; i < readings; ++i)
+            rcv(i, QDateTime(QDate(2024, 1, 1), QTime(7, 0)).addSecs(i * 3 * 3600).toString("yyyyMMddHHmm"), "120");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->rows().size(), readings);
+        QTableWidget *g = w->vfa_Data;
+        const int width = g->columnWidth(0);
+        QVERIFY(width >= F_Twips(390));
+        // What the table itself measures for its numbers (its cells' margins and grid line).
+        g->resizeColumnToContents(0);
+        QVERIFY2(g->columnWidth(0) <= width, qPrintable(QStringLiteral("%1 > %2").arg(g->columnWidth(0)).arg(width)));
     }
 
     // The tick rule against the last meter reception of 2024/03/05 09:00.

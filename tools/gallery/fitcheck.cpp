@@ -2,10 +2,12 @@
 
 #include "frame/canvas.h"
 #include "frame/canvaswidget.h"
+#include "frame/grid.h"
 #include "reports/reportdoc.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -27,6 +29,8 @@ namespace {
 const QRegularExpression kPatientId(QStringLiteral("(?<!\\d)\\d{15}(?!\\d)"));
 // A date with its weekday, as the tables show the days: cut, the weekday is lost.
 const QRegularExpression kDayDate(QStringLiteral("\\d{1,4}[/.-]\\d{1,2}.*\\(.+\\)"));
+// A number in a cell (a row number, a value): cut, it reads as another number or as "…".
+const QRegularExpression kNumber(QStringLiteral("^\\s*[-+]?\\d+([.,]\\d+)?\\s*$"));
 
 QString where(const QWidget *w, const QWidget *window)
 {
@@ -202,7 +206,11 @@ void checkGrid(QList<T_FitFault> &out, const QTableWidget *g, const QWidget *win
                           QFontMetrics(h->font()).lineSpacing() * 2 <= h->height());
         }
     }
-    const int pad = 2; // the cell's inner margin on each side
+    // The system's grids keep 2 px a side; a plain table's cells keep the style's text margin a side,
+    // and its grid line takes a pixel of every column.
+    const bool own = qobject_cast<const T_Grid *>(g) != nullptr;
+    const int pad = own ? 2 : g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int line = !own && g->showGrid() ? 1 : 0;
     for (int r = 0; r < g->rowCount(); ++r) {
         if (g->isRowHidden(r))
             continue;
@@ -214,7 +222,8 @@ void checkGrid(QList<T_FitFault> &out, const QTableWidget *g, const QWidget *win
                 continue;
             const QString text = item->text();
             const bool header = r < fixedRows || c < fixedCols;
-            if (!header && !kPatientId.match(text).hasMatch() && !kDayDate.match(text).hasMatch())
+            if (!header && !kPatientId.match(text).hasMatch() && !kDayDate.match(text).hasMatch() &&
+                !kNumber.match(text).hasMatch())
                 continue;
             // A merged header spans its neighbours; the covered cells draw nothing.
             const int rs = g->rowSpan(r, c), cs = g->columnSpan(r, c);
@@ -225,7 +234,7 @@ void checkGrid(QList<T_FitFault> &out, const QTableWidget *g, const QWidget *win
                 height += g->isRowHidden(k) ? 0 : g->rowHeight(k);
             const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : g->font();
             const bool wrap = g->wordWrap() && header && lines(text) == 1 && QFontMetrics(font).lineSpacing() * 2 <= height;
-            checkText(out, g, window, font, text, width - 2 * pad, height, wrap);
+            checkText(out, g, window, font, text, width - line - 2 * pad, height, wrap);
         }
     }
 }
@@ -249,11 +258,13 @@ QList<T_FitFault> F_TextFit_Check(QWidget *window)
             const QVariant fr = g->property("FixedRows"), fc = g->property("FixedCols");
             checkGrid(out, g, window, fr.isValid() ? fr.toInt() : 0, fc.isValid() ? fc.toInt() : 0);
         } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            if (kPatientId.match(e->text()).hasMatch()) {
+            // A date box's text scrolls inside its field when the field is too narrow.
+            auto *box = qobject_cast<QAbstractSpinBox *>(e->parentWidget());
+            if (kPatientId.match(e->text()).hasMatch() || box) {
                 const QMargins m = e->textMargins();
                 const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
                 const int have = e->width() - 2 * frame - 4 - m.left() - m.right(); // 2 px inner margin a side
-                checkText(out, e, window, e->font(), e->text(), have, e->height(), false);
+                checkText(out, box ? static_cast<QWidget *>(box) : e, window, e->font(), e->text(), have, e->height(), false);
             }
         } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
             if (kPatientId.match(cb->currentText()).hasMatch())

@@ -1,8 +1,9 @@
 #pragma once
 // Whether each text of a window fits its control, measured with the control's own font: labels,
 // buttons, check boxes and option buttons, frame titles, the header cells of the grids, the days
-// of the tables (a date with its weekday), and every patient ID (15 digits) in a text box, a list
-// or a grid cell. A text that needs more room than the control gives is cut on screen.
+// of the tables (a date with its weekday), the numbers in grid cells, the text of every date box,
+// and every patient ID (15 digits) in a text box, a list or a grid cell. A text that needs more
+// room than the control gives is cut on screen.
 #include <QList>
 #include <QString>
 #include <QStringList>
