@@ -625,10 +625,7 @@ void Frm_SmbgDataDisp::Form_Unload(short &cancel)
         } catch (const ProgramEnd &) {
             throw;
         } catch (...) {
-            int number = 0;
-            QString description;
-            F_HandledError_Get(&number, &description);
-            S_Error_Show(number, description);
+            S_HandledError_Show();
         }
     };
     G_LastDoctorDate = G_LastMeasDate;

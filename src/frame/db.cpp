@@ -22,8 +22,6 @@ bool exec(const QSqlDatabase &db, const QString &sql, QSqlError *error)
 
 void S_DbBusyTimeout_Set(int ms) { g_busyTimeoutMs = ms > 0 ? ms : kBusyTimeoutMs; }
 
-bool F_DbBusy(const QSqlError &error) { return error.nativeErrorCode() == QLatin1String("5"); } // SQLITE_BUSY
-
 bool F_Db_Open(const QString &path, const QString &connName, QSqlDatabase *db, QSqlError *error)
 {
     // The errors of the shared connection, its opening included, name its file.

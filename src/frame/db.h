@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include "platform/errors.h" // F_DbBusy
 
 // Opens an existing SQLite database file under the given connection name. A missing file is never
 // created. The connection has a busy timeout (10 s), so that PCs sharing one file wait for each
@@ -24,9 +25,6 @@ bool F_DbWritable_Check(const QSqlDatabase &db, QSqlError *error = nullptr);
 // The busy timeout of the connections opened from now on, in milliseconds; 0 gives back the
 // standard 10 s. Tests shorten it to see a lock outlast it.
 void S_DbBusyTimeout_Set(int ms);
-// Whether a database error is a lock of another connection (another PC, another program) that
-// outlasted the busy timeout.
-bool F_DbBusy(const QSqlError &error);
 
 // Every transaction that writes begins, ends and is rolled back here. It takes the file's write
 // lock when it begins (BEGIN IMMEDIATE): SQLite refuses at once, without the busy timeout, a

@@ -25,9 +25,19 @@ void S_ErrLog_Write(long line, int number, const QString &place, const QString &
     S_ErrLog_Append(line, number, place);
 }
 
+namespace {
+QString g_hostName; // null: the machine's
+} // namespace
+
+void S_HostName_Set(const QString &hostName) { g_hostName = hostName; }
+
+QString F_ComputerName_Make(const QString &hostName)
+{
+    return hostName.section(QLatin1Char('.'), 0, 0).left(kComputerNameWidth);
+}
+
 void F_ComputerName_Get()
 {
-    const QString name = QSysInfo::machineHostName().left(100);
-    G_TERM_ID = name;
+    G_TERM_ID = F_ComputerName_Make(g_hostName.isNull() ? QSysInfo::machineHostName() : g_hostName);
 }
 

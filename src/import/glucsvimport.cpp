@@ -249,7 +249,7 @@ T_GluCsvCounts F_GluCsv_Import(const QString &file, const QString &id, short flg
     } catch (const CsvFileFailure &e) {
         S_Error_Show(e.number, QString::fromStdString(e.what()));
     } catch (const DbFailure &e) {
-        S_DbError_Show(e.error);
+        S_DbFailure_Show(e);
     }
     if (began && F_TransactionOpen())
         S_TransactionRollback_Exec();

@@ -1,4 +1,5 @@
 #include "patients/patientlock.h"
+#include "frame/errlog.h"
 #include "frame/globals.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
@@ -10,7 +11,7 @@ void S_PatientLock_Set()
 {
     // One transaction: a failure between the delete and the insert keeps the old row.
     F_Reported_Run([] {
-        S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, 30);
+        S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, kComputerNameWidth);
         S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
         // No lock for a patient that another PC has deleted (the message says so).
         S_PatientTransaction_Run(G_PATIENT_ID, [] {

@@ -1,6 +1,8 @@
 #include "platform/errors.h"
 #include "platform/errlogfile.h"
 #include "platform/msgbox.h"
+// The texts are plain data (each a QString with its built-in text, replaced by the language's).
+#include "uitexts/uitexts_gen.h"
 #include <exception>
 #include <new>
 #include <QDir>
@@ -99,12 +101,36 @@ void S_Error_Show(int number, const QString &description)
     F_MsgBox(QString::number(number) + ":" + description, vbOKOnly | vbCritical);
 }
 
-void S_DbError_Show(const QSqlError &error) { S_Error_Show(F_DbErrorNumber(error), F_DbErrorText(error)); }
+DbFailure::DbFailure(const QSqlError &e) : DbFailure(e, g_dbErrorFile) {}
 
-void S_DbError_Show(const QSqlError &error, const QString &file)
+DbFailure::DbFailure(const QSqlError &e, const QString &dbFile)
+    : RunTimeError(F_DbErrorNumber(e), F_DbErrorText(e, dbFile)), error(e), file(dbFile)
 {
-    S_Error_Show(F_DbErrorNumber(error), F_DbErrorText(error, file));
+    database = true;
 }
+
+bool F_DbBusy(const QSqlError &error)
+{
+    // The primary code: an extended one (BUSY_RECOVERY, LOCKED_SHAREDCACHE, ...) keeps it in its low byte.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6; // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+void S_DbFailure_Show(const DbFailure &failure)
+{
+    if (!F_DbBusy(failure.error)) {
+        S_Error_Show(failure.number, failure.description);
+        return;
+    }
+    QString text = L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE;
+    if (!failure.file.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(QFileInfo(failure.file).absoluteFilePath());
+    F_MsgBox(text, vbOKOnly | vbExclamation);
+}
+
+void S_DbError_Show(const QSqlError &error) { S_DbFailure_Show(DbFailure(error)); }
+
+void S_DbError_Show(const QSqlError &error, const QString &file) { S_DbFailure_Show(DbFailure(error, file)); }
 
 void F_HandledError_Get(int *number, QString *description, bool *database)
 {
@@ -132,12 +158,27 @@ void F_HandledError_Get(int *number, QString *description, bool *database)
     }
 }
 
+void S_HandledError_Show()
+{
+    try {
+        throw;
+    } catch (const DbFailure &f) {
+        S_DbFailure_Show(f);
+        return;
+    } catch (...) {
+    }
+    int number = 0;
+    QString description;
+    F_HandledError_Get(&number, &description);
+    S_Error_Show(number, description);
+}
+
 void S_HandledError_Report(const QString &place)
 {
     int number = 0;
     QString description;
     bool database = false;
     F_HandledError_Get(&number, &description, &database);
-    S_Error_Show(number, description);
+    S_HandledError_Show();
     S_ErrLog_Append(0, number, place, database ? description : QString());
 }

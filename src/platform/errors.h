@@ -14,20 +14,39 @@ struct RunTimeError : std::runtime_error {
         : std::runtime_error(text.toStdString()), number(n), description(text) {}
 };
 
+// A database statement that failed; carries the driver's error and the database file its
+// description names (by default the shared database's, S_DbErrorFile_Set).
+struct DbFailure : RunTimeError {
+    QSqlError error;
+    QString file;
+    explicit DbFailure(const QSqlError &e);
+    DbFailure(const QSqlError &e, const QString &dbFile);
+};
+
 // Inside a catch block: the number and description of the failure being handled. A RunTimeError
 // gives its own; other failures get the number of their kind (7 out of memory, 9 out of range,
 // 5 otherwise) and their text.
 void F_HandledError_Get(int *number, QString *description, bool *database = nullptr);
-// Inside a catch block: shows the error box of the failure being handled and appends it to the
-// error log under `place`.
+// Inside a catch block: shows the box of the failure being handled (S_Error_Show, or
+// S_DbFailure_Show for a database failure).
+void S_HandledError_Show();
+// The same, and appends the failure to the error log under `place`.
 void S_HandledError_Report(const QString &place);
 
 // The critical error box of a failed operation: the error number, ":" and the description.
 void S_Error_Show(int number, const QString &description);
-// The same for a database error; its number is the driver's native code. Without a file the
-// error is one of the shared database file (S_DbErrorFile_Set).
+// Every failed database operation is shown here. A lock that another PC or program held past the
+// busy wait (F_DbBusy) says in plain words that the database is in use by another PC, that the
+// data was not saved and can be saved again, and names the file; nothing is wrong with the data
+// or the file then, so the user needs no error number. Every other failure is the critical error
+// box with its number, the driver's native code. Without a file the error is one of the shared
+// database file (S_DbErrorFile_Set).
+void S_DbFailure_Show(const DbFailure &failure);
 void S_DbError_Show(const QSqlError &error);
 void S_DbError_Show(const QSqlError &error, const QString &file);
+// Whether a database error is a lock of another connection (another PC, another program) that
+// outlasted the busy timeout: SQLite's BUSY, or LOCKED.
+bool F_DbBusy(const QSqlError &error);
 int F_DbErrorNumber(const QSqlError &error);
 // The driver's description followed by the database file; where the file or its folder is
 // missing or lacks a right that the database needs, the description says which and what.

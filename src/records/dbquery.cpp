@@ -309,7 +309,7 @@ bool F_Reported_Run(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbFailure &e) {
-        S_Error_Show(e.number, e.description);
+        S_DbFailure_Show(e);
     } catch (const TypeMismatch &e) {
         S_Error_Show(e.number, QString::fromLatin1(e.what()));
     } catch (const ValueOverflow &e) {

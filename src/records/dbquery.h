@@ -10,16 +10,8 @@
 #include <QVariantList>
 #include <functional>
 #include <stdexcept>
-#include "platform/errors.h" // RunTimeError
+#include "platform/errors.h" // RunTimeError, DbFailure
 
-// A database statement that failed; carries the driver's error for the error box.
-struct DbFailure : RunTimeError {
-    QSqlError error;
-    explicit DbFailure(const QSqlError &e) : RunTimeError(F_DbErrorNumber(e), F_DbErrorText(e)), error(e)
-    {
-        database = true;
-    }
-};
 
 // Prepares `sql` on G_Db, binds `values` in order and executes it forward-only (the rows are read
 // as the caller walks them). Throws DbFailure on any error.

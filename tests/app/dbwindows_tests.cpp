@@ -404,8 +404,8 @@ private slots:
     }
 
     // A new file that another PC holds past the busy timeout, whether it keeps readers out or
-    // only writers: its error box alone (no upgrade failed, the file is not read-only), and the
-    // program stays on its old file.
+    // only writers: the box that says the database is in use, alone (no upgrade failed, the file
+    // is not read-only), and the program stays on its old file.
     void relocateFileInUse_data()
     {
         QTest::addColumn<QString>("lock");
@@ -432,8 +432,8 @@ private slots:
         S_Db_Close("otherPC");
         S_DbBusyTimeout_Set(0);
         QVERIFY(!changed);
-        QCOMPARE(boxTexts(), QStringList{"5:database is locked (" + QDir::toNativeSeparators(moved) + ")"});
-        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbCritical));
+        QCOMPARE(boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + QDir::toNativeSeparators(moved)});
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
         QCOMPARE(G_DbPath, live);
         QCOMPARE(G_Db.databaseName(), live);
         QCOMPARE(home->read("Resource/Pradix.knr"), pointer);

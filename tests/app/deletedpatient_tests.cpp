@@ -1,6 +1,8 @@
 // Every save of one patient's data, called after another PC (a process of its own on the same
 // file) has deleted the patient: nothing is stored, so a patient registered later under the ID
 // inherits nothing, and the user is told that the patient was deleted, never that it was saved.
+// The same saves while another PC holds the write lock past this PC's busy wait: nothing is stored
+// and the user is told in plain words that the database is in use and the data was not saved.
 #include "common/otherpc.h"
 #include "common/recordsfixture.h"
 #include "comparison/jikeicompare.h"
@@ -30,8 +32,11 @@
 #include <QRadioButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
 #include <optional>
 #include <functional>
+#include <memory>
 
 namespace {
 const QString kPatient = QStringLiteral("P1");
@@ -161,6 +166,30 @@ const std::vector<GraphWindow> &graphWindows()
     };
     return w;
 }
+// Another PC in the middle of a save: takes the write lock of the file, says "holding", and keeps
+// the lock until a line (or the end) comes on its input; then rolls back.
+int holdWriteLock(T_Application &, const QStringList &args)
+{
+    QSqlDatabase db;
+    if (!F_Db_Open(args.value(0), QStringLiteral("otherPC"), &db))
+        return 2;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return 3;
+        QTextStream out(stdout);
+        out << "holding\n";
+        out.flush();
+        QTextStream(stdin).readLine();
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    db = QSqlDatabase();
+    S_Db_Close(QStringLiteral("otherPC"));
+    return 0;
+}
+KELVANE_TEST_HELPER(holdWriteLock, holdWriteLock);
+
+QStringList clinicRows() { return RecordsDb::row("SELECT * FROM INF_MASTER"); }
 } // namespace
 
 class DeletedPatientTests : public QObject {
@@ -251,6 +280,64 @@ private slots:
         QCOMPARE(boxes, changed ? QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED} : QStringList());
         QCOMPARE(patientRows(), QStringList());
         QVERIFY(!F_TransactionOpen());
+    }
+
+    // Another PC holds the write lock for longer than this PC waits: each save, the clinic
+    // settings' too, says in plain words that the database is in use by another PC, that the data
+    // was not saved and can be saved again, and names the file; it stores nothing and leaves no
+    // transaction open, so the same save goes through once the other PC is done.
+    void storeUnderAnotherPcsLock_data()
+    {
+        storeOfADeletedPatient_data();
+        QTest::newRow("clinic settings") << int(stores().size());
+    }
+    void storeUnderAnotherPcsLock()
+    {
+        QFETCH(int, store);
+        const bool clinic = store == int(stores().size());
+        const auto save = [&]() -> std::optional<bool> { return clinic ? S_Master_Save() : stores()[store].run(); };
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(300));
+        const QString clinicName = G_CLINIC_NAME;
+        if (clinic)
+            G_CLINIC_NAME = QStringLiteral("Changed clinic");
+        struct Restore {
+            QString name;
+            ~Restore() { G_CLINIC_NAME = name; }
+        } restore{clinicName};
+        const QStringList before = patientRows() + clinicRows();
+
+        std::unique_ptr<QProcess> other(testkit::helperStart(QStringLiteral("holdWriteLock"), {path}));
+        QCOMPARE(testkit::lineOf(*other), QStringLiteral("holding"));
+        MsgBoxScript::clear();
+        const std::optional<bool> saved = save();
+        const QList<ShownBox> boxes = MsgBoxScript::shown();
+        other->write("go\n");
+        other->closeWriteChannel();
+        QVERIFY(other->waitForFinished(60000));
+        QCOMPARE(other->exitCode(), 0);
+
+        QCOMPARE(saved.value_or(false), false);
+        QCOMPARE(patientRows() + clinicRows(), before);
+        QVERIFY(!F_TransactionOpen());
+        QVERIFY2(!boxes.isEmpty(), "no message");
+        QCOMPARE(boxes[0].text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + QDir::toNativeSeparators(path));
+        QCOMPARE(boxes[0].icon(), int(vbExclamation));
+        const Store *s = clinic ? nullptr : &stores()[store];
+        if (s && s->after) {
+            QCOMPARE(boxes.size(), 2);
+            QVERIFY2(boxes[1].text.startsWith(s->after()), qPrintable(boxes[1].text));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+        }
+
+        // Saved again once the other PC is done, it goes through.
+        MsgBoxScript::clear();
+        QCOMPARE(save().value_or(true), true);
+        for (const ShownBox &b : MsgBoxScript::shown())
+            QVERIFY2(b.text != boxes[0].text && b.icon() != int(vbCritical), qPrintable(b.text));
+        if (clinic)
+            QCOMPARE(RecordsDb::row("SELECT CLINIC_NAME FROM INF_MASTER"), QStringList{"Changed clinic"});
     }
 
     // The same stores for a patient that is still there go through: the check refuses only the

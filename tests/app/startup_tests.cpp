@@ -351,11 +351,28 @@ private slots:
         QCOMPARE(MsgBoxScript::shown().size(), 1);
     }
 
+    // The computer name is the host name's first label, cut to the width of the lock's key.
+    void computerName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short") << "PC01" << "PC01";
+        QTest::newRow("fully qualified") << "reception-pc-01.clinic.example.lan" << "reception-pc-01";
+        QTest::newRow("first label too long") << QString(40, 'a') + ".clinic.lan" << QString(30, 'a');
+        QTest::newRow("too long, no dot") << QString(35, 'b') << QString(30, 'b');
+    }
     void computerName()
     {
+        QFETCH(QString, host);
+        QFETCH(QString, name);
         G_TERM_ID.clear();
+        S_HostName_Set(host);
         F_ComputerName_Get();
-        QCOMPARE(G_TERM_ID, QSysInfo::machineHostName().left(100));
+        S_HostName_Set(QString());
+        QCOMPARE(G_TERM_ID, name);
+        // The machine's own name follows the same rule.
+        F_ComputerName_Get();
+        QCOMPARE(G_TERM_ID, F_ComputerName_Make(QSysInfo::machineHostName()));
     }
 
     // A second copy refuses to start before it touches anything; the first keeps running.
@@ -457,7 +474,7 @@ private slots:
         QCOMPARE(G_DbPointerFile, home.file("Resource/Pradix.knr"));
         QCOMPARE(G_CommPort, 0);
         QCOMPARE(G_DispMode, QString("Local_Disp"));
-        QCOMPARE(G_TERM_ID, QSysInfo::machineHostName().left(100));
+        QCOMPARE(G_TERM_ID, F_ComputerName_Make(QSysInfo::machineHostName()));
         QCOMPARE(menu.Lbl_Title_01->text(), QString("for Brelmonta V Series  Version ") + F_VersionText());
         QVERIFY(menu.Lbl_Version->text().startsWith("Ver " + F_VersionText() + "  Build "));
         QCOMPARE(menu.windowTitle(), L_F_MENU_MAIN_D_FRM_CAPTION_1);
@@ -486,7 +503,7 @@ private slots:
         StartupRelease release;
         QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES ('OTHER-PC', '1')"));
         QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')",
-                       {QSysInfo::machineHostName().left(100)}));
+                       {F_ComputerName_Make(QSysInfo::machineHostName())}));
         FormOf<Frm_MenuMain>().Form_Load(QString());
         QSqlQuery q(G_Db);
         QVERIFY(q.exec("SELECT TERM_ID FROM INF_LOCK_PATIENT"));
@@ -803,7 +820,7 @@ private slots:
         if (upgradeDue)
             QVERIFY(prepDb(home, "DROP INDEX DATA_HINKAI_SAVE_DAY"));
         QVERIFY(prepDb(home, "INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, '2')",
-                       {QSysInfo::machineHostName().left(100)}));
+                       {F_ComputerName_Make(QSysInfo::machineHostName())}));
         S_DbBusyTimeout_Set(300);
         bool ended = false;
         {

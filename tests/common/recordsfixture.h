@@ -76,6 +76,17 @@ struct RecordsDb {
         }
         return out;
     }
+    // Opens G_Db again with a busy timeout of `ms`: a PC that gives up on another PC's lock soon.
+    // Connections opened later wait the standard time.
+    static bool reopenWaiting(int ms)
+    {
+        const QString path = G_Db.databaseName();
+        S_SharedDb_Close();
+        S_DbBusyTimeout_Set(ms);
+        const bool opened = F_Db_Open(path, G_DbConnName, &G_Db);
+        S_DbBusyTimeout_Set(0);
+        return opened;
+    }
     static int count(const QString &table)
     {
         return row(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toInt();

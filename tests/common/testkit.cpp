@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QFileInfo>
@@ -45,6 +46,15 @@ QProcess *helperStart(const QString &name, const QStringList &args)
     p->setProcessEnvironment(env);
     p->start(QCoreApplication::applicationFilePath(), QStringList{"--helper", name} + args);
     return p;
+}
+
+QString lineOf(QProcess &p)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!p.canReadLine() && t.elapsed() < 60000)
+        p.waitForReadyRead(1000);
+    return QString::fromUtf8(p.readLine()).trimmed();
 }
 
 std::map<QString, HelperMain> &helpers()

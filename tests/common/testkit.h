@@ -33,6 +33,9 @@ struct HelperRegistrar {
     HelperRegistrar(const char *name, HelperMain f) { helpers().emplace(QString::fromLatin1(name), std::move(f)); }
 };
 QProcess *helperStart(const QString &name, const QStringList &args = {});
+// The next line a process writes, without its line end (empty when it writes none within a
+// generous time).
+QString lineOf(QProcess &p);
 
 // Points COMn at a path where no device is (the state every test starts in), so that no test
 // opens a serial device of the machine.

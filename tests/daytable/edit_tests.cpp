@@ -17,6 +17,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -314,6 +315,42 @@ private slots:
         QCOMPARE(meas("20240110", "GLUCOSE_01, GLUTIME_01"), (QStringList{"200", "<null>"}));
         QCOMPARE(meas("20240125", "GLUCOSE_02, GLUTIME_02, GLUTIME_01"), (QStringList{"210", "<null>", "0730"}));
         QVERIFY(!marked(g, row(10)));
+    }
+
+    // Another PC holds the write lock past this PC's wait: the save says in plain words that the
+    // database is in use and nothing was saved, names the file, writes nothing, and the grid keeps
+    // the edits and their marks; saved again once the other PC is done, they are stored.
+    void saveUnderAnotherPcsLock()
+    {
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(300));
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        type(g, row(10), 1, "200");
+        const QString before = dump();
+        MsgBoxScript::clear();
+        {
+            QSqlDatabase otherPc;
+            QVERIFY(F_Db_Open(path, "otherPC", &otherPc));
+            QSqlQuery q(otherPc);
+            QVERIFY(q.exec("BEGIN IMMEDIATE"));
+            w.Cmd_Save_Click();
+            q.exec("ROLLBACK");
+        }
+        S_Db_Close("otherPC");
+        QCOMPARE(dump(), before);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + QDir::toNativeSeparators(path));
+        QCOMPARE(MsgBoxScript::shown()[0].style, int(vbOKOnly | vbExclamation));
+        QCOMPARE(g->F_Text_Get(row(10), 1), QString("200"));
+        QVERIFY(marked(g, row(10)));
+        QCOMPARE(w.G_ReDrawFlg, short(-1));
+
+        MsgBoxScript::clear();
+        w.Cmd_Save_Click();
+        QCOMPARE(meas("20240110", "GLUCOSE_01"), QStringList{"200"});
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
     }
 
     // The date, memo and comment columns are never edited in the cell; the meal and exercise

@@ -326,20 +326,22 @@ private slots:
     }
 
     // A database refusal (another PC's lock outlasting the wait at the begin or at the commit, a
-    // row the store refuses) shows its box with SQLite's own number, then the summary with the
-    // file's counts and that nothing was imported; the database is as it was.
+    // row the store refuses) shows its box (a lock in plain words, anything else with SQLite's own
+    // number), then the summary with the file's counts and that nothing was imported; the
+    // database is as it was.
     void databaseRefusals_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("box");     // start of the first box
+        QTest::addColumn<int>("icon");        // and its icon
         QTest::addColumn<QString>("counts");  // the summary's count lines
-        const QString locked = "5:database is locked (";
+        const QString locked = L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n";
         const QString ofThree = L_F_CSV_GLU_DATA_MESSAGE_06 + "3 / 3\r\n" + L_F_CSV_GLU_DATA_MESSAGE_08 + "0 / 3\r\n"
                                 + L_F_CSV_GLU_DATA_MESSAGE_09 + "0 / 3\r\n" + L_F_CSV_GLU_DATA_MESSAGE_10 + "0 / 3";
-        QTest::newRow("write lock held at the begin") << "writer" << locked << ofThree;
-        QTest::newRow("read held at the commit") << "reader" << locked << ofThree;
+        QTest::newRow("write lock held at the begin") << "writer" << locked << int(vbExclamation) << ofThree;
+        QTest::newRow("read held at the commit") << "reader" << locked << int(vbExclamation) << ofThree;
         QTest::newRow("store refuses the second row")
-            << "store" << "13:"
+            << "store" << "13:" << int(vbCritical)
             << L_F_CSV_GLU_DATA_MESSAGE_06 + "2 / 3\r\n" + L_F_CSV_GLU_DATA_MESSAGE_08 + "0 / 3\r\n"
                    + L_F_CSV_GLU_DATA_MESSAGE_09 + "0 / 3\r\n" + L_F_CSV_GLU_DATA_MESSAGE_10 + "0 / 3\r\n"
                    + L_F_CSV_GLU_DATA_MESSAGE_11 + "1 / 3";
@@ -348,13 +350,10 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, box);
+        QFETCH(int, icon);
         QFETCH(QString, counts);
         const QString path = G_Db.databaseName();
-        S_SharedDb_Close();
-        S_DbBusyTimeout_Set(300);
-        const bool opened = F_Db_Open(path, G_DbConnName, &G_Db);
-        S_DbBusyTimeout_Set(0);
-        QVERIFY(opened);
+        QVERIFY(RecordsDb::reopenWaiting(300));
         QVERIFY(RecordsDb::meas("P1", "20240401", {150}));
         const QString before = dataDump();
         const QString file = write(dayLine("2024/05/01") + "\r\n" + dayLine("2024/05/02", how == "store" ? "abc" : "130")
@@ -375,7 +374,7 @@ private slots:
         const QList<ShownBox> &shown = MsgBoxScript::shown();
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown[0].text.startsWith(box), qPrintable(shown[0].text));
-        QCOMPARE(shown[0].icon(), int(vbCritical));
+        QCOMPARE(shown[0].icon(), icon);
         QCOMPARE(shown[1].text, L_F_CSV_GLU_DATA_MESSAGE_07 + "\r\n\r\n" + counts + "\r\n\r\n" + L_F_CSV_GLU_DATA_MESSAGE_12);
         QCOMPARE(dataDump(), before);
     }

@@ -1,6 +1,7 @@
 // Patient locks and the viewing log seen from two terminals sharing one database file; day
 // comments, the login-ID check and the basic-information guard.
 #include "common/recordsfixture.h"
+#include "frame/errlog.h"
 #include "patients/patientlock.h"
 #include "patients/viewinglog.h"
 #include "records/patient.h"
@@ -104,6 +105,33 @@ private slots:
         QCOMPARE(lockRows(), QStringLiteral("PC2=B"));
         QCOMPARE(MsgBoxScript::shown().size(), 1);
         QCOMPARE(MsgBoxScript::shown().first().text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED);
+    }
+
+    // A PC whose host name is fully qualified and longer than the lock's key: opening a patient
+    // writes its lock under the host name's first label, without a box; another PC's list and
+    // delete question name it, and its own next start clears it.
+    void longHostNameLocks()
+    {
+        S_HostName_Set("reception-pc-01.clinic.example.lan");
+        F_ComputerName_Get();
+        S_HostName_Set(QString());
+        const QString name = G_TERM_ID;
+        terms.act(name);
+        G_PATIENT_ID = "A";
+        S_PatientLock_Set();
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(lockRows(), QStringLiteral("reception-pc-01=A"));
+
+        terms.act("PC2");
+        QString holders;
+        QVERIFY(!F_PatientLock_Check(holders));
+        QCOMPARE(holders, QStringLiteral("[reception-pc-01]"));
+        QCOMPARE(F_PatientLockOthers_Get("A"), QStringLiteral("[reception-pc-01]"));
+
+        terms.act(name);
+        S_PatientLock_Clear();
+        QCOMPARE(RecordsDb::count("INF_LOCK_PATIENT"), 0);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
     }
 
     // The delete and the insert stand or fall together.

@@ -13,7 +13,6 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -112,16 +111,6 @@ int otherPcSave(T_Application &, const QStringList &args)
 }
 KELVANE_TEST_HELPER(otherPcSave, otherPcSave);
 
-// The next line the process writes (empty when it writes none within a generous time).
-QString lineOf(QProcess &p)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!p.canReadLine() && t.elapsed() < 60000)
-        p.waitForReadyRead(1000);
-    return QString::fromUtf8(p.readLine()).trimmed();
-}
-
 // Every row of the tables that a save writes, as text.
 QStringList dataDump()
 {
@@ -181,7 +170,7 @@ private slots:
             f.write(F_SysEncode(csvRows(30, 60)));
         }
         std::unique_ptr<QProcess> other(testkit::helperStart("otherPcSave", {G_Db.databaseName(), "0", "60"}));
-        QCOMPARE(lineOf(*other), QStringLiteral("holding"));
+        QCOMPARE(testkit::lineOf(*other), QStringLiteral("holding"));
 
         // "go" goes out just before this PC's save asks for the lock; the other PC still has to
         // wake up, store its remaining rows and commit.
@@ -207,7 +196,7 @@ private slots:
         }
         QVERIFY(MsgBoxScript::shown().isEmpty());
 
-        QCOMPARE(lineOf(*other), QStringLiteral("stored"));
+        QCOMPARE(testkit::lineOf(*other), QStringLiteral("stored"));
         QVERIFY(other->waitForFinished(60000));
         QCOMPARE(other->readAll().trimmed(), QByteArray()); // no box on the other PC
         QCOMPARE(other->exitCode(), 0);
@@ -220,14 +209,13 @@ private slots:
         QCOMPARE(RecordsDb::row("PRAGMA integrity_check"), QStringList{"ok"});
     }
 
-    // A write lock that another PC holds past the busy timeout: the save fails with the error box
-    // and says that nothing was saved; the file is as it was, and the other PC's write goes on.
+    // A write lock that another PC holds past the busy timeout: the save fails, says in plain words
+    // that the database is in use by another PC, and that nothing was saved; the file is as it
+    // was, and the other PC's write goes on.
     void lockHeldPastTheWait()
     {
         const QString path = G_Db.databaseName();
-        S_SharedDb_Close();
-        S_DbBusyTimeout_Set(300);
-        QVERIFY(F_Db_Open(path, G_DbConnName, &G_Db));
+        QVERIFY(RecordsDb::reopenWaiting(300));
         QVERIFY(F_RecvRows_Store(kPatient, recvRows(0, 3)));
         const QStringList before = dataDump();
         {
@@ -240,8 +228,8 @@ private slots:
             QVERIFY(!F_RecvRows_Store(kPatient, recvRows(3, 5)));
             const QList<ShownBox> &shown = MsgBoxScript::shown();
             QCOMPARE(shown.size(), 2);
-            QCOMPARE(shown[0].text, "5:database is locked (" + QDir::toNativeSeparators(path) + ")");
-            QCOMPARE(shown[0].icon(), int(vbCritical));
+            QCOMPARE(shown[0].text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + QDir::toNativeSeparators(path));
+            QCOMPARE(shown[0].icon(), int(vbExclamation));
             QCOMPARE(shown[1].text, L_F_DATA_RECEIVE_2_MESSAGE_NOT_SAVED);
             QCOMPARE(dataDump(), before);
 

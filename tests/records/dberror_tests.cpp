@@ -1,10 +1,11 @@
 // Database errors name their file (and what its folder lacks), in the box and in the error-log
-// line; stored day texts are exactly eight digits.
+// line, and a lock of another PC is told in plain words; stored day texts are exactly eight digits.
 #include "common/recordsfixture.h"
 #include "platform/apppath.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "records/dbquery.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,67 @@ private slots:
         QVERIFY2(m.hasMatch(), qPrintable(out));
         QVERIFY(m.captured(1).toInt() != 0);
         QCOMPARE(m.captured(4), m.captured(3));
+    }
+
+    // A lock that outlasts the wait, whichever way the failure reaches the screen: the box says in
+    // plain words that the database is in use and names the file, without an error number; the
+    // error log still gets its record. Another connection's write lock gives SQLite's BUSY; a table
+    // that the same connection is still reading gives LOCKED.
+    void lockShownInPlainWords_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("shown"); // the way the failure is shown
+        QTest::newRow("busy, a save's report") << "busy" << "reported";
+        QTest::newRow("busy, handler with error log") << "busy" << "handled report";
+        QTest::newRow("busy, handler without log") << "busy" << "handled show";
+        QTest::newRow("busy, settings write") << "busy" << "query error";
+        QTest::newRow("locked, a save's report") << "locked" << "reported";
+    }
+    void lockShownInPlainWords()
+    {
+        QFETCH(QString, lock);
+        QFETCH(QString, shown);
+        std::optional<testkit::TempHome> home(std::in_place, false);
+        F_AppPath_Reset();
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(200));
+        QVERIFY(RecordsDb::exec("CREATE TABLE T (X INTEGER)") && RecordsDb::exec("INSERT INTO T VALUES (1)"));
+        QSqlDatabase otherPc;
+        QVERIFY(F_Db_Open(path, "otherPC", &otherPc));
+        QSqlQuery reading(G_Db);
+        if (lock == "busy")
+            QVERIFY(QSqlQuery(otherPc).exec("BEGIN IMMEDIATE"));
+        else
+            QVERIFY(reading.exec("SELECT X FROM T") && reading.next());
+        const QString sql = lock == "busy" ? "UPDATE INF_MASTER SET SMBG_GRID_MODE = '1'" : "DROP TABLE T";
+        if (shown == "reported") {
+            QVERIFY(!F_Reported_Run([&] { F_Query_Exec(sql); }));
+        } else if (shown == "query error") {
+            QSqlQuery q(G_Db);
+            QVERIFY(!q.exec(sql));
+            S_DbError_Show(q.lastError());
+        } else {
+            try {
+                F_Query_Exec(sql);
+            } catch (...) {
+                if (shown == "handled report")
+                    S_HandledError_Report("Frm_SmbgDataDisp");
+                else
+                    S_HandledError_Show();
+            }
+        }
+        reading.finish();
+        QSqlQuery(otherPc).exec("ROLLBACK");
+        otherPc = QSqlDatabase();
+        S_Db_Close("otherPC");
+        const QStringList logs = QDir(home->file("ErrorLogBox")).entryList({"Erlog*.log"}, QDir::Files);
+        home.reset();
+        F_AppPath_Reset();
+
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + dbFile());
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
+        QCOMPARE(logs.size(), shown == "handled report" ? 1 : 0);
     }
 
     // Exactly eight ASCII digits are a stored day: a line break after them (which "$" lets
