@@ -88,7 +88,7 @@ QString scratchDir();
 
 // A database file of the current schema in the scratch folder, open as G_Db; with `history`,
 // 2,000 patients (P000000 to P001999, their patient rows and measurements) with two years of day
-// rows and four readings a day each, ending 2024-03-31 (a month in the check mode).
+// rows and four readings a day each, ending 2024-03-31 (ten days in the check mode).
 bool historyDb(const QString &name, bool history);
 // Adds a patient row for each of `ids` to G_Db: the saves of a patient's data store nothing for
 // a patient the file does not hold.

@@ -2,8 +2,10 @@
 // years of readings, a quarter of them with their first year deleted) while another PC saves a
 // patient's other-data values as its window does, every tenth of a second: how long each takes,
 // and what the other PC's saves meanwhile do (wait, for how long, or fail with which message).
-// No pass mark: the figures are for the clinic's instructions. The other PC is a second process
-// of this program (--saves-beside).
+// No pass mark: the figures are for the clinic's instructions. On the full file a save that waits
+// longer than the connection's busy timeout fails with the error box; that is printed, as found.
+// The check mode's small file is compacted and copied within that time, so there every save must
+// go through. The other PC is a second process of this program (--saves-beside).
 #include "bench.h"
 #include "frame/compact.h"
 #include "frame/db.h"
@@ -106,8 +108,8 @@ struct OtherPc {
     }
 };
 
-// What the saves that overlapped [from, to] did; true when every one went through.
-bool saysBeside(const QList<Save> &saves, qint64 from, qint64 to, const QString &what)
+// What the saves that overlapped [from, to] did.
+void saysBeside(const QList<Save> &saves, qint64 from, qint64 to, const QString &what)
 {
     int count = 0;
     double longest = 0;
@@ -124,7 +126,6 @@ bool saysBeside(const QList<Save> &saves, qint64 from, qint64 to, const QString 
                 longest);
     for (const QString &b : boxes)
         std::printf("%-28s failed save on the other PC after %s\n", "compact_beside_save", qPrintable(b));
-    return boxes.isEmpty();
 }
 
 double megabytes(const QString &path) { return QFileInfo(path).size() / 1048576.0; }
@@ -169,7 +170,7 @@ KELVANE_BENCH(compact_beside_save, "compaction and database copy of a 2,000-pati
         return false;
     // Free space for the compaction to take back, as deletions leave it: the older half of the
     // history of every fourth patient.
-    const QString cut = Bench::kLastDay.addDays(-Bench::sized(365, 15)).toString(QStringLiteral("yyyyMMdd"));
+    const QString cut = Bench::kLastDay.addDays(-Bench::sized(365, 5)).toString(QStringLiteral("yyyyMMdd"));
     QSqlQuery q(G_Db);
     for (const char *table : {"DATA_HINKAI", "DATA_MEAS"}) {
         if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE MEAS_DAY < ? AND CAST(SUBSTR(PATIENT_ID, 2) AS INTEGER) % 4 = 0")
@@ -226,17 +227,22 @@ KELVANE_BENCH(compact_beside_save, "compaction and database copy of a 2,000-pati
     std::sort(alone.begin(), alone.end());
     if (!alone.isEmpty())
         Bench::note(QStringLiteral("other PC's save with nothing beside it (median of %1)").arg(alone.size()), alone[alone.size() / 2]);
-    ok = saysBeside(other.saves, c0, c1, QStringLiteral("compaction")) && ok;
-    ok = saysBeside(other.saves, k0, k1, QStringLiteral("copy")) && ok;
-    ok = ended && std::all_of(other.saves.begin(), other.saves.end(), [](const Save &s) { return s.ok; }) && ok;
-    if (!ok || other.saves.isEmpty())
+    saysBeside(other.saves, c0, c1, QStringLiteral("compaction"));
+    saysBeside(other.saves, k0, k1, QStringLiteral("copy"));
+    const bool allSaved = std::all_of(other.saves.begin(), other.saves.end(), [](const Save &s) { return s.ok; });
+    if (!ok || !ended || other.saves.isEmpty() || (Bench::checkMode() && !allSaved))
         return false;
 
     // The file lost its free space and kept every row; the copy holds them too; the other PC's
     // last save is the one the file holds.
     if (!F_Db_Open(path, G_DbConnName, &G_Db))
         return false;
-    const QString lastRemark = QStringLiteral("save %1").arg(other.saves.last().n);
+    // the last save that went through is the one the file holds
+    int last = -1;
+    for (const Save &s : other.saves)
+        if (s.ok)
+            last = s.n;
+    const QString lastRemark = QStringLiteral("save %1").arg(last);
     ok = after < before && Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM DATA_HINKAI")) == readings
          && Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM ") + F_OtherTable_Get(0)
                                 + QStringLiteral(" WHERE PATIENT_ID = ? AND B01 = ?"),

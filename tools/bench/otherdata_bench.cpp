@@ -3,9 +3,9 @@
 // values shows beside the figures.
 #include "bench.h"
 #include "frame/globals.h"
+#include "frame/grid.h"
 #include "frame/locale_format.h"
 #include "otherdata/otherdata.h"
-#include "frame/grid.h"
 #include "otherdata/otherstore.h"
 #include "platform/clock.h"
 #include "platform/forms.h"

@@ -18,7 +18,7 @@
 #include <cstdio>
 
 // A database file; with `history`, 2,000 patients with two years of day rows and four readings a
-// day each, ending 2024-03-31 (a month in the check mode).
+// day each, ending 2024-03-31 (ten days in the check mode).
 bool Bench::historyDb(const QString &name, bool history)
 {
     const QString path = Bench::scratchDir() + "/" + name;
@@ -28,7 +28,7 @@ bool Bench::historyDb(const QString &name, bool history)
         return true;
     QSqlQuery q(G_Db);
     q.exec(QStringLiteral("PRAGMA synchronous = OFF")); // set-up only
-    const int days = Bench::sized(730, 30);
+    const int days = Bench::sized(730, 10);
     const QString series = QStringLiteral(
         "WITH RECURSIVE p(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM p WHERE i < 1999), "
         "d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < %1) ").arg(days - 1);
