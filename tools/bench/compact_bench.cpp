@@ -118,11 +118,13 @@ void saysBeside(const QList<Save> &saves, qint64 from, qint64 to, const QString 
         if (s.start >= to || s.end <= from)
             continue;
         ++count;
-        longest = std::max(longest, s.ms());
-        if (!s.ok)
+        if (s.ok)
+            longest = std::max(longest, s.ms());
+        else
             boxes << QStringLiteral("%1 ms: %2").arg(s.ms(), 0, 'f', 0).arg(s.box);
     }
-    Bench::note(QStringLiteral("other PC's longest save during the %1 (%2 saves, %3 failed)").arg(what).arg(count).arg(boxes.size()),
+    Bench::note(QStringLiteral("other PC's longest save that went through during the %1 (%2 saves, %3 failed)")
+                    .arg(what).arg(count).arg(boxes.size()),
                 longest);
     for (const QString &b : boxes)
         std::printf("%-28s failed save on the other PC after %s\n", "compact_beside_save", qPrintable(b));
