@@ -46,6 +46,30 @@ bool dayTableDb(const QString &name, int patients, int days)
     return ok && G_Db.commit();
 }
 
+bool patientRows(const QStringList &ids)
+{
+    QSqlQuery q(G_Db);
+    if (!q.prepare(QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, SEIBETU, DM_TYPE) VALUES (?, ?, '1', '2')")))
+        return false;
+    for (const QString &id : ids) {
+        q.addBindValue(id);
+        q.addBindValue(QStringLiteral("Patient ") + id);
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
+int rowCount(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(G_Db);
+    if (!q.prepare(sql))
+        return -1;
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
 double bareInsertMs(const std::vector<BareTable> &tables)
 {
     QElapsedTimer t;

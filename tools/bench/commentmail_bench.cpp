@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -39,7 +40,10 @@ struct TimedMail : T_MailClient {
     bool F_Mail_Hand(const T_Mail &mail, int &, QString &) override
     {
         handedMs = clock->nsecsElapsed() / 1e6;
-        files = mail.attachments.size();
+        files = 0;
+        // only the files that were made count
+        for (const QString &f : mail.attachments)
+            files += QFileInfo(f).size() > 0;
         return true;
     }
 };
@@ -124,7 +128,7 @@ KELVANE_BENCH(comment_mail_send, "comment mail Send with all twelve attachments 
     S_MailClient_Set(std::move(client));
     Bench::Figure send;
     int files = 0;
-    for (int run = 0; ok && run < Bench::kRuns; ++run) {
+    for (int run = 0; ok && run < Bench::runs(); ++run) {
         mail->handedMs = -1;
         Frm_SmbgDataDisp &table = FormOf<Frm_SmbgDataDisp>();
         table.Form_Load();
@@ -143,8 +147,8 @@ KELVANE_BENCH(comment_mail_send, "comment mail Send with all twelve attachments 
             table.F_Unload();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        send.add(mail->handedMs);
         files = mail->files;
+        send.add(files == 12 ? mail->handedMs : -1);
     }
     S_MailClient_Set(nullptr);
     S_PrintSystem_Set(nullptr);

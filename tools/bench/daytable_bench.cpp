@@ -92,7 +92,7 @@ KELVANE_BENCH(daytable_open, "day table opened for six months: five years of his
     openMs(QStringLiteral("SHORT"));
     openMs(QStringLiteral("LONG"));
     Bench::Figure shortMs, longMs;
-    for (int run = 0; run < Bench::kRuns; ++run) {
+    for (int run = 0; run < Bench::runs(); ++run) {
         shortMs.add(openMs(QStringLiteral("SHORT")));
         longMs.add(openMs(QStringLiteral("LONG")));
     }

@@ -49,17 +49,19 @@ bool run(int perDay, const QString &label)
     S_JikeiColumns_Get(days, columns, perColumn);
     QImage img(640, 320, QImage::Format_ARGB32_Premultiplied);
     Bench::Figure whole, draw;
-    for (int round = 0; round < Bench::kRuns; ++round) {
+    for (int round = 0; round < Bench::runs(); ++round) {
         QElapsedTimer t;
         t.start();
         S_JikeiGraph_Draw(QStringLiteral("HINKAI"), canvas, columns, perColumn, QStringLiteral("20240101"), 4, 100, QStringLiteral("0"));
-        draw.add(t.nsecsElapsed() / 1e6);
+        // every reading is a mark of its own on the canvas
+        const bool drawn = canvas.Recording().ops.size() >= G_HinkaiDataCount;
+        draw.add(drawn ? t.nsecsElapsed() / 1e6 : -1);
         img.fill(Qt::white);
         {
             QPainter p(&img);
             canvas.Picture().render(p, QRectF(img.rect()));
         }
-        whole.add(t.nsecsElapsed() / 1e6);
+        whole.add(drawn ? t.nsecsElapsed() / 1e6 : -1);
     }
     Bench::report(QStringLiteral("%1 readings, recorded").arg(G_HinkaiDataCount) + label, draw);
     return Bench::below(QStringLiteral("%1 readings, recorded and replayed on 640x320").arg(G_HinkaiDataCount) + label,

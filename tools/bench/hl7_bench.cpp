@@ -6,9 +6,11 @@
 #include "frame/db.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
+#include "platform/msgbox.h"
 #include "records/patient.h"
 #include "records/zones.h"
 #include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -120,7 +122,7 @@ KELVANE_BENCH(hl7_output, "HL7 files of a 999-reading reception (both modes) and
     // unfiltered run is the filtered run's reference.
     Bench::Figure filtered, all;
     bool ok = true;
-    for (int run = 0; run < Bench::kRuns; ++run) {
+    for (int run = 0; run < Bench::runs(); ++run) {
         for (const bool filter : {true, false}) {
             G_HL7_FILLTER = filter ? QStringLiteral("0") : QStringLiteral("1");
             QElapsedTimer t;
@@ -134,8 +136,11 @@ KELVANE_BENCH(hl7_output, "HL7 files of a 999-reading reception (both modes) and
     ok = Bench::atMost(QStringLiteral("filter against all readings"), Bench::percent(filtered, all), 200) && ok;
     G_HL7_FILLTER = QStringLiteral("0");
     G_HL7_FILLTER = QStringLiteral("0");
+    MsgBoxScript::clear();
     ok = ok && timed(QStringLiteral("readings table, 1,464 readings of a year, filter"),
                      [&] { return F_HL7_HinkaiRows_Output(G_PATIENT_ID, F_HL7HinkaiRows_Get(G_PATIENT_ID, "20240101", "20241231")); });
+    // the readings table's output says it is done, once a file
+    ok = ok && Bench::boxesShown(L_F_HINKAI_DATA_DISP_MESSAGE_07, Bench::runs());
     // Every reading of the reception went out in the filtered run.
     const QString first = G_HL7_SAVE_PATH + QDir(G_HL7_SAVE_PATH).entryList(QDir::Files, QDir::Name).value(0);
     ok = ok && QFileInfo(first).size() > 999 * 150;

@@ -95,15 +95,19 @@ KELVANE_BENCH(csv_import_glucose,
         if (!write(path, glucoseFile(n)))
             return false;
         Bench::Figure import, reference;
-        for (int run = 0; run < Bench::kRuns; ++run) {
-            if (!Bench::historyDb(QStringLiteral("glu%1_%2.mdb").arg(n).arg(run), false))
+        for (int run = 0; run < Bench::runs(); ++run) {
+            if (!Bench::historyDb(QStringLiteral("glu%1_%2.mdb").arg(n).arg(run), false)
+                || !Bench::patientRows({QStringLiteral("P1")}))
                 return false;
             QElapsedTimer t;
             t.start();
             const T_GluCsvCounts c = F_GluCsv_Import(path, QStringLiteral("P1"), 0);
             const double ms = t.nsecsElapsed() / 1e6;
+            const bool whole = c.stored && c.read == n + n / 4
+                               && Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = 'P1'")) == n
+                               && Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM DATA_MEAS WHERE PATIENT_ID = 'P1'")) == n / 4;
             S_SharedDb_Close();
-            import.add(c.stored && c.read == n + n / 4 ? ms : -1);
+            import.add(whole ? ms : -1);
             reference.add(glucoseReferenceMs(n, run));
         }
         const QString what = QStringLiteral("%1 readings and %2 days").arg(n).arg(n / 4);
@@ -141,15 +145,17 @@ KELVANE_BENCH(csv_import_patients, "patient CSV import: 2,500 and 10,000 new pat
                                    QStringLiteral("ｶﾅ"), QStringLiteral("S%1").arg(i), i % 2 ? "M" : "F", "1970/01/02", "7:30"};
         const auto id = [](int r) { return QStringLiteral("C%1").arg(r, 6, 10, QLatin1Char('0')); };
         Bench::Figure import, reference;
-        for (int run = 0; run < Bench::kRuns; ++run) {
+        for (int run = 0; run < Bench::runs(); ++run) {
             if (!Bench::historyDb(QStringLiteral("pat%1_%2.mdb").arg(n).arg(run), false))
                 return false;
             QElapsedTimer t;
             t.start();
             const T_PatientImportResult r = F_CsvPatients_Import(assigned, records);
             const double ms = t.nsecsElapsed() / 1e6;
+            const bool whole = r.written == n && !r.failed
+                               && Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID LIKE 'C%'")) == n;
             S_SharedDb_Close();
-            import.add(r.written == n && !r.failed ? ms : -1);
+            import.add(whole ? ms : -1);
             if (!Bench::historyDb(QStringLiteral("pat%1_ref%2.mdb").arg(n).arg(run), false))
                 return false;
             reference.add(Bench::bareInsertMs(

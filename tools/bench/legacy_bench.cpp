@@ -58,7 +58,8 @@ KELVANE_BENCH(legacy_import, "previous-generation import: 1,000 and 2,000 patien
     MsgBoxScript::begin();
     bool ok = true;
     Bench::Figure perSize[2];
-    for (int n : {1000, 2000}) {
+    const int sizes[2] = {Bench::sized(1000, 100), Bench::sized(2000, 200)};
+    for (int n : sizes) {
         const QString path = Bench::scratchDir() + QStringLiteral("/old%1.mdb").arg(n);
         if (!oldFile(path, n))
             return false;
@@ -75,11 +76,11 @@ KELVANE_BENCH(legacy_import, "previous-generation import: 1,000 and 2,000 patien
             return whole ? ms : -1.0;
         });
         const QString what = QStringLiteral("%1 patients, %2 days, %3 readings").arg(n).arg(n * 50).arg(n * 200);
-        if (n == 2000)
+        if (n == sizes[1])
             ok = Bench::below(what, import, 12000) && ok;
         else
             Bench::report(what, import);
-        perSize[n == 2000] = import;
+        perSize[n == sizes[1]] = import;
     }
     Bench::report(QStringLiteral("2,000 against 1,000 patients (linear: 200)"), Bench::percent(perSize[1], perSize[0]),
                   Bench::Unit::Percent);

@@ -1,4 +1,5 @@
-// kelvane_bench [--list] [case ...]: runs the named benchmark cases, or all of them.
+// kelvane_bench [--list] [--check] [case ...]: runs the named benchmark cases, or all of them;
+// --check runs each once and checks its result, not its times.
 #include "bench.h"
 #include "platform/msgbox.h"
 
@@ -18,6 +19,11 @@ std::vector<Case> &cases()
 
 static const char *g_current = "";
 static std::unique_ptr<QTemporaryDir> g_scratch;
+static bool g_check = false;
+
+bool checkMode() { return g_check; }
+int runs() { return g_check ? 1 : kRuns; }
+int sized(int full, int check) { return g_check ? check : full; }
 
 bool Figure::valid() const
 {
@@ -39,6 +45,10 @@ double Figure::max() const { return valid() ? *std::max_element(m_runs.begin(), 
 
 Figure repeat(const std::function<double()> &once, int warm, int runs)
 {
+    if (g_check)
+        warm = 0, runs = 1;
+    else if (runs <= 0)
+        runs = kRuns;
     for (int i = 0; i < warm; ++i)
         if (once() < 0)
             return Figure({-1});
@@ -115,6 +125,12 @@ void note(const QString &what, double milliseconds)
 
 static bool mark(const QString &what, const Figure &figure, const char *relation, double limit, Unit unit, bool met)
 {
+    if (g_check) {
+        std::printf("%-28s %-60s %s  (no mark in the check mode)\n", g_current, qPrintable(what),
+                    qPrintable(figureText(figure, unit)));
+        std::fflush(stdout);
+        return figure.valid();
+    }
     met = met && figure.valid();
     std::printf("%-28s %-60s %s  mark %s %g %s: %s\n", g_current, qPrintable(what), qPrintable(figureText(figure, unit)),
                 relation, limit, unitText(unit), met ? "ok" : "MISSED");
@@ -143,6 +159,18 @@ bool atLeast(const QString &what, const Figure &figure, double limit, Unit unit)
     return mark(what, figure, ">=", limit, unit, figure.median() >= limit);
 }
 
+bool boxesShown(const QString &text, int count)
+{
+    const QList<ShownBox> &shown = MsgBoxScript::shown();
+    const bool right = shown.size() == count
+                       && std::all_of(shown.begin(), shown.end(), [&text](const ShownBox &b) { return b.text == text; });
+    if (!right)
+        for (const ShownBox &b : shown)
+            std::printf("%-28s box: %s\n", g_current, qPrintable(b.text));
+    MsgBoxScript::clear();
+    return right;
+}
+
 QString scratchDir()
 {
     if (!g_scratch)
@@ -158,6 +186,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList wanted = app.arguments().mid(1);
+    if (wanted.value(0) == QLatin1String("--saves-beside"))
+        return Bench::savesBeside(wanted.mid(1));
+    Bench::g_check = wanted.removeAll(QStringLiteral("--check")) > 0;
     if (wanted.contains(QStringLiteral("--list"))) {
         for (const Bench::Case &c : Bench::cases())
             std::printf("%-28s %s\n", c.name, c.description);
@@ -174,9 +205,17 @@ int main(int argc, char **argv)
         // Armed again for every case: a case that ended its own script must not leave the next
         // one waiting on a box that nobody clicks.
         MsgBoxScript::begin();
-        const bool ok = c.run();
+        QElapsedTimer took;
+        took.start();
+        bool ok = c.run();
         for (const ShownBox &b : MsgBoxScript::shown())
             std::printf("%-28s box: %s\n", c.name, qPrintable(b.text));
+        // A case that expects a box takes it off the list itself; any other box is a failure the
+        // case met (a save refused, a file not found), whatever its times.
+        if (Bench::g_check) {
+            ok = ok && MsgBoxScript::shown().isEmpty();
+            std::printf("%-28s %s in %.1f s\n", c.name, ok ? "right" : "WRONG", took.nsecsElapsed() / 1e9);
+        }
         MsgBoxScript::clear();
         if (!ok) {
             ++failed;
@@ -189,7 +228,10 @@ int main(int argc, char **argv)
         return 2;
     }
     const QStringList &missed = Bench::missedMarks();
-    std::printf("\n%d case(s) run, %d failed, %lld mark(s) missed\n", ran, failed, (long long)missed.size());
+    if (Bench::g_check)
+        std::printf("\ncheck mode: %d case(s) run, %d wrong\n", ran, failed);
+    else
+        std::printf("\n%d case(s) run, %d failed, %lld mark(s) missed\n", ran, failed, (long long)missed.size());
     for (const QString &m : missed)
         std::printf("  missed: %s\n", qPrintable(m));
     return failed || !missed.isEmpty() ? 1 : 0;

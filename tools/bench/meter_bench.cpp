@@ -80,7 +80,7 @@ static double downloadShare(const QString &model, const QString &product, double
 static bool runCase(const char *name, const QString &model, const QString &product, double markPercent)
 {
     Bench::Figure share, wall, link, wire;
-    for (int run = 0; run < Bench::kRuns; ++run) {
+    for (int run = 0; run < Bench::runs(); ++run) {
         double w = -1, l = -1, r = -1;
         share.add(downloadShare(model, product, &w, &l, &r));
         wall.add(w);

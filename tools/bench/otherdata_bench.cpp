@@ -3,8 +3,10 @@
 // values shows beside the figures.
 #include "bench.h"
 #include "frame/globals.h"
+#include "frame/grid.h"
 #include "frame/locale_format.h"
 #include "otherdata/otherdata.h"
+#include "otherdata/otherstore.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 #include "records/patient.h"
@@ -26,9 +28,9 @@ QVector<T_OtherRow> rows(int n)
 
 bool run(int n, const QString &label, Bench::Figure &open, Bench::Figure &save)
 {
-    if (!Bench::historyDb(QStringLiteral("other%1.mdb").arg(n), false))
-        return false;
     G_PATIENT_ID = QStringLiteral("P000001");
+    if (!Bench::historyDb(QStringLiteral("other%1.mdb").arg(n), false) || !Bench::patientRows({G_PATIENT_ID}))
+        return false;
     G_PATIENT_NM = QStringLiteral("Bench");
     const QVector<T_OtherRow> values = rows(n);
     for (int i = 0; i < kOtherItems; ++i) {
@@ -37,15 +39,27 @@ bool run(int n, const QString &label, Bench::Figure &open, Bench::Figure &save)
         if (!F_OtherInfo_Save(G_PATIENT_ID, i, s, t) || !F_OtherData_Save(G_PATIENT_ID, i, QString(), QString(), values))
             return false;
     }
-    for (int round = 0; round < Bench::kRuns; ++round) {
+    const auto stored = [](int item) {
+        return Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM ") + F_OtherTable_Get(item) + QStringLiteral(" WHERE PATIENT_ID = ?"),
+                               {G_PATIENT_ID});
+    };
+    for (int i = 0; i < kOtherItems; ++i)
+        if (stored(i) != n)
+            return false;
+    for (int round = 0; round < Bench::runs(); ++round) {
         QElapsedTimer t;
         t.start();
-        FormOf<Frm_OtherData>();
-        open.add(t.nsecsElapsed() / 1e6);
+        Frm_OtherData &w = FormOf<Frm_OtherData>();
+        const double ms = t.nsecsElapsed() / 1e6;
+        // every item's grid holds its values
+        bool filled = true;
+        for (int i = 0; i < kOtherItems; ++i)
+            filled = filled && w.VsFGrid01[i]->rowCount() >= n;
+        open.add(filled ? ms : -1);
         FormUnload<Frm_OtherData>();
         t.restart();
         const bool saved = F_OtherData_Save(G_PATIENT_ID, 0, QString(), QString(), values);
-        save.add(saved ? t.nsecsElapsed() / 1e6 : -1);
+        save.add(saved && stored(0) == n ? t.nsecsElapsed() / 1e6 : -1);
     }
     Bench::report(QStringLiteral("window opened on 10 items of %1 values").arg(n) + label, open);
     Bench::report(QStringLiteral("%1 values of an item saved").arg(n) + label, save);

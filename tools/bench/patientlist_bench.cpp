@@ -58,7 +58,7 @@ KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input
     Bench::clinicSettings();
     G_CommPort = 0;
     const std::pair<int, QString> files[2] = {{30, Bench::scratchDir() + QStringLiteral("/list_month.mdb")},
-                                              {730, Bench::scratchDir() + QStringLiteral("/list_years.mdb")}};
+                                              {Bench::sized(730, 60), Bench::scratchDir() + QStringLiteral("/list_years.mdb")}};
     // Both files stay open, each on a connection of its own, and take turns as the shared one.
     const QString names[2] = {QStringLiteral("BenchListMonth"), QStringLiteral("BenchListYears")};
     QSqlDatabase dbs[2];
@@ -70,11 +70,12 @@ KELVANE_BENCH(patient_list_open, "patient list of 2,000 patients ready for input
             return false;
     }
     Bench::Figure open[2], reference[2];
-    for (int turn = 0; turn < 3 + Bench::kRuns; ++turn) {
+    const int warm = Bench::sized(3, 0);
+    for (int turn = 0; turn < warm + Bench::runs(); ++turn) {
         for (int f = 0; f < 2; ++f) {
             G_Db = dbs[f];
             const double o = openMs(), r = referenceMs();
-            if (turn >= 3) {
+            if (turn >= warm) {
                 open[f].add(o);
                 reference[f].add(r);
             }

@@ -7,6 +7,7 @@
 #include "frame/locale_format.h"
 #include "readings/hinkaidata.h"
 #include "readings/hinkaisave.h"
+#include "reception/measstore.h"
 #include "records/config.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
@@ -20,8 +21,10 @@
 
 namespace {
 
+const QString kReadings = QStringLiteral("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = ? AND MEAS_DAY >= ?");
+
 // One patient with `days` days of history up to 2024-03-31, six readings a day and the day rows
-// they filled, beside 50 other patients with five years each.
+// they filled, beside 50 other patients with five years each (two in the check mode).
 bool historyOf(const QString &name, int days)
 {
     const QString path = Bench::scratchDir() + "/" + name;
@@ -31,10 +34,12 @@ bool historyOf(const QString &name, int days)
     q.exec(QStringLiteral("PRAGMA synchronous = OFF")); // set-up only
     bool ok = G_Db.transaction();
     const QString patients = QStringLiteral(
-        "WITH RECURSIVE p(i, n) AS (SELECT 0, %1 UNION ALL SELECT i + 1, 1826 FROM p WHERE i < 50), "
-        "d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < 1825) ").arg(days);
+        "WITH RECURSIVE p(i, n) AS (SELECT 0, %1 UNION ALL SELECT i + 1, 1826 FROM p WHERE i < %2), "
+        "d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < 1825) ").arg(days).arg(Bench::sized(50, 2));
     const QString id = QStringLiteral("printf('P%06d', i)");
     const QString day = QStringLiteral("strftime('%Y%m%d', '2024-03-31', '-' || k || ' days')");
+    ok = ok && q.exec(patients + QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, SEIBETU, DM_TYPE) "
+                                                "SELECT %1, 'Patient ' || i, '1', '2' FROM p").arg(id));
     ok = ok && q.exec(patients + QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUTIME_01, "
                                                 "GLUCOSE_02, GLUTIME_02, MEAL_01_1, GLUCOSE_03, GLUTIME_03, GLUCOSE_05, "
                                                 "GLUTIME_05, GLUCOSE_07, GLUTIME_07) SELECT %1, %2, 100, '0710', 150, "
@@ -87,12 +92,19 @@ Bench::Figure reassignSave()
         s.Seq = g.Cols[11];
         rows << s;
     }
+    const QVariantList period{G_PATIENT_ID, rows.first().MeasDay};
+    const int before = Bench::rowCount(kReadings, period);
+    const QString moved = F_MarkCode_Get(L_C_COMMON_CHANGE_TIMEZONE_1, false);
     return Bench::repeat([&] {
         QElapsedTimer t;
         t.start();
         if (!F_Hinkai_DataSave(rows, 1, G_PATIENT_ID, rows.first().MeasDay, to, nullptr))
             return -1.0;
-        return t.nsecsElapsed() / 1e6;
+        const double ms = t.nsecsElapsed() / 1e6;
+        // the period keeps its readings, and every third one carries the re-assignment's mark
+        const bool whole = Bench::rowCount(kReadings, period) == before
+                           && Bench::rowCount(kReadings + QStringLiteral(" AND MARK = ?"), period + QVariantList{moved}) == 334;
+        return whole ? ms : -1.0;
     });
 }
 

@@ -38,10 +38,12 @@ KELVANE_BENCH(patient_list_rebuild, "work table of 2,000 patients: one month vs 
 {
     clinicSettings();
     Bench::Figure month, twoYears;
-    for (const auto &[name, days] : {std::pair<const char *, int>{"month.mdb", 30}, {"years.mdb", 730}}) {
+    for (const auto &[name, days] : {std::pair<const char *, int>{"month.mdb", 30}, {"years.mdb", Bench::sized(730, 60)}}) {
         if (!dayTableDb(QString::fromLatin1(name), 2000, days))
             return false;
-        const Bench::Figure f = Bench::repeat(rebuildMs, 1); // the first run warms the file cache
+        Bench::Figure f = Bench::repeat(rebuildMs, 1); // the first run warms the file cache
+        if (Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM WA_SELECT_PATIENT_LOCAL")) != 2000)
+            f = Bench::Figure({-1});
         Bench::report(QStringLiteral("rebuild, %1 days per patient").arg(days), f);
         (days == 30 ? month : twoYears) = f;
         S_SharedDb_Close();

@@ -19,6 +19,7 @@
 #include "reception/datareceive2.h"
 #include "reception/recvhandoff.h"
 #include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,13 +46,14 @@ QList<metersim::Reading> download999()
     return out;
 }
 
-// The file of one variant, open as G_Db, with the patient who receives.
+// The file of one variant, open as G_Db, with the patient who receives (the history holds a row
+// of that ID already: it takes the meter's serial number).
 bool setUp(bool history)
 {
     if (!Bench::historyDb(history ? QStringLiteral("history.mdb") : QStringLiteral("empty.mdb"), history))
         return false;
     QSqlQuery q(G_Db);
-    return q.exec(QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, METER_SERIAL) "
+    return q.exec(QStringLiteral("INSERT OR REPLACE INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, METER_SERIAL) "
                                  "VALUES ('P001000', 'Bench', '6342-1234567')"))
            && q.exec(QStringLiteral("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES ('P001000')"));
 }
@@ -144,7 +146,8 @@ bool runOnce(double &fillMs, double &saveMs, double &referenceMs)
         std::printf("%-28s %d readings stored\n", "reception_window_999", stored);
         return false;
     }
-    return true;
+    // the save says it is done, and nothing else
+    return Bench::boxesShown(L_F_DATA_RECEIVE_2_MESSAGE_05 + QLatin1Char(' ') + L_F_DATA_RECEIVE_2_MESSAGE_04, 1);
 }
 
 } // namespace
@@ -171,7 +174,7 @@ KELVANE_BENCH(reception_window_999,
         if (!setUp(history))
             return false;
         Bench::Figure reference;
-        for (int run = 0; run < Bench::kRuns; ++run) {
+        for (int run = 0; run < Bench::runs(); ++run) {
             double f = -1, s = -1, r = -1;
             if (!runOnce(f, s, r) || !undoRun())
                 f = s = r = -1;

@@ -77,10 +77,14 @@ KELVANE_BENCH(schema_upgrade_current, "upgrade of a current database: empty, the
         return false;
     QElapsedTimer t;
     t.start();
-    if (!fillReadings(large, 2000000))
+    const int rows = Bench::sized(2000000, 100000);
+    if (!fillReadings(large, rows))
         return false;
-    Bench::note(QStringLiteral("set-up: 2,000,000 DATA_HINKAI rows"), t.nsecsElapsed() / 1e6);
+    Bench::note(QStringLiteral("set-up: %1 DATA_HINKAI rows").arg(rows), t.nsecsElapsed() / 1e6);
     bool ok = timeUpgrade(empty, QStringLiteral("upgrade, empty database"));
-    ok = timeUpgrade(large, QStringLiteral("upgrade, 2,000,000 readings")) && ok;
+    ok = timeUpgrade(large, QStringLiteral("upgrade, %1 readings").arg(rows)) && ok;
+    // the upgrade kept every reading
+    ok = ok && F_Db_Open(large, G_DbConnName, &G_Db) && Bench::rowCount(QStringLiteral("SELECT COUNT(*) FROM DATA_HINKAI")) == rows;
+    S_SharedDb_Close();
     return ok;
 }

@@ -18,7 +18,7 @@
 #include <cstdio>
 
 // A database file; with `history`, 2,000 patients with two years of day rows and four readings a
-// day each, ending 2024-03-31.
+// day each, ending 2024-03-31 (ten days in the check mode).
 bool Bench::historyDb(const QString &name, bool history)
 {
     const QString path = Bench::scratchDir() + "/" + name;
@@ -28,12 +28,15 @@ bool Bench::historyDb(const QString &name, bool history)
         return true;
     QSqlQuery q(G_Db);
     q.exec(QStringLiteral("PRAGMA synchronous = OFF")); // set-up only
+    const int days = Bench::sized(730, 10);
     const QString series = QStringLiteral(
         "WITH RECURSIVE p(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM p WHERE i < 1999), "
-        "d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < 729) ");
+        "d(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM d WHERE k < %1) ").arg(days - 1);
     const QString id = QStringLiteral("printf('P%06d', i)");
-    const QString day = QStringLiteral("strftime('%Y%m%d', '2022-04-02', '+' || k || ' days')");
+    const QString day = QStringLiteral("strftime('%Y%m%d', '2024-03-31', '-' || (%1 - k) || ' days')").arg(days - 1);
     bool ok = G_Db.transaction();
+    ok = ok && q.exec(series + QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, SEIBETU, DM_TYPE) "
+                                              "SELECT %1, 'Patient ' || i, '1', '2' FROM p").arg(id));
     ok = ok && q.exec(series + QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUTIME_01, "
                                               "GLUCOSE_03, GLUTIME_03, GLUCOSE_05, GLUTIME_05, GLUCOSE_07, GLUTIME_07) "
                                               "SELECT %1, %2, 90 + (i + k) % 60, '0730', 110 + (i * 3 + k) % 90, '1230', "
@@ -127,7 +130,7 @@ KELVANE_BENCH(reception_store_999, "both stores for a 999-reading download: two 
         if (history)
             Bench::note(QStringLiteral("set-up of the history (not part of the case)"), setup.nsecsElapsed() / 1e6);
         Bench::Figure again;
-        for (int run = 0; run < Bench::kRuns; ++run) {
+        for (int run = 0; run < Bench::runs(); ++run) {
             const double f = storeMs(readings);
             const double a = storeMs(readings); // the same meter memory again: nothing new
             const bool whole = countOf(QStringLiteral("DATA_HINKAI")) == 999;
