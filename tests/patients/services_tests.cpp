@@ -116,6 +116,7 @@ private slots:
         F_ComputerName_Get();
         S_HostName_Set(QString());
         const QString name = G_TERM_ID;
+        QVERIFY(RecordsDb::patient("A"));
         terms.act(name);
         G_PATIENT_ID = "A";
         S_PatientLock_Set();
