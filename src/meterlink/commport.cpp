@@ -257,7 +257,10 @@ bool CommControl::Open(QString *error)
         return false;
     }
     m_device = dev;
-    m_in.clear();
+    // Listening starts now. What the device kept while the port was closed (a meter's call while
+    // the patient list was open) is from a meter that has given up since: answered now, it would
+    // start an exchange that nobody finishes, and the meter's next call would go unanswered.
+    InBufferClear();
     return true;
 }
 

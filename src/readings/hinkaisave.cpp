@@ -11,6 +11,9 @@
 #include "records/dbquery.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace {
 
 // A store procedure failed and has shown its error box; the save rolls back without a second box.
@@ -22,7 +25,8 @@ QString slotColumn(const char *prefix, int slot)
 }
 
 // Empties the slots of the period that hold a meter time. Hand-typed values keep a Null time and
-// stay; so do the meal amounts, which a reading writes again only when it brings one.
+// stay (no reading is stored over them afterwards); so do the meal amounts, which a reading
+// writes again only when it brings one.
 void S_MeterSlots_Clear(const QString &patientId, const QString &from, const QString &to)
 {
     for (int slot = 1; slot <= 8; ++slot) {
@@ -34,7 +38,50 @@ void S_MeterSlots_Clear(const QString &patientId, const QString &from, const QSt
     }
 }
 
-void S_Row_Save(const T_HinkaiSaveRow &r, int mode, const QDateTime &lastMeal, const QString &patientId)
+// The day-table slots that hold a value typed by hand (a value without a meter time), read once
+// per day after the meter slots have been emptied. The save leaves them as they are: the user
+// typed that value over whatever the meter gave.
+class T_TypedSlots
+{
+public:
+    explicit T_TypedSlots(const QString &patientId) : m_patientId(patientId) {}
+
+    bool F_Typed(const QDate &day, short slot)
+    {
+        if (slot < 1 || slot > 8)
+            return false;
+        const QString key = day.toString(QStringLiteral("yyyyMMdd"));
+        auto it = m_days.constFind(key);
+        if (it == m_days.cend())
+            it = m_days.insert(key, F_Day_Read(key));
+        return *it & (1u << slot);
+    }
+
+private:
+    quint16 F_Day_Read(const QString &day) const
+    {
+        static const QString sql = [] {
+            QStringList cols;
+            for (int slot = 1; slot <= 8; ++slot)
+                cols << QStringLiteral("(%1 IS NOT NULL AND COALESCE(%2, '') = '')")
+                            .arg(slotColumn("GLUCOSE_", slot), slotColumn("GLUTIME_", slot));
+            return QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
+                .arg(cols.join(QStringLiteral(", ")));
+        }();
+        quint16 typed = 0;
+        for (const QVariantList &row : F_StatementRows_Get(sql, {m_patientId, day}))
+            for (int slot = 1; slot <= 8; ++slot)
+                if (row.value(slot - 1).toInt() != 0)
+                    typed |= quint16(1u << slot);
+        return typed;
+    }
+
+    QString m_patientId;
+    QHash<QString, quint16> m_days;
+};
+
+void S_Row_Save(const T_HinkaiSaveRow &r, int mode, const QDateTime &lastMeal, const QString &patientId,
+                T_TypedSlots &typed)
 {
     const QDate day = F_StoredDay_Get(r.MeasDay);
     if (!day.isValid() || !F_IsTime(r.Time))
@@ -65,9 +112,11 @@ void S_Row_Save(const T_HinkaiSaveRow &r, int mode, const QDateTime &lastMeal, c
 
     QString mark = F_MarkCode_Get(r.MarkText.trimmed(), false);
     const QString timeText = F_Date_Format(at, QStringLiteral("hh:nn"));
-    if (!S_SlotReading_Save(patientId, F_Date_Format(storage, QStringLiteral("yyyy/mm/dd")), timeText,
-                            QString::number(zone), afterMeal, QString::number(r.Glucose), mark,
-                            r.MealAmount.trimmed()))
+    if (typed.F_Typed(storage, F_ZoneSlot_Get(zone, afterMeal)))
+        mark = F_MarkCode_Get(mark, true); // as the slot store gives it back
+    else if (!S_SlotReading_Save(patientId, F_Date_Format(storage, QStringLiteral("yyyy/mm/dd")), timeText,
+                                 QString::number(zone), afterMeal, QString::number(r.Glucose), mark,
+                                 r.MealAmount.trimmed()))
         throw StoreFailed{};
 
     // An empty mark is stored as the empty text, as the table's other writers store it.
@@ -99,6 +148,7 @@ bool F_Hinkai_DataSave(const QList<T_HinkaiSaveRow> &rows, int mode, const QStri
                     progress->S_Max_Set(int(rows.size()));
                 }
                 QDateTime lastMeal; // the latest meal-time row above the reading
+                T_TypedSlots typed(patientId);
                 int n = 0;
                 for (const T_HinkaiSaveRow &r : rows) {
                     if (r.MarkText == L_C_COMMON_MEAL_TIME_1) {
@@ -106,7 +156,7 @@ bool F_Hinkai_DataSave(const QList<T_HinkaiSaveRow> &rows, int mode, const QStri
                         const int hhmm = F_IsTime(r.Time) ? F_TimeHhmm_Get(r.Time) : -1;
                         lastMeal = (d.isValid() && hhmm >= 0) ? QDateTime(d, QTime(hhmm / 100, hhmm % 100)) : QDateTime();
                     } else {
-                        S_Row_Save(r, mode, lastMeal, patientId);
+                        S_Row_Save(r, mode, lastMeal, patientId, typed);
                     }
                     if (progress)
                         progress->S_Step_Set(++n);

@@ -1,7 +1,8 @@
 #pragma once
 // Saving the readings table: one transaction that empties the day-table slots of the period that
 // meter readings filled and stores every reading of the grid again, into its slot and its own
-// DATA_HINKAI row, with the zone, after-meal mark and mark the user gave it.
+// DATA_HINKAI row, with the zone, after-meal mark and mark the user gave it. A slot that holds a
+// value typed by hand (no meter time) keeps it: no reading goes into it.
 #include <QList>
 #include <QString>
 

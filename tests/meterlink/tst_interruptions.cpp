@@ -23,6 +23,20 @@ int F_BoxCount(const QString &text)
         n += b.text == text;
     return n;
 }
+
+// A meter with three readings, patient enough to be answered: its download goes through and is
+// handed off whole.
+void S_Download_Check(LinkRig &rig)
+{
+    Config c;
+    c.readings = F_Readings(3);
+    c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
+    rig.startMeter(c);
+    QVERIFY(rig.waitMeter());
+    QCOMPARE(int(rig.outcome), int(Outcome::Done));
+    QCOMPARE(G_MeterHandOffs().size(), 1);
+    QCOMPARE(G_MeterHandOffs().first().value, QStringList({"45", "98", "151"}));
+}
 } // namespace
 
 class MeterLinkInterruptionTest : public QObject {
@@ -116,6 +130,33 @@ private slots:
         QCOMPARE(lost, 0);
     }
 
+    // A meter that calls while the port is closed (the patient list and the day table are open)
+    // gives up. Its call must not be answered when listening starts: the link would begin an
+    // exchange with a meter that has gone, and the meter's next call would find it busy.
+    void callWhileNotListening()
+    {
+        LinkRig rig;
+        S_CommPort_Set(false); // as the patient list does while it is open
+        QVERIFY(!rig.form->Comm->PortOpen());
+        Config gone;
+        gone.readings = F_Readings(2);
+        gone.replyTimeoutMs = 200; // the meter's patience runs out before anyone listens
+        rig.startMeter(gone);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.runDone.load(), LinkRig::kLinkWaitMs);
+        rig.stopMeter();
+        QCOMPARE(int(rig.outcome), int(Outcome::NoAnswer));
+
+        S_CommPort_Set(true); // the list closes, the main menu comes back
+        QVERIFY(rig.form->Comm->PortOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.form->Comm->BytesTaken() == 1, LinkRig::kLinkWaitMs);
+        testkit::queuedRun();
+        QCOMPARE(rig.pcSent(), QByteArray()); // the call that went unheard gets no answer
+        QCOMPARE(int(rig.form->m_intLinkMode), 0);
+        QCOMPARE(int(G_MeterExchangeState), 0);
+
+        S_Download_Check(rig);
+    }
+
     void meterHangsUp()
     {
         LinkRig rig;
@@ -160,14 +201,9 @@ private slots:
         rig.pty.replug();
         qputenv("KELVANE_COM1", rig.pty.slavePath().toLocal8Bit());
         QTRY_VERIFY(rig.form->Comm->PortOpen());
-        Config c;
-        c.readings = F_Readings(3);
-        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
-        rig.startMeter(c);
-        QVERIFY(rig.waitMeter());
-        QCOMPARE(int(rig.outcome), int(Outcome::Done));
-        QCOMPARE(G_MeterHandOffs().size(), 1);
-        QCOMPARE(G_MeterHandOffs().first().value.size(), 3);
+        S_Download_Check(rig);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(rig.form->Lbl_Report->text(), QString());
     }
 };

@@ -251,6 +251,56 @@ private slots:
         QCOMPARE(slot("20240502", 1), QStringLiteral("130"));
     }
 
+    // A value typed into the day table over a meter reading (no meter time) stays whatever the
+    // rule of the slot says: the save is for something else. The reading's own row is still
+    // written, and the other slots are rebuilt as usual.
+    void handTypedSlotStays_data()
+    {
+        QTest::addColumn<QString>("upType");
+        QTest::addColumn<QString>("time");     // the reading under the typed value, "hh:nn"
+        QTest::addColumn<QString>("saveDay");  // where the reading is filed
+        QTest::addColumn<int>("slotNo");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<bool>("nullTime");    // the typed value's time: Null, or the empty text
+        QTest::newRow("latest rule") << "0" << "07:00" << "20240502" << 1 << 250 << true;
+        QTest::newRow("lowest rule, typed higher") << "1" << "07:00" << "20240502" << 1 << 300 << true;
+        QTest::newRow("empty time text") << "0" << "07:00" << "20240502" << 1 << 250 << false;
+        QTest::newRow("filed under the day before") << "0" << "00:30" << "20240501" << 7 << 95 << true;
+    }
+    void handTypedSlotStays()
+    {
+        QFETCH(QString, upType);
+        QFETCH(QString, time);
+        QFETCH(QString, saveDay);
+        QFETCH(int, slotNo);
+        QFETCH(int, typed);
+        QFETCH(bool, nullTime);
+        G_SMBG_UP_TYPE = upType;
+        const QString glu = QString("GLUCOSE_%1").arg(slotNo, 2, 10, QChar('0'));
+        const QString gluTime = QString("GLUTIME_%1").arg(slotNo, 2, 10, QChar('0'));
+        QVERIFY(RecordsDb::exec("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_03, GLUTIME_03) "
+                                "VALUES ('P1', '20240502', 130, '1200')"));
+        if (saveDay != "20240502")
+            QVERIFY(RecordsDb::exec("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY) VALUES ('P1', ?)", {saveDay}));
+        QVERIFY(RecordsDb::exec(QString("UPDATE DATA_MEAS SET %1 = ?, %2 = ? WHERE PATIENT_ID = 'P1' AND MEAS_DAY = ?")
+                                    .arg(glu, gluTime),
+                                {typed, nullTime ? QVariant() : QVariant(QStringLiteral("")), saveDay}));
+        const QString hhnn = QString(time).remove(':');
+        QVERIFY(ReadingsDb::reading({"20240502", hhnn, "0", 282}));
+        QVERIFY(ReadingsDb::reading({"20240502", "1230", "0", 140}));
+        QList<T_HinkaiSaveRow> rows{saveRow("20240502", time, 282), saveRow("20240502", "12:30", 140)};
+        QVERIFY(F_Hinkai_DataSave(rows, 0, "P1", "20240502", "20240502", nullptr));
+
+        QCOMPARE(RecordsDb::row(QString("SELECT %1, COALESCE(%2, '<null>') FROM DATA_MEAS WHERE PATIENT_ID = 'P1' "
+                                        "AND MEAS_DAY = ?")
+                                    .arg(glu, gluTime),
+                                {saveDay}),
+                 QStringList({QString::number(typed), nullTime ? "<null>" : ""}));
+        QCOMPARE(hinkai("20240502", hhnn), QStringList({saveDay, QString::number(slotNo), "", "0"}));
+        QCOMPARE(slot("20240502", 3), QStringLiteral("140")); // a meter slot takes its reading
+        G_SMBG_UP_TYPE = "0";
+    }
+
     // Mode 1: 5 to 120 minutes after a meal time with the window 1 x 5 and 4 x 30 minutes.
     void automaticMarks()
     {
