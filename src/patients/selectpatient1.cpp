@@ -185,8 +185,21 @@ void Frm_SelectPatient1::Cmd_Select_Click()
         QApplication::beep();
         return;
     }
+    // Another PC may have deleted the patient since the list was filled: no reception starts for
+    // them (the records read would be empty), and the list drops them.
+    const QString id = g->TextMatrix(row, 0);
+    bool stored = false;
+    if (!F_Reported_Run([&] { stored = F_PatientStored(id); }))
+        return;
+    if (!stored) {
+        G_PATIENT_ID.clear();
+        F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN, vbOKOnly | vbExclamation);
+        g->removeRow(row - T_PatientGrid::kFixedRows);
+        g->S_NoRow_Select();
+        return;
+    }
     m_strSelectRow = QString::number(row);
-    m_strSelectId = g->TextMatrix(row, 0);
+    m_strSelectId = id;
     S_CurrentPatient_Load(m_strSelectId);
     const QString question = L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01 + G_PATIENT_ID + QStringLiteral(" , ")
                              + L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + G_PATIENT_NM + QLatin1Char(' ')

@@ -175,10 +175,15 @@ void S_HandledError_Show()
 
 void S_HandledError_Report(const QString &place)
 {
+    S_HandledError_Show();
+    S_HandledError_Log(place);
+}
+
+void S_HandledError_Log(const QString &place)
+{
     int number = 0;
     QString description;
     bool database = false;
     F_HandledError_Get(&number, &description, &database);
-    S_HandledError_Show();
     S_ErrLog_Append(0, number, place, database ? description : QString());
 }

@@ -32,6 +32,9 @@ void F_HandledError_Get(int *number, QString *description, bool *database = null
 void S_HandledError_Show();
 // The same, and appends the failure to the error log under `place`.
 void S_HandledError_Report(const QString &place);
+// Inside a catch block: appends the failure to the error log under `place`, without a box (a step
+// whose failure loses nothing the user needs to hear of).
+void S_HandledError_Log(const QString &place);
 
 // The critical error box of a failed operation: the error number, ":" and the description.
 void S_Error_Show(int number, const QString &description);

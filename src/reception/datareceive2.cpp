@@ -307,9 +307,10 @@ void DataReceive2::S_VfaGridInit()
     }
 }
 
-void DataReceive2::S_Patient_Set(const QString &patientId, const QString &patientName)
+void DataReceive2::S_Patient_Set(const T_RecvPatient &patient, const QString &patientName)
 {
-    Lbl_PID->setText(patientId);
+    m_patient = patient;
+    Lbl_PID->setText(patient.id);
     if (G_Language == QLatin1String("Japanese")) {
         Lbl_PNM->setText(patientName + QStringLiteral(" 様"));
     } else {
@@ -523,7 +524,7 @@ void DataReceive2::Cmd_Save_Click()
     {
         ProgressTask progress(this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        stored = F_RecvRows_Store(Lbl_PID->text(), m_rows, &progress);
+        stored = F_RecvRows_Store(m_patient, m_rows, &progress);
         QApplication::restoreOverrideCursor();
     }
     if (!stored)
@@ -645,6 +646,7 @@ void DataReceive2::closeEvent(QCloseEvent *e)
 
 void S_RecvReview_Open()
 {
+    const T_RecvPatient patient = F_RecvPatient_Take();
     if (QWidget *menu = F_MainMenu_Get())
         menu->setEnabled(true);
     if (F_RecvUnit_Refused()) {
@@ -661,7 +663,7 @@ void S_RecvReview_Open()
     DataReceive2 &w = FormOf<DataReceive2>();
     w.show();
     w.S_VfaGridInit();
-    w.S_Patient_Set(G_PATIENT_ID, G_PATIENT_NM);
+    w.S_Patient_Set(patient, G_PATIENT_NM);
     w.S_Download_Show(F_RecvDownload_Read(), G_MeterModel);
     if (F_RecvUnattended()) {
         G_DispMode = QStringLiteral("Local_Disp");

@@ -49,8 +49,9 @@ public:
 
     // Resets the grid to its header.
     void S_VfaGridInit();
-    // The patient's id and name in the header (the name as the language shows it).
-    void S_Patient_Set(const QString &patientId, const QString &patientName);
+    // The patient the readings are for (the save stores them for this patient only) and the
+    // header's id and name (the name as the language shows it).
+    void S_Patient_Set(const T_RecvPatient &patient, const QString &patientName);
     // Fills the grid with a download: statistics, time order, after-meal marks, judgement.
     void S_Download_Show(const T_RecvDownload &download, const QString &meterModel);
 
@@ -85,6 +86,7 @@ private:
     void vfa_Data_DblClick(int row, int column);
     void vfa_Data_ItemChanged(QTableWidgetItem *item);
 
+    T_RecvPatient m_patient;
     T_RecvRows m_rows;
     QStringList m_center;   // the median list of the fill
     QStringList m_skipped;  // records the download could not show

@@ -16,21 +16,42 @@ std::function<void()> &G_RecvReview_Hook()
     return hook;
 }
 
+namespace {
+T_RecvPatient g_found;
+}
+
 bool F_RecvPatient_Find()
 {
+    g_found = T_RecvPatient();
     if (G_RECEIVE_MODE == QLatin1String("0")) {
         if (!F_PatientID_GetBySerial(G_MeterProductCode + G_MeterSerialNo.trimmed(), G_MeterProductCode))
             return false;
         S_CurrentPatient_Load(G_PATIENT_ID);
-        // kept in memory until the patient record is next written
-        if (G_PRODUCT_CD.isEmpty())
+        g_found = F_RecvPatient_Current();
+        // kept in memory until the patient record is next written (the reception's save stores it
+        // with the last meter date)
+        if (G_PRODUCT_CD.isEmpty()) {
             G_PRODUCT_CD = G_MeterProductCode;
+            g_found.productCdTaken = G_MeterProductCode;
+        }
         return true;
     }
-    if (!G_PATIENT_ID.isEmpty())
+    if (!G_PATIENT_ID.isEmpty()) {
+        // the patient the picker read
+        g_found = F_RecvPatient_Current();
         return true;
+    }
     F_MsgBox(G_OperationLock ? L_C_MDL_MESSAGE_MESSAGE_10 : L_C_MDL_MESSAGE_MESSAGE_09, vbOKOnly | vbExclamation);
     return false;
+}
+
+T_RecvPatient F_RecvPatient_Take()
+{
+    T_RecvPatient found = g_found;
+    g_found = T_RecvPatient();
+    if (found.id.isEmpty() || found.id != G_PATIENT_ID)
+        return F_RecvPatient_Current();
+    return found;
 }
 
 void S_RecvData_Disp()

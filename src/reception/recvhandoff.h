@@ -1,6 +1,8 @@
 #pragma once
 // The hand-off of a finished meter download: whose readings they are, then the review of the
 // readings. The meter link calls S_RecvData_Disp at the end of a download that brought readings.
+#include "reception/recvsave.h"
+
 #include <functional>
 
 // The review of a download whose patient is current (the received-data window, which reads the
@@ -13,6 +15,11 @@ std::function<void()> &G_RecvReview_Hook();
 // the patient chosen before the reception, asking for one when none was chosen. True when a
 // patient is current.
 bool F_RecvPatient_Find();
+// The patient that the last F_RecvPatient_Find found, with the meter serial and product code its
+// row held when it was read (before the meter's product code was taken in memory); handed over
+// once. When it is not the current patient (a review opened without the search), the current
+// patient as its records were read.
+T_RecvPatient F_RecvPatient_Take();
 
 // Finds the patient, then hands the readings to the review; without a patient (or a review) the
 // received-record arrays are emptied.

@@ -72,6 +72,39 @@ void dateRefusal_Show(const QString &first)
 
 void notSaved_Show() { F_MsgBox(L_F_DATA_RECEIVE_2_MESSAGE_NOT_SAVED, vbExclamation); }
 
+// What a reception's save reads of the patient's row inside its transaction.
+struct T_PatientMeterRow {
+    QString meterSerial, productCd, lastMeterDate, lastMeterTime;
+};
+
+T_PatientMeterRow F_PatientMeterRow_Get(const QString &patientId)
+{
+    const QVariantList row = F_StatementRows_Get(QStringLiteral("SELECT METER_SERIAL, PRODUCT_CD, LAST_METER_DATE, "
+                                                                "LAST_METER_TIME FROM INF_PATIENT WHERE PATIENT_ID = ?"),
+                                                 {patientId}, 1)
+                                 .value(0);
+    T_PatientMeterRow r;
+    r.meterSerial = F_Text_Get(row.value(0));
+    r.productCd = F_Text_Get(row.value(1));
+    r.lastMeterDate = F_Text_Get(row.value(2));
+    r.lastMeterTime = F_Text_Get(row.value(3));
+    return r;
+}
+
+// The columns of the patient's row that a reception moves forward, and nothing else: whatever
+// another PC stored in the row meanwhile stays.
+void S_PatientMeterDate_Write(const QString &patientId, const QString &day, const QString &time,
+                              const QString &productCdTaken)
+{
+    if (productCdTaken.isEmpty())
+        S_Statement_Exec(QStringLiteral("UPDATE INF_PATIENT SET LAST_METER_DATE = ?, LAST_METER_TIME = ? WHERE PATIENT_ID = ?"),
+                         {day, time, patientId});
+    else
+        S_Statement_Exec(QStringLiteral("UPDATE INF_PATIENT SET LAST_METER_DATE = ?, LAST_METER_TIME = ?, PRODUCT_CD = ? "
+                                        "WHERE PATIENT_ID = ?"),
+                         {day, time, productCdTaken, patientId});
+}
+
 } // namespace
 
 QString F_MarkLabel_Get(const QString &keyword)
@@ -277,10 +310,13 @@ T_RecvLabels F_RecvRefresh_Labels(const T_RecvRows &rows, const QStringList &cen
 
 // ---- saving ----
 
-bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_ProgressSink *progress)
+T_RecvPatient F_RecvPatient_Current() { return {G_PATIENT_ID, G_METER_SERIAL, G_PRODUCT_CD, QString()}; }
+
+bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_ProgressSink *progress)
 {
     if (rows.isEmpty())
         return true;
+    const QString &patientId = patient.id;
     const QDate today = F_Today();
     const bool mmol = clinicMmol();
 
@@ -319,7 +355,7 @@ bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_Progre
         progress->S_Max_Set(rows.size());
     }
     const QString oldDate = G_LAST_METER_DATE, oldTime = G_LAST_METER_TIME, oldMeas = G_LastMeasDate;
-    const auto fail = [&] {
+    const auto rollBack = [&] {
         if (F_TransactionOpen())
             S_TransactionRollback_Exec();
         G_LAST_METER_DATE = oldDate;
@@ -327,13 +363,27 @@ bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_Progre
         G_LastMeasDate = oldMeas;
         if (progress)
             progress->Unload();
+    };
+    const auto fail = [&] {
+        rollBack();
         notSaved_Show();
         return false;
     };
-    // The patient's row is checked inside the transaction: one that another PC deleted while the
-    // window was open takes no readings.
-    if (!F_Reported_Run([&] { S_PatientTransactionBegin_Exec(patientId); }))
+    // The patient's row is checked inside the transaction, with the write lock held: one that
+    // another PC deleted, or whose meter another PC changed (moved to another patient, or the ID
+    // registered again for another person), takes no readings.
+    T_PatientMeterRow stored;
+    if (!F_Reported_Run([&] {
+            S_PatientTransactionBegin_Exec(patientId);
+            stored = F_PatientMeterRow_Get(patientId);
+        }))
         return fail();
+    if (stored.meterSerial.trimmed() != patient.meterSerial.trimmed()
+        || stored.productCd.trimmed() != patient.productCd.trimmed()) {
+        rollBack();
+        F_MsgBox(L_F_DATA_RECEIVE_2_MESSAGE_PATIENT_CHANGED, vbOKOnly | vbExclamation);
+        return false;
+    }
 
     const T_RecvRow *newest = nullptr;
     std::optional<T_StoreBatch> batch(std::in_place); // ends before the commit or the roll-back
@@ -362,23 +412,29 @@ bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_Progre
     batch.reset();
 
     if (newest) {
+        // The last meter date moves forward from what the row holds now (another PC may have
+        // stored a later one meanwhile), never back.
         const QString day = F_DispDate_Get(newest->MeasDate).toString(QStringLiteral("yyyyMMdd"));
         const QString time = QString::number(hhmmOf(newest->Time)).rightJustified(4, QLatin1Char('0'));
         const QString storage = F_DispDate_Get(newest->SaveDate).toString(QStringLiteral("yyyyMMdd"));
-        if (G_LAST_METER_DATE.isEmpty() || day > G_LAST_METER_DATE
-            || (day == G_LAST_METER_DATE && time > G_LAST_METER_TIME)) {
+        if (stored.lastMeterDate.isEmpty() || day > stored.lastMeterDate
+            || (day == stored.lastMeterDate && time > stored.lastMeterTime)) {
+            if (!F_Reported_Run([&] { S_PatientMeterDate_Write(patientId, day, time, patient.productCdTaken); }))
+                return fail();
             G_LAST_METER_DATE = day;
             G_LAST_METER_TIME = time;
             G_LastMeasDate = storage;
-            if (!S_Patient_Save())
-                return fail();
         }
     }
     if (!F_Reported_Run([] { S_TransactionCommit_Exec(); }))
         return fail();
-    // The list row is a work table that the list rebuilds: a failure here is shown, the readings
-    // stay stored.
-    F_Reported_Run([] { S_SelectPatient_DateUpd(); });
+    // The readings are stored. The list row is a work table that the patient list rebuilds
+    // whenever it loads: a failure here loses nothing, and is logged, not shown.
+    try {
+        S_SelectPatient_DateUpd();
+    } catch (...) {
+        S_HandledError_Log(QStringLiteral("DataReceive2"));
+    }
     if (progress)
         progress->Unload();
     return true;

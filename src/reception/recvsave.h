@@ -57,11 +57,29 @@ void S_RecvZone_Reset(T_RecvRow &row);
 T_RecvLabels F_RecvRefresh_Labels(const T_RecvRows &rows, const QStringList &center);
 
 // ---- saving ----
-// Stores the ticked rows of patient `patientId`: every ticked row's storage date and value are
-// checked first (a refused one shows its box and stores nothing), then all ticked rows and the
-// patient's last meter date go in one transaction; a failure rolls everything back and says so.
-// The patient-list row is refreshed afterwards. True when stored.
-bool F_RecvRows_Store(const QString &patientId, const T_RecvRows &rows, T_ProgressSink *progress = nullptr);
+// The patient a reception's readings are for, as the reception read the patient's row: the meter
+// serial and product code that the row held then. Another PC may change the row while the
+// readings are reviewed; the save stores them only while the row still names the same meter.
+struct T_RecvPatient {
+    QString id;
+    QString meterSerial;
+    QString productCd;
+    // The meter's product code that the reception takes for a patient whose row holds none
+    // (identified by the serial number alone); stored with the last meter date. Empty: none.
+    QString productCdTaken;
+};
+// The current patient as its records were read (G_PATIENT_ID, G_METER_SERIAL, G_PRODUCT_CD).
+T_RecvPatient F_RecvPatient_Current();
+
+// Stores the ticked rows for `patient`: every ticked row's storage date and value are checked
+// first (a refused one shows its box and stores nothing), then, in one transaction that checks
+// first that the patient's row still exists and still holds the meter it held when read, all
+// ticked rows and the patient's last meter date go in. Of the patient's row only the last meter
+// date and time are written (and a product code taken, see above): every other column stays as
+// the file holds it. A failure rolls everything back and says so. The patient-list row is
+// refreshed after the commit; a failure there is only logged, the readings being stored. True
+// when stored.
+bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_ProgressSink *progress = nullptr);
 
 // The rows as the HL7 writers read them.
 QList<T_Hl7Row> F_RecvHl7Rows_Get(const T_RecvRows &rows);

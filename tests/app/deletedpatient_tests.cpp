@@ -92,7 +92,7 @@ const std::vector<Store> &stores()
              r.Glucose = QStringLiteral("120");
              r.Zone = QStringLiteral("1");
              r.Save = true;
-             return F_RecvRows_Store(kPatient, T_RecvRows{r});
+             return F_RecvRows_Store({kPatient, QString(), QString(), QString()}, T_RecvRows{r});
          },
          [] { return L_F_DATA_RECEIVE_2_MESSAGE_NOT_SAVED; }},
         {"glucose CSV import", []() -> std::optional<bool> { return F_InputCsvFile_DataLoad(csvFile(), kPatient, 0); },

@@ -3,6 +3,7 @@
 // one thing there as the program does it, and ends.
 //   delete <file> <id>           deletes the patient as the patient editor deletes one
 //   register <file> <id> <name>  registers a new patient row
+//   exec <file> <sql>            runs one statement (a change that another PC's window saves)
 #include "common/recordsfixture.h"
 #include "patients/patientdelete.h"
 
@@ -21,6 +22,8 @@ inline int main(T_Application &, const QStringList &args)
         ok = F_Patient_Delete(args.value(2));
     else if (args.value(0) == QLatin1String("register"))
         ok = RecordsDb::patient(args.value(2), args.value(3));
+    else if (args.value(0) == QLatin1String("exec"))
+        ok = RecordsDb::exec(args.value(2));
     S_SharedDb_Close();
     return ok && MsgBoxScript::shown().isEmpty() ? 0 : 1;
 }

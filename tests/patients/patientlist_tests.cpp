@@ -307,6 +307,31 @@ private slots:
         QCOMPARE(G_PATIENT_ID, QStringLiteral("P2"));
     }
 
+    // A patient that another PC deleted after the picker was filled: choosing them says so, starts
+    // no reception (an earlier choice is given up too), and drops their row.
+    void pickerPatientDeletedElsewhere()
+    {
+        QVERIFY(RecordsDb::patient("P1", "One"));
+        QVERIFY(RecordsDb::patient("P2", "Two"));
+        Frm_SelectPatient1 &w = FormOf<Frm_SelectPatient1>();
+        T_PatientGrid *g = w.vfa_PatientList1;
+        w.Txt_PatientID->setText("P2");
+        w.Cmd_Select_Click();
+        QCOMPARE(G_PATIENT_ID, QStringLiteral("P2"));
+        QVERIFY(otherpc::run("delete", "P1"));
+        MsgBoxScript::clear();
+        hooks.calls.clear();
+        w.Txt_PatientID->clear();
+        g->S_Row_Select(2);
+        w.Cmd_Select_Click();
+        QCOMPARE(boxTexts(), QStringList({L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN}));
+        QCOMPARE(MsgBoxScript::shown().first().icon(), int(vbExclamation));
+        QCOMPARE(G_PATIENT_ID, QString());
+        QVERIFY(hooks.calls.isEmpty());
+        QCOMPARE(gridRows(g, {0}), QStringList({"P2"}));
+        QCOMPARE(g->Row(), 0);
+    }
+
     // Activation brings back the chosen patient's row with the reception as stored, also after a sort.
     void pickerActivation()
     {

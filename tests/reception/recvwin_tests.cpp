@@ -9,6 +9,7 @@
 #include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
+#include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
@@ -21,10 +22,12 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -313,6 +316,31 @@ private slots:
         w->Timer1_Timer();
         QVERIFY(w->SaveColor() != before); // still blinking
         QVERIFY(w->Timer1->isActive());
+    }
+
+    // The patient list's row fails after the readings are committed: the save counts as done (the
+    // done message, the window closed), and the failure goes to the error log only; nothing says
+    // that the data was not saved.
+    void listRowFailsAfterCommit()
+    {
+        std::optional<testkit::TempHome> home(std::in_place, false);
+        F_AppPath_Reset();
+        QVERIFY(RecordsDb::exec("CREATE TRIGGER boom BEFORE UPDATE ON WA_SELECT_PATIENT_LOCAL "
+                                "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+        rcv(0, "202403050900", "140");
+        DataReceive2 *w = open();
+        QVERIFY(w);
+        w->Cmd_Save_Click();
+        const QStringList logs = QDir(home->file("ErrorLogBox")).entryList({"Erlog*.log"}, QDir::Files);
+        const QString log = logs.size() == 1 ? F_SysDecode(home->read("ErrorLogBox/" + logs[0])) : QString();
+        home.reset();
+        F_AppPath_Reset();
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_F_DATA_RECEIVE_2_MESSAGE_05 + " " + L_F_DATA_RECEIVE_2_MESSAGE_04);
+        QCOMPARE(hinkaiRows(), 1);
+        QCOMPARE(RecordsDb::row("SELECT LAST_METER_DATE FROM INF_PATIENT").value(0), QStringLiteral("20240305"));
+        QVERIFY2(log.contains("DataReceive2") && log.contains("disk trouble"), qPrintable(log));
     }
 
     // Nothing ticked: saved as far as closing goes, until a row is ticked again.

@@ -1,7 +1,16 @@
 // Two PCs saving readings of one patient into one database file at the same moment: the second
 // save waits for the first through the busy timeout and then goes through; a lock held past the
-// wait fails with the box and leaves the file as it was.
+// wait fails with the box and leaves the file as it was. Another PC changing the patient's row
+// while a reception's save is pending: the save writes only the last meter date, and stores
+// nothing for a patient whose meter is no longer the one it read.
+#include "common/otherpc.h"
 #include "common/recordsfixture.h"
+#include "frame/windowtable.h"
+#include "meterlink/linkglobals.h"
+#include "meterlink/linkhooks.h"
+#include "platform/forms.h"
+#include "reception/datareceive2.h"
+#include "reception/recvhandoff.h"
 #include "frame/progress.h"
 #include "import/glucsvimport.h"
 #include "platform/clock.h"
@@ -102,7 +111,7 @@ int otherPcSave(T_Application &, const QStringList &args)
         while (in.readLineInto(&line) && line != QLatin1String("go")) {
         }
     };
-    const bool ok = F_RecvRows_Store(kPatient, recvRows(args.value(1).toInt(), args.value(2).toInt()), &pause);
+    const bool ok = F_RecvRows_Store(F_RecvPatient_Current(), recvRows(args.value(1).toInt(), args.value(2).toInt()), &pause);
     say(ok ? QStringLiteral("stored") : QStringLiteral("failed"));
     for (const ShownBox &b : MsgBoxScript::shown())
         say(QStringLiteral("box ") + b.text);
@@ -128,6 +137,77 @@ QStringList dataDump()
         }
     }
     return out;
+}
+
+// A save's progress that runs `run` when the save shows it: after the save's checks, before its
+// transaction begins.
+struct BeforeWrite : T_ProgressSink {
+    std::function<void()> run;
+    void Show(const QString &) override { run(); }
+    void S_Max_Set(int) override {}
+    void S_Step_Set(int) override {}
+    void Unload() override {}
+};
+
+// Every patient row as "id|name|phone|serial|product code|last meter date|time".
+QStringList patientDump()
+{
+    QStringList out;
+    QSqlQuery q(G_Db);
+    q.exec("SELECT PATIENT_ID, PATIENT_NM, TELNO, METER_SERIAL, PRODUCT_CD, LAST_METER_DATE, LAST_METER_TIME "
+           "FROM INF_PATIENT ORDER BY PATIENT_ID");
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < 7; ++i)
+            row << q.value(i).toString();
+        out << row.join('|');
+    }
+    return out;
+}
+
+// P1 holds the meter 6342-1234567 (its product code `productCd`) and a phone number; P2 holds no
+// meter.
+void twoPatients_Set(const QString &productCd)
+{
+    QVERIFY(RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = '6342-1234567', PRODUCT_CD = ?, TELNO = '111' "
+                            "WHERE PATIENT_ID = ?",
+                            {productCd.isEmpty() ? QVariant() : QVariant(productCd), kPatient}));
+    QVERIFY(RecordsDb::patient("P2", "Taro"));
+}
+
+// What another PC does to the patients' rows: its name and phone corrected, its meter moved to
+// P2 in the editor, or the patient deleted and another person registered under the ID.
+struct OtherPcChange {
+    const char *name;
+    QList<QStringList> steps; // otherpc::run arguments
+    bool stored;              // whether this PC's save still stores
+};
+const QList<OtherPcChange> &otherPcChanges()
+{
+    static const QList<OtherPcChange> changes = {
+        {"name and phone corrected",
+         {{"exec", "UPDATE INF_PATIENT SET PATIENT_NM = 'Hanako Sato', TELNO = '0312345678' WHERE PATIENT_ID = 'P1'"}},
+         true},
+        {"meter moved to another patient",
+         {{"exec", "UPDATE INF_PATIENT SET METER_SERIAL = NULL, PRODUCT_CD = NULL WHERE PATIENT_ID = 'P1'"},
+          {"exec", "UPDATE INF_PATIENT SET METER_SERIAL = '6342-1234567', PRODUCT_CD = '6342-' WHERE PATIENT_ID = 'P2'"}},
+         false},
+        {"deleted and registered again", {{"delete", "P1"}, {"register", "P1", "Jiro"}}, false},
+    };
+    return changes;
+}
+void otherPcChange_Data()
+{
+    QTest::addColumn<int>("change");
+    for (int i = 0; i < otherPcChanges().size(); ++i)
+        QTest::newRow(otherPcChanges()[i].name) << i;
+}
+bool otherPcChange_Run(const OtherPcChange &c)
+{
+    for (const QStringList &step : c.steps)
+        if (!otherpc::run(step.value(0), step.value(1), step.value(2)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -178,16 +258,10 @@ private slots:
             other->write("go\n");
             other->waitForBytesWritten(10000);
         };
-        struct GoFirst : T_ProgressSink {
-            std::function<void()> go;
-            void Show(const QString &) override { go(); }
-            void S_Max_Set(int) override {}
-            void S_Step_Set(int) override {}
-            void Unload() override {}
-        } goFirst;
-        goFirst.go = go;
+        BeforeWrite goFirst;
+        goFirst.run = go;
         if (how == "reception") {
-            QVERIFY(F_RecvRows_Store(kPatient, recvRows(30, 60), &goFirst));
+            QVERIFY(F_RecvRows_Store(F_RecvPatient_Current(), recvRows(30, 60), &goFirst));
         } else {
             go();
             const T_GluCsvCounts c = F_GluCsv_Import(csvFile, kPatient, 2);
@@ -209,6 +283,90 @@ private slots:
         QCOMPARE(RecordsDb::row("PRAGMA integrity_check"), QStringList{"ok"});
     }
 
+    // Another PC changes the patient's row after this PC read it and before its save begins. The
+    // save writes nothing of the row but the last meter date, so a correction made there stays;
+    // a patient whose meter is no longer the one read (moved to another patient, or the ID given
+    // to another person) takes nothing, and the user is told so.
+    void saveMeetsPatientChange_data() { otherPcChange_Data(); }
+    void saveMeetsPatientChange()
+    {
+        QFETCH(int, change);
+        const OtherPcChange &c = otherPcChanges()[change];
+        twoPatients_Set(QStringLiteral("6342-"));
+        S_CurrentPatient_Load(kPatient);
+        const T_RecvPatient read = F_RecvPatient_Current();
+        QStringList expected;
+        BeforeWrite pending;
+        pending.run = [&] {
+            QVERIFY(otherPcChange_Run(c));
+            expected = patientDump();
+        };
+        QCOMPARE(F_RecvRows_Store(read, recvRows(0, 3), &pending), c.stored);
+        QVERIFY(!expected.isEmpty());
+        if (c.stored) {
+            QVERIFY(MsgBoxScript::shown().isEmpty());
+            expected[0] = "P1|Hanako Sato|0312345678|6342-1234567|6342-|20240305|0620";
+        } else {
+            QCOMPARE(MsgBoxScript::shown().size(), 1);
+            QCOMPARE(MsgBoxScript::shown()[0].text, L_F_DATA_RECEIVE_2_MESSAGE_PATIENT_CHANGED);
+            QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
+        }
+        QCOMPARE(patientDump(), expected);
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), c.stored ? 3 : 0);
+        QCOMPARE(RecordsDb::count("DATA_MEAS"), c.stored ? 1 : 0);
+    }
+
+    // The same changes between the hand-off's identification by serial and the automatic save of
+    // an unattended reception. A patient stored without the meter's product code takes it with
+    // the readings; a refused save leaves the window open with its readings, unsaved.
+    void automaticSaveMeetsPatientChange_data() { otherPcChange_Data(); }
+    void automaticSaveMeetsPatientChange()
+    {
+        QFETCH(int, change);
+        const OtherPcChange &c = otherPcChanges()[change];
+        twoPatients_Set(QString());
+        G_RECEIVE_MODE = "0";
+        G_MeterModel = "QM-6342";
+        G_MeterProductCode = "6342-";
+        G_MeterSerialNo = "1234567";
+        G_AUTO_SAVE = "1";
+        G_AUTO_DISP = "0";
+        G_RETURN_PRINT_2 = "000000000000";
+        G_OperationLock = false;
+        G_HL7_OUTPUT_FLG = "0";
+        G_PATIENT_ID.clear();
+        S_RcvArrays_Reset();
+        G_RcvDateTime[0] = "202403050900";
+        G_RcvValue[0] = "140";
+        G_RcvUnit[0] = "mg/dL";
+        QStringList expected;
+        G_RecvReview_Hook() = [&] {
+            QVERIFY(otherPcChange_Run(c));
+            expected = patientDump();
+            S_RecvReview_Open();
+        };
+        S_RecvData_Disp();
+        G_RecvReview_Hook() = nullptr;
+        G_AUTO_SAVE = "0";
+        QVERIFY(!expected.isEmpty());
+        if (c.stored) {
+            QVERIFY(!FormLoaded<DataReceive2>());
+            QVERIFY(MsgBoxScript::shown().isEmpty());
+            expected[0] = "P1|Hanako Sato|0312345678|6342-1234567|6342-|20240305|0900";
+        } else {
+            QVERIFY(FormLoaded<DataReceive2>());
+            const DataReceive2 &w = FormOf<DataReceive2>();
+            QCOMPARE(w.m_intSaveFlg, short(0));
+            QCOMPARE(w.rows().size(), 1);
+            QCOMPARE(MsgBoxScript::shown().size(), 1);
+            QCOMPARE(MsgBoxScript::shown()[0].text, L_F_DATA_RECEIVE_2_MESSAGE_PATIENT_CHANGED);
+            FormUnload<DataReceive2>();
+        }
+        QCOMPARE(patientDump(), expected);
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), c.stored ? 1 : 0);
+        S_RcvArrays_Reset();
+    }
+
     // A write lock that another PC holds past the busy timeout: the save fails, says in plain words
     // that the database is in use by another PC, and that nothing was saved; the file is as it
     // was, and the other PC's write goes on.
@@ -216,7 +374,7 @@ private slots:
     {
         const QString path = G_Db.databaseName();
         QVERIFY(RecordsDb::reopenWaiting(300));
-        QVERIFY(F_RecvRows_Store(kPatient, recvRows(0, 3)));
+        QVERIFY(F_RecvRows_Store(F_RecvPatient_Current(), recvRows(0, 3)));
         const QStringList before = dataDump();
         {
             QSqlDatabase otherPc;
@@ -225,7 +383,7 @@ private slots:
             QVERIFY(q.exec("BEGIN IMMEDIATE"));
             QVERIFY(q.exec("UPDATE INF_PATIENT SET PATIENT_NM = 'Other PC'"));
 
-            QVERIFY(!F_RecvRows_Store(kPatient, recvRows(3, 5)));
+            QVERIFY(!F_RecvRows_Store(F_RecvPatient_Current(), recvRows(3, 5)));
             const QList<ShownBox> &shown = MsgBoxScript::shown();
             QCOMPARE(shown.size(), 2);
             QCOMPARE(shown[0].text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + QDir::toNativeSeparators(path));

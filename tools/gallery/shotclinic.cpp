@@ -46,7 +46,7 @@ void readingsSave(const QString &patientId, int count)
     G_LAST_METER_TIME.clear();
     T_RecvDownload download = F_RecvDownload_Read();
     S_RecvRows_Prepare(download.rows, G_MeterModel);
-    F_RecvRows_Store(patientId, download.rows);
+    F_RecvRows_Store(F_RecvPatient_Current(), download.rows);
     S_RcvArrays_Reset();
 }
 
