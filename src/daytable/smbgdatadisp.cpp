@@ -507,7 +507,8 @@ void Frm_SmbgDataDisp::Cmd_OutputCsv_Click()
 
 void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
 {
-    if (!F_PatientCurrent_Check(m_patientId))
+    // The reload after the import must not meet a text still being typed in a cell.
+    if (!VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
     const QString path = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -566,7 +567,7 @@ bool Frm_SmbgDataDisp::Cmd_Print_Click()
 
 void Frm_SmbgDataDisp::Cmd_EditPatient_Click()
 {
-    if (!G_MenuWindowHooks().editPatient || !F_PatientCurrent_Check(m_patientId))
+    if (!G_MenuWindowHooks().editPatient || !VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
     G_MenuWindowHooks().editPatient(1);
     Cmd_Requery_Click();
@@ -574,7 +575,7 @@ void Frm_SmbgDataDisp::Cmd_EditPatient_Click()
 
 void Frm_SmbgDataDisp::Cmd_EditMaster_Click()
 {
-    if (!G_MenuWindowHooks().editMaster)
+    if (!G_MenuWindowHooks().editMaster || !VsFGrid01->F_Edit_Commit())
         return;
     G_MenuWindowHooks().editMaster(1);
     // The analysis period may have changed: choosing it runs the period choice and the redisplay.
