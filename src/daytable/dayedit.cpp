@@ -29,6 +29,21 @@ QString F_AmountList_Get(int col)
 }
 
 QVariant F_TextOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// Refuses a glucose or weight text, saying what the cell takes: a number up to 999 (weight),
+// 999 mg/dL or 99.9 mmol/L.
+bool F_DayCell_Refuse(T_Grid &grid, int col)
+{
+    QString top;
+    if (col == DAYCOL_WEIGHT)
+        top = QStringLiteral("999");
+    else if (F_Mmol())
+        top = F_Round_Format(99.9, 1).trimmed() + QStringLiteral(" mmol/L");
+    else
+        top = QStringLiteral("999 mg/dL");
+    grid.S_EditRefusal_Set(L_C_MDL_MESSAGE_ENTRY_NUMBER_RANGE.arg(QStringLiteral("0"), top));
+    return false;
+}
 } // namespace
 
 void S_DayEditFlags_Init(T_DayEdited &flags, int rows)
@@ -56,11 +71,11 @@ bool F_DayCell_Validate(T_Grid &grid, int row, int col, QString &text)
             return true;
         }
         if (!F_IsNumeric(text))
-            return false;
+            return F_DayCell_Refuse(grid, col);
         const double v = F_Num_Get(text);
         const bool mmol = F_Mmol();
         if (v < 0 || v > (mmol ? 99.9 : 999))
-            return false;
+            return F_DayCell_Refuse(grid, col);
         text = F_Round_Format(v, mmol ? 1 : 0);
         const QVariant stored = mmol ? QVariant(std::llround(F_Num_Get(text) * 10)) : QVariant(text);
         grid.S_CellBackColor_Set(row, col, F_VbColor(F_RangeColor_Get(stored, short(col))));
@@ -72,10 +87,10 @@ bool F_DayCell_Validate(T_Grid &grid, int row, int col, QString &text)
     }
     if (col == DAYCOL_WEIGHT) {
         if (!F_IsNumeric(text))
-            return false;
+            return F_DayCell_Refuse(grid, col);
         const double v = F_Num_Get(text);
         if (v < 0 || v > 999)
-            return false;
+            return F_DayCell_Refuse(grid, col);
         text = F_Round_Format(v, 1);
     }
     return true;

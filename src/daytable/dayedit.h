@@ -21,7 +21,8 @@ void S_DayEditFlags_Init(T_DayEdited &flags, int rows);
 // drop-down list of the meal and exercise columns and clears it elsewhere.
 bool F_DayCell_Editable(T_Grid &grid, int col);
 // Checks and normalises the text typed into a cell of columns 1 to 17 (other columns pass);
-// false refuses it and keeps it out of the cell. May set the glucose cell's back colour.
+// false refuses it and keeps it out of the cell, and tells the grid what the cell takes. May set
+// the glucose cell's back colour.
 bool F_DayCell_Validate(T_Grid &grid, int row, int col, QString &text);
 // Marks the row as edited and the cell as changed.
 void S_DayRow_Mark(T_Grid &grid, T_DayEdited &flags, int row, int col);

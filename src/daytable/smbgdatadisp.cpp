@@ -171,9 +171,11 @@ void Frm_SmbgDataDisp::S_Grid_Connect()
         if (F_DayCell_Editable(*VsFGrid01, col))
             return;
         cancel = true;
-        // The editor opens once the grid has given up its own edit.
+        // The editor opens once the grid has given up its own edit, with the key that opened it.
         if (col == DAYCOL_MEMO || col == DAYCOL_COMMENT)
-            QMetaObject::invokeMethod(this, [this, row, col] { S_CellEditor_Open(row, col); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, row, col, key = VsFGrid01->F_EditKey_Get()] { S_CellEditor_Open(row, col, key); },
+                Qt::QueuedConnection);
     };
     VsFGrid01->Click = [this] {
         const int row = VsFGrid01->F_Row_Get(), col = VsFGrid01->F_Col_Get();
@@ -210,7 +212,7 @@ void Frm_SmbgDataDisp::S_CellText_Edited(int row, int col, const QString &text)
     S_Edited_Set(row);
 }
 
-void Frm_SmbgDataDisp::S_CellEditor_Open(int row, int col)
+void Frm_SmbgDataDisp::S_CellEditor_Open(int row, int col, const QString &typed)
 {
     if (row < VsFGrid01->F_FixedRows_Get() || row >= VsFGrid01->rowCount())
         return;
@@ -229,6 +231,9 @@ void Frm_SmbgDataDisp::S_CellEditor_Open(int row, int col)
     editor.P_TextBack = text;
     editor.setWindowTitle(col == DAYCOL_COMMENT ? L_F_SMBG_DATA_DISP_D_COL1_14_1 : L_F_SMBG_DATA_DISP_D_COL1_13_1);
     editor.Form_Load();
+    // The key typed into the cell is the first one typed into the editor.
+    if (!typed.isEmpty())
+        editor.Txt_ToolTipText->insertPlainText(typed);
     editor.exec();
     FormUnload<Frm_ToolTipText>();
 }
@@ -241,7 +246,8 @@ void Frm_SmbgDataDisp::S_Edited_Set(int)
 
 void Frm_SmbgDataDisp::Cmd_Save_Click()
 {
-    if (!F_PatientCurrent_Check(m_patientId))
+    // A text still being typed in a cell is part of what is saved; a refused one stops the save.
+    if (!VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
     bool written = false;
     QString lastDay = G_LastMeasDate;
@@ -446,8 +452,9 @@ bool Frm_SmbgDataDisp::F_Requery_Check()
 
 void Frm_SmbgDataDisp::Cmd_Requery_Click()
 {
-    // The table shows its own patient's rows or none.
-    if (!m_loading && !F_PatientCurrent_Check(m_patientId))
+    // The table shows its own patient's rows or none. A text being typed in a cell is taken (and
+    // counts as unsaved) before the rows are read again; a refused one stops the reload.
+    if (!m_loading && (!VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId)))
         return;
     if (!F_Requery_Check())
         return;
@@ -500,7 +507,8 @@ void Frm_SmbgDataDisp::Cmd_OutputCsv_Click()
 
 void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
 {
-    if (!F_PatientCurrent_Check(m_patientId))
+    // The reload after the import must not meet a text still being typed in a cell.
+    if (!VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
     const QString path = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -559,7 +567,7 @@ bool Frm_SmbgDataDisp::Cmd_Print_Click()
 
 void Frm_SmbgDataDisp::Cmd_EditPatient_Click()
 {
-    if (!G_MenuWindowHooks().editPatient || !F_PatientCurrent_Check(m_patientId))
+    if (!G_MenuWindowHooks().editPatient || !VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
     G_MenuWindowHooks().editPatient(1);
     Cmd_Requery_Click();
@@ -567,7 +575,7 @@ void Frm_SmbgDataDisp::Cmd_EditPatient_Click()
 
 void Frm_SmbgDataDisp::Cmd_EditMaster_Click()
 {
-    if (!G_MenuWindowHooks().editMaster)
+    if (!G_MenuWindowHooks().editMaster || !VsFGrid01->F_Edit_Commit())
         return;
     G_MenuWindowHooks().editMaster(1);
     // The analysis period may have changed: choosing it runs the period choice and the redisplay.
@@ -602,6 +610,11 @@ void Frm_SmbgDataDisp::S_HeaderToolTip_Set()
 
 void Frm_SmbgDataDisp::Form_Unload(short &cancel)
 {
+    // A text being typed in a cell counts as an edit; a refused one keeps the window open on it.
+    if (!VsFGrid01->F_Edit_Commit()) {
+        cancel = -1;
+        return;
+    }
     if (G_ReDrawFlg == -1
         && F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_01, vbYesNo | vbQuestion | vbDefaultButton2) == vbNo) {
         cancel = -1;

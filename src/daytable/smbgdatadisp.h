@@ -90,8 +90,9 @@ public:
     // A memo or comment changed in its editor: into the cell, the row marked, the save blinking.
     void S_CellText_Edited(int row, int col, const QString &text);
     // The memo (18) or comment (19) of a row in its editor: the comment mail when it is on and the
-    // menu is not locked, else the modal editor.
-    void S_CellEditor_Open(int row, int col);
+    // menu is not locked, else the modal editor, with `typed` (the key typed into the cell) typed
+    // into it.
+    void S_CellEditor_Open(int row, int col, const QString &typed = QString());
     // The day ("yyyymmdd") of a day row of the day grid, taken from the row itself.
     QString F_RowDay_Get(int row) const;
 

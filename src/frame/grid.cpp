@@ -1,6 +1,8 @@
 #include "frame/grid.h"
 #include "frame/units.h"
+#include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,22 +118,30 @@ public:
     }
 
     // Enter and Tab end an edit only when its text is taken: a refused text stays in the open
-    // cell as typed (leaving the cell otherwise, by the mouse or the focus, refuses it).
+    // cell as typed, and the user is told why. When the focus goes elsewhere (another control, a
+    // message box) a refused text stays in its open cell too, untold until an action needs it.
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QLineEdit *>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                m_grid->m_editRefused = false;
-                emit commitData(editor);
-                if (m_grid->m_editRefused)
+                if (!m_grid->F_EditorText_Take(editor)) {
+                    m_grid->S_Refusal_Tell(editor);
                     return true;
+                }
                 emit closeEditor(editor, key == Qt::Key_Tab       ? EditNextItem
                                          : key == Qt::Key_Backtab ? EditPreviousItem
                                                                   : SubmitModelCache);
                 return true;
             }
+        }
+        if (editor && event->type() == QEvent::FocusOut) {
+            QWidget *inside = QApplication::focusWidget();
+            while (inside && inside != editor)
+                inside = inside->parentWidget();
+            if (!inside && !m_grid->F_EditorText_Take(editor))
+                return false; // the editor keeps the text; the base would close it
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -654,14 +664,44 @@ bool T_Grid::F_Edit_Commit()
     QWidget *editor = indexWidget(currentIndex());
     if (!editor)
         return true;
-    m_editRefused = false;
-    commitData(editor);
-    if (m_editRefused) {
-        editor->setFocus();
+    if (!F_EditorText_Take(editor)) {
+        S_Refusal_Tell(editor);
         return false;
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
+}
+
+bool T_Grid::F_EditorText_Take(QWidget *editor)
+{
+    m_editRefused = false;
+    commitData(editor);
+    return !m_editRefused;
+}
+
+void T_Grid::S_Refusal_Tell(QWidget *editor)
+{
+    const int row = currentRow(), col = currentColumn();
+    // The entry: the row's first cell (its day) and the column's header texts, once each.
+    QStringList heads;
+    for (int r = 0; r < m_fixedRows; ++r) {
+        const QString h = F_TextDisplay_Get(r, col).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed();
+        if (!h.isEmpty() && !heads.contains(h))
+            heads << h;
+    }
+    const QString day = col > 0 ? F_TextDisplay_Get(row, 0).trimmed() : QString();
+    const QStringList entry = (day.isEmpty() ? QStringList() : QStringList{day}) + heads;
+    QString text = L_C_MDL_MESSAGE_ENTRY_REFUSED_1 + QLatin1Char('\n')
+                   + L_C_MDL_MESSAGE_ENTRY_REFUSED_ITEM.arg(entry.join(QLatin1Char(' ')), m_refusedText);
+    if (!m_refusalAllowed.isEmpty())
+        text += QLatin1Char('\n') + m_refusalAllowed;
+    text += QStringLiteral("\n\n") + L_C_MDL_MESSAGE_ENTRY_REFUSED_2;
+    F_MsgBox(text, vbExclamation);
+    if (editor) {
+        editor->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+    }
 }
 
 bool T_Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -672,6 +712,9 @@ bool T_Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
         return false;
     if (!m_editable || !index.isValid() || F_IsFixed(index.row(), index.column()))
         return false;
+    m_editKey = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress
+                    ? static_cast<QKeyEvent *>(event)->text()
+                    : QString();
     bool cancel = false;
     if (StartEdit)
         StartEdit(index.row(), index.column(), cancel);
@@ -688,11 +731,13 @@ bool T_Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 void T_Grid::S_EditDone(int row, int col, const QString &text)
 {
     m_editText = text;
+    m_refusalAllowed.clear();
     bool cancel = false;
     if (ValidateEdit)
         ValidateEdit(row, col, cancel);
     if (cancel) {
         m_editRefused = true;
+        m_refusedText = text;
         return;
     }
     // An edit that leaves the text as it was changes nothing, so it marks nothing for saving.
@@ -714,6 +759,9 @@ void T_Grid::mouseMoveEvent(QMouseEvent *e)
 
 void T_Grid::mousePressEvent(QMouseEvent *e)
 {
+    // A click on another cell ends the edit first; a refused text keeps its cell.
+    if (state() == EditingState && indexAt(e->position().toPoint()) != currentIndex() && !F_Edit_Commit())
+        return;
     QTableWidget::mousePressEvent(e);
     if (Click)
         Click();
@@ -724,6 +772,15 @@ void T_Grid::mouseDoubleClickEvent(QMouseEvent *e)
     QTableWidget::mouseDoubleClickEvent(e);
     if (DblClick)
         DblClick();
+}
+
+void T_Grid::keyPressEvent(QKeyEvent *e)
+{
+    // Keys that the cell's editor leaves to the grid (up, down, a page) go to another cell: the
+    // edit ends first, and a refused text keeps its cell.
+    if (state() == EditingState && !F_Edit_Commit())
+        return;
+    QTableWidget::keyPressEvent(e);
 }
 
 bool T_Grid::viewportEvent(QEvent *e)
@@ -754,6 +811,10 @@ bool T_Grid::eventFilter(QObject *watched, QEvent *e)
             m_mouseCol = header->columnAt(p.x());
             if (MouseMove)
                 MouseMove(m->buttons(), m->modifiers(), p.x(), p.y());
+        } else if (e->type() == QEvent::MouseButtonPress) {
+            // A header cell clicked moves the current cell too: an edit ends first.
+            if (state() == EditingState && !F_Edit_Commit())
+                return true;
         } else if (e->type() == QEvent::ToolTip) {
             return viewportEvent(e);
         } else if (e->type() == QEvent::Wheel) {

@@ -102,12 +102,22 @@ public:
     // The text being validated; the validate-edit handler may replace it.
     QString F_EditText_Get() const { return m_editText; }
     void S_EditText_Set(const QString &text) { m_editText = text; }
+    // A validate-edit handler that refuses the text says here what the cell takes, in one sentence
+    // ("Enter a number from 0 to 999."); the grid tells it with the refused entry.
+    void S_EditRefusal_Set(const QString &allowed) { m_refusalAllowed = allowed; }
+    // The text of the key that started the edit in progress (the first character typed into the
+    // cell); "" when a double click, F2 or the program started it. For the edit-start and
+    // before-edit handlers of a cell that is edited elsewhere, so that no typed key is lost.
+    QString F_EditKey_Get() const { return m_editKey; }
     // Starts editing the current cell (as a key press or a double click does).
     void S_Edit_Start();
     // Ends an edit in progress as leaving the cell does: its text goes through the validate and
-    // after-edit events. False when the validation refused it: the cell then stays in edit mode
-    // with the text as typed. True when no edit was open. Windows call it before they read,
-    // rebuild or leave the grid, so that a typed text is never dropped unseen.
+    // after-edit events. False when the validation refused it: the user is told which entry is
+    // refused and what the cell takes, and the cell stays in edit mode with the text as typed and
+    // the focus, until it is corrected, cleared or cancelled (Esc brings the stored text back).
+    // True when no edit was open. Windows call it before they read, rebuild, save or leave the
+    // grid, so that a typed text is never dropped unseen nor taken as stored.
+    // Enter, Tab, the arrow keys and a click on another cell end an edit the same way.
     bool F_Edit_Commit();
 
     // The tool tip shown over the grid (set by the window, e.g. from its mouse-move handler).
@@ -142,6 +152,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool viewportEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -152,6 +163,10 @@ private:
     void S_Block_Each(int row1, int col1, int row2, int col2, const std::function<void(QTableWidgetItem *)> &f);
     void S_FixedLook_Apply(int row, int col, QTableWidgetItem *item) const;
     void S_EditDone(int row, int col, const QString &text);
+    // Hands the editor's text to the validation; false when it was refused (the editor stays).
+    bool F_EditorText_Take(QWidget *editor);
+    // Tells which entry was refused and what its cell takes, and puts the focus back on it.
+    void S_Refusal_Tell(QWidget *editor);
     bool F_IsFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
 
     int m_fixedRows = 0;
@@ -168,6 +183,9 @@ private:
     QString m_comboList;
     QString m_editText;
     bool m_editRefused = false; // the last ended edit was refused by the validation
+    QString m_refusedText;      // the text it refused, as typed
+    QString m_refusalAllowed;   // what the refusing handler said the cell takes
+    QString m_editKey;
     QString m_toolTip;
 };
 

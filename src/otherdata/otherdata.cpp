@@ -37,6 +37,18 @@ bool japanese() { return G_Language == QLatin1String("Japanese"); }
 
 QString dayText(const QDate &d) { return F_StoredDay_Text(d); }
 
+// What a value-grid cell takes, for the message of a refused entry: a date from 1900/01/01 to
+// today in the display format (after the future-date message when that was the reason), or a
+// number of at most 20 characters.
+QString F_OtherCellRule_Get(int col, bool future)
+{
+    if (col != 0)
+        return L_C_MDL_MESSAGE_ENTRY_NUMBER_LENGTH.arg(20);
+    const QString rule = L_C_MDL_MESSAGE_ENTRY_DATE_RANGE.arg(F_Date_Format(QDate(1900, 1, 1), L_S_DATE_FORMAT_IMPUTMAN_01),
+                                                             QString(L_S_DATE_FORMAT_IMPUTMAN_01).replace(QLatin1Char('/'), G_DateSep));
+    return future ? L_F_SMBG_DATA_DISP_D_MESSAGE_04 + QLatin1Char('\n') + rule : rule;
+}
+
 } // namespace
 
 bool F_OtherCell_Check(int col, const QString &typed, QString &out, bool *future)
@@ -235,8 +247,7 @@ void Frm_OtherData::S_GridEvents_Set(int i)
         QString out;
         bool future = false;
         if (!F_OtherCell_Check(col, g->F_EditText_Get(), out, &future)) {
-            if (future)
-                F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_04, vbExclamation);
+            g->S_EditRefusal_Set(F_OtherCellRule_Get(col, future));
             cancel = true;
             return;
         }
@@ -655,11 +666,17 @@ void Frm_OtherData::DrawGraph_Jikei_MouseMove(int i, double x, double y)
 
 void Frm_OtherData::closeEvent(QCloseEvent *e)
 {
-    // A text still being typed in a cell counts as a change: taken, it marks its item; refused,
-    // it stays in its cell and is as unsaved as any other.
-    bool changed = false;
+    // A text still being typed in a cell counts as a change once taken; a refused one is told and
+    // keeps the window open on it.
     for (int i = 0; i < kOtherItems; ++i)
-        changed = !VsFGrid01[i]->F_Edit_Commit() || changed;
+        if (!VsFGrid01[i]->F_Edit_Commit()) {
+            SSTab_OtherData->setCurrentIndex(i);
+            if (QWidget *editor = VsFGrid01[i]->indexWidget(VsFGrid01[i]->currentIndex()))
+                editor->setFocus();
+            e->ignore();
+            return;
+        }
+    bool changed = false;
     for (int i = 0; i < kOtherItems && !changed; ++i)
         changed = m_blnDataChange[i] || m_blnInfoChange[i];
     if (changed && F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_01, vbYesNo | vbQuestion | vbDefaultButton2) != vbYes) {

@@ -31,8 +31,8 @@ enum : unsigned {
 };
 
 // The check of an edited cell of the value grid (column 0 date, 1 value, 2 remark): false refuses
-// the text; `future` tells that a date after today was the reason (the one refusal with a
-// message). Accepted texts come back in `out` as the cell takes them.
+// the text; `future` tells that a date after today was the reason (its message then leads the
+// refusal's). Accepted texts come back in `out` as the cell takes them.
 bool F_OtherCell_Check(int col, const QString &typed, QString &out, bool *future = nullptr);
 // The settings checks in their order; the empty text when they pass, else the message, with the
 // box to focus (0 name, 1 unit, 2 minimum, 3 maximum).

@@ -102,6 +102,8 @@ private slots:
     {
         if (FormLoaded<Frm_SmbgDataDisp>()) {
             auto &w = FormOf<Frm_SmbgDataDisp>();
+            if (QWidget *editor = w.VsFGrid01->indexWidget(w.VsFGrid01->currentIndex()))
+                QTest::keyClick(editor, Qt::Key_Escape); // a refused entry keeps the table open
             w.G_ReDrawFlg = 0;
             w.F_Unload();
         }
@@ -169,6 +171,136 @@ private slots:
         QVERIFY(!marked(g, r));
         QCOMPARE(w.G_ReDrawFlg, short(0));
         S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+    }
+
+    // A refused entry never looks stored. Typed into a cell and left open, it stops the save
+    // button, the close and a move to another row: the box names the day, the column and the
+    // text, and says what the cell takes in the clinic's unit; nothing is saved or reported saved,
+    // the window stays, and the cell's editor keeps the text with the focus. Esc brings the stored
+    // value back; a corrected entry saves.
+    void refusedEntryIsTold_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("heads");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("stored");
+        const QString bef = L_F_SMBG_DATA_DISP_D_COL1_02_1 + " " + L_F_SMBG_DATA_DISP_D_COL1_05_1;
+        const QString aft = L_F_SMBG_DATA_DISP_D_COL1_02_1 + " " + L_F_SMBG_DATA_DISP_D_COL1_06_1;
+        const QString mmol = L_C_MDL_MESSAGE_ENTRY_NUMBER_RANGE.arg("0", "99.9 mmol/L");
+        const QString mgdl = L_C_MDL_MESSAGE_ENTRY_NUMBER_RANGE.arg("0", "999 mg/dL");
+        const struct {
+            const char *name, *unit;
+            int col;
+            QString typed, heads, rule, corrected, stored;
+        } cases[] = {
+            {"mmol/L 150", "0", 1, "150", bef, mmol, "15.0", "150"},
+            {"mg/dL 1000", "1", 1, "1000", bef, mgdl, "100", "100"},
+            {"abc", "1", 2, "abc", aft, mgdl, "", "<null>"},
+            {"NR6", "0", 2, "NR6", aft, mmol, "6.1", "61"},
+            {"weight 1000", "1", 17, "1000", L_F_SMBG_DATA_DISP_D_COL1_12_1, L_C_MDL_MESSAGE_ENTRY_NUMBER_RANGE.arg("0", "999"),
+             "100", "100"},
+        };
+        for (const auto &c : cases)
+            for (const char *action : {"save", "close", "down key", "click on another row"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(c.name, action)))
+                    << c.unit << c.col << c.typed << c.heads << c.rule << action << c.corrected << c.stored;
+    }
+    void refusedEntryIsTold()
+    {
+        QFETCH(QString, unit);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, heads);
+        QFETCH(QString, rule);
+        QFETCH(QString, action);
+        QFETCH(QString, corrected);
+        QFETCH(QString, stored);
+        G_UNIT_FLG = unit;
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        const int r = row(10);
+        const QString shown = g->F_Text_Get(r, col), before = dump();
+        g->setCurrentCell(r, col);
+        testkit::typeKeys(g, typed, false); // straight on to the next step, as a person may
+        if (action == "save")
+            QTest::mouseClick(w.Cmd_Save, Qt::LeftButton);
+        else if (action == "close")
+            QTest::mouseClick(w.Cmd_Close, Qt::LeftButton);
+        else if (action == "down key")
+            QTest::keyClick(testkit::focusOf(g), Qt::Key_Down);
+        else
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r + 2, col)).center());
+        QVERIFY(testkit::queuedRun());
+
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().first().text,
+                 L_C_MDL_MESSAGE_ENTRY_REFUSED_1 + "\n" + L_C_MDL_MESSAGE_ENTRY_REFUSED_ITEM.arg(g->F_Text_Get(r, 0).trimmed() + " " + heads, typed)
+                     + "\n" + rule + "\n\n" + L_C_MDL_MESSAGE_ENTRY_REFUSED_2);
+        QCOMPARE(MsgBoxScript::shown().first().icon(), int(vbExclamation));
+        QVERIFY(FormLoaded<Frm_SmbgDataDisp>() && w.isVisible());
+        QCOMPARE(dump(), before);
+        QCOMPARE(g->currentRow(), r);
+        QCOMPARE(g->currentColumn(), col);
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(g->F_Text_Get(r, col), shown);
+        QVERIFY(!marked(g, r));
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!g->indexWidget(g->currentIndex()));
+        QCOMPARE(g->F_Text_Get(r, col), shown);
+        MsgBoxScript::clear();
+        w.Cmd_Save_Click();
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(dump(), before);
+
+        g->setCurrentCell(r, col);
+        g->S_Edit_Start();
+        editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(MsgBoxScript::shown().size(), 1); // Enter tells it too
+        MsgBoxScript::clear();
+        editor->setText(corrected);
+        QTest::mouseClick(w.Cmd_Save, Qt::LeftButton);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().first().text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
+        const QString column = col == DAYCOL_WEIGHT ? "WEIGHT" : QString("GLUCOSE_0%1").arg(col);
+        QString value = meas("20240110", column).value(0);
+        if (col == DAYCOL_WEIGHT)
+            value = QString::number(value.toDouble());
+        QCOMPARE(value, stored);
+    }
+
+    // A key typed into a memo or comment cell opens its editor with that key typed: the keys
+    // that follow go on after it, and the whole text is saved.
+    void memoKeysArriveWhole()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        G_MAIL_SEND = "0"; // the comment cell opens the same editor
+        for (const int col : {int(DAYCOL_MEMO), int(DAYCOL_COMMENT)}) {
+            g->setCurrentCell(row(12), col);
+            g->setFocus();
+            QTest::keyClick(g, 'k');
+            QTimer::singleShot(0, [] {
+                Frm_ToolTipText &e = FormOf<Frm_ToolTipText>();
+                QTest::keyClicks(testkit::focusOf(&e), "usuri");
+                e.close();
+            });
+            QVERIFY(testkit::queuedRun());
+            QCOMPARE(meas("20240112", col == DAYCOL_MEMO ? "MEMO_01" : "COMMENT_01"), QStringList{"kusuri"});
+            QCOMPARE(g->F_Text_Get(row(12), col), QString("kusuri"));
+        }
     }
 
     // A day without a row gets one; texts keep their quotes, a blank meal choice stays a blank,

@@ -1,12 +1,17 @@
 #include "common/testkit.h"
+#include "common/keys.h"
 #include "frame/grid.h"
 #include "frame/locale_format.h"
 #include "frame/stats.h"
+#include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "settings/master.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QTest>
 
@@ -210,6 +215,93 @@ private slots:
         emit combo->activated(2); // choosing an item ends the edit
         QCOMPARE(g.F_Text_Get(3, 2), QString("普"));
         QCOMPARE(log.last(), QString("after 普"));
+    }
+
+    // A refused text never leaves its cell unseen: Enter, a click on another cell, a header cell
+    // or a key that moves, and an action's commit each tell which entry is refused and what the
+    // cell takes, and the cell stays open on the text as typed with the focus. The focus going to
+    // another control keeps it open untold. Esc brings the stored text back; a corrected text is
+    // taken. The key that opened an edit is known to the before-edit handler.
+    void refusedEntryStaysAndIsTold()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *g = new T_Grid;
+        auto *other = new QPushButton("other");
+        layout->addWidget(g);
+        layout->addWidget(other);
+        headers(*g, {"Date", "Morning", "Morning"}, {"Date", "Before", "After"});
+        g->S_Rows_Set(5);
+        g->S_Text_Set(2, 0, "01/10");
+        g->S_Text_Set(2, 1, "110");
+        g->S_Editable_Set(true);
+        QStringList keys;
+        g->BeforeEdit = [&](int, int, bool &) { keys << g->F_EditKey_Get(); };
+        g->ValidateEdit = [&](int, int, bool &cancel) {
+            if (g->F_EditText_Get().toInt() > 99) {
+                g->S_EditRefusal_Set("Up to 99.");
+                cancel = true;
+            }
+        };
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MsgBoxScript::clear();
+        const QString told = L_C_MDL_MESSAGE_ENTRY_REFUSED_1 + "\n" +
+                             L_C_MDL_MESSAGE_ENTRY_REFUSED_ITEM.arg("01/10 Morning Before", "150") + "\nUp to 99.\n\n" +
+                             L_C_MDL_MESSAGE_ENTRY_REFUSED_2;
+        auto editor = [&] { return qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex())); };
+        auto stillOpen = [&](const char *step) {
+            QVERIFY2(editor() && editor()->text() == "150", step);
+            QCOMPARE(g->currentRow(), 2);
+            QCOMPARE(g->currentColumn(), 1);
+            QCOMPARE(g->F_Text_Get(2, 1), QString("110"));
+            QCOMPARE(MsgBoxScript::shown().size(), 1);
+            QCOMPARE(MsgBoxScript::shown().last().text, told);
+            QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbExclamation));
+            QVERIFY2(editor()->hasFocus(), step);
+            MsgBoxScript::clear();
+        };
+
+        g->setCurrentCell(2, 1);
+        testkit::typeKeys(g, "150");
+        QCOMPARE(keys, QStringList{"1"});
+        stillOpen("Enter");
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        stillOpen("Tab");
+        QTest::keyClick(editor(), Qt::Key_Down);
+        stillOpen("Down");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(4, 2)).center());
+        stillOpen("a click on another row");
+        QTableView *h = headerView(*g);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, h->visualRect(h->model()->index(0, 2)).center());
+        stillOpen("a click on a header cell");
+        QVERIFY(!g->F_Edit_Commit());
+        stillOpen("an action");
+
+        other->setFocus();
+        QVERIFY(editor() && editor()->text() == "150");
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QVERIFY(!g->F_Edit_Commit());
+        stillOpen("an action after the focus left");
+
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QVERIFY(!editor());
+        QCOMPARE(g->F_Text_Get(2, 1), QString("110"));
+        QVERIFY(g->F_Edit_Commit());
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+
+        g->S_Edit_Start(); // not a key: none
+        QCOMPARE(keys.last(), QString());
+        editor()->setText("150");
+        QVERIFY(!g->F_Edit_Commit());
+        MsgBoxScript::clear();
+        editor()->setText("15");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(4, 2)).center());
+        QVERIFY(!editor());
+        QCOMPARE(g->F_Text_Get(2, 1), QString("15"));
+        QCOMPARE(g->currentRow(), 4);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
     }
 
     // A list of "#value;name" items keeps the value in the cell and shows the name.

@@ -104,6 +104,9 @@ private slots:
     {
         MsgBoxScript::clear();
         if (FormLoaded<Frm_OtherData>()) {
+            for (T_Grid *g : FormOf<Frm_OtherData>().VsFGrid01)
+                if (QWidget *editor = g->indexWidget(g->currentIndex()))
+                    QTest::keyClick(editor, Qt::Key_Escape); // a refused entry keeps the window open
             MsgBoxScript::answer(vbYes);
             FormClose<Frm_OtherData>();
         }
@@ -201,8 +204,7 @@ private slots:
     }
 
     // A value still being typed in a cell is not lost: the close box asks about it (No keeps the
-    // window with the value taken), a refused text stays in its open cell on Enter and stops a
-    // save, and the header rows' view never gets the grid's editor.
+    // window with the value taken), and the header rows' view never gets the grid's editor.
     void typedCellIsNotLost()
     {
         QTest::failOnWarning(QRegularExpression("does not belong to this view"));
@@ -210,22 +212,11 @@ private slots:
         QVERIFY(value(0, "P1", "20240106", "1"));
         Frm_OtherData &w = open();
         T_Grid *g = w.VsFGrid01[0];
-        auto type = [&](const QString &text) {
-            g->setCurrentCell(2, 1);
-            g->S_Edit_Start();
-            auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
-            QVERIFY(editor);
-            editor->setText(text);
-        };
-        type("2,5x");
-        QTest::keyClick(g->indexWidget(g->currentIndex()), Qt::Key_Return);
-        QVERIFY(g->indexWidget(g->currentIndex())); // still open
-        QCOMPARE(qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()))->text(), QString("2,5x"));
-        w.Cmd_Save_Click(0);
-        QVERIFY(MsgBoxScript::shown().isEmpty());
-        QCOMPARE(stored(0), QStringList{"P1|20240106|1"});
-
-        qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()))->setText("2.5");
+        g->setCurrentCell(2, 1);
+        g->S_Edit_Start();
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        editor->setText("2.5");
         MsgBoxScript::answer(vbNo);
         QVERIFY(!w.close());
         QCOMPARE(texts(), QStringList{L_F_SMBG_DATA_DISP_D_MESSAGE_01});
@@ -236,7 +227,85 @@ private slots:
         QCOMPARE(stored(0), QStringList{"P1|20240106|2.5"});
     }
 
-    // An added row whose date the cell refused keeps its value: the save stops with the date
+    // A refused entry never looks stored: typed into a cell and left open, it stops the save
+    // button, the close and a click on another row with a box that names the entry and says what
+    // the cell takes (a date in the future is named as such first); nothing is saved, the window
+    // stays and the editor keeps the text. Esc brings the stored text back; a corrected entry saves.
+    void refusedEntryIsTold_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("saved");
+        const QString dates = L_C_MDL_MESSAGE_ENTRY_DATE_RANGE.arg("1900/01/01", "yyyy/mm/dd");
+        const struct {
+            const char *name;
+            int col;
+            QString typed, rule, corrected, saved;
+        } cases[] = {
+            {"value abc", 1, "abc", L_C_MDL_MESSAGE_ENTRY_NUMBER_LENGTH.arg(20), "2.5", "P1|20240106|2.5"},
+            {"no such date", 0, "2024/02/30", dates, "2024/01/07", "P1|20240107|1"},
+            {"tomorrow", 0, "2024/06/01", L_F_SMBG_DATA_DISP_D_MESSAGE_04 + "\n" + dates, "2024/05/31", "P1|20240531|1"},
+        };
+        for (const auto &c : cases)
+            for (const char *action : {"save", "close", "click on another row"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(c.name, action)))
+                    << c.col << c.typed << c.rule << action << c.corrected << c.saved;
+    }
+    void refusedEntryIsTold()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, rule);
+        QFETCH(QString, action);
+        QFETCH(QString, corrected);
+        QFETCH(QString, saved);
+        QVERIFY(define("P1", 0, "Hb"));
+        QVERIFY(value(0, "P1", "20240106", "1"));
+        QVERIFY(value(0, "P1", "20240108", "2"));
+        Frm_OtherData &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01[0];
+        const QString day = g->F_Text_Get(2, 0).trimmed(), shown = g->F_Text_Get(2, col);
+        g->setCurrentCell(2, col);
+        testkit::typeKeys(g, typed, false);
+        if (action == "save")
+            QTest::mouseClick(w.Cmd_Save[0], Qt::LeftButton);
+        else if (action == "close")
+            QTest::mouseClick(w.Cmd_Close, Qt::LeftButton);
+        else
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 2)).center());
+        QVERIFY(testkit::queuedRun());
+
+        const QString entry = col == 0 ? L_F_OTHER_DATA_COL_01_1 : day + " " + L_F_OTHER_DATA_COL_02_1;
+        QCOMPARE(texts(), QStringList{L_C_MDL_MESSAGE_ENTRY_REFUSED_1 + "\n" + L_C_MDL_MESSAGE_ENTRY_REFUSED_ITEM.arg(entry, typed)
+                                      + "\n" + rule + "\n\n" + L_C_MDL_MESSAGE_ENTRY_REFUSED_2});
+        QVERIFY(FormLoaded<Frm_OtherData>() && w.isVisible());
+        QCOMPARE(stored(0), (QStringList{"P1|20240106|1", "P1|20240108|2"}));
+        QCOMPARE(g->currentRow(), 2);
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QVERIFY(editor->hasFocus());
+        QVERIFY(!w.F_DataChange_Get(0));
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!g->indexWidget(g->currentIndex()));
+        QCOMPARE(g->F_Text_Get(2, col), shown);
+
+        MsgBoxScript::clear();
+        g->setCurrentCell(2, col);
+        testkit::typeKeys(g, corrected, false);
+        QTest::mouseClick(w.Cmd_Save[0], Qt::LeftButton);
+        QCOMPARE(texts(), QStringList{L_F_SMBG_DATA_DISP_D_MESSAGE_06});
+        QStringList expected{saved, "P1|20240108|2"};
+        expected.sort();
+        QCOMPARE(stored(0), expected);
+    }
+
+    // An added row whose date is still empty keeps its value: the save stops with the date
     // message on that row and stores nothing. Once dated it saves; a stored row whose date is
     // emptied still has its value removed.
     void valueWithoutDateRefused()
@@ -248,9 +317,7 @@ private slots:
         T_Grid *g = w.VsFGrid01[0];
         w.Cmd_DataAdd_Click(0);
         const int added = g->rowCount() - 1;
-        g->setCurrentCell(added, 0);
-        testkit::typeKeys(g, "2024/02/30");
-        g->setCurrentCell(added, 1); // leaves the refused date behind
+        g->setCurrentCell(added, 1);
         testkit::typeKeys(g, "7.2");
         QCOMPARE(g->F_Text_Get(added, 0), QString());
         QCOMPARE(g->F_Text_Get(added, 1), QString("7.2"));

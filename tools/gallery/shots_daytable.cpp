@@ -8,13 +8,19 @@
 #include "frame/locale_format.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "platform/msgbox.h"
 #include "reception/measstore.h"
 #include "records/patient.h"
 #include "records/worktable.h"
 #include "settings/master.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 
 namespace {
 const QString kPatient = QStringLiteral("999999999999909");
@@ -51,15 +57,52 @@ QWidget *dayTableShown()
     S_SampleMonth_Store(last);
     return &F_ShotDayTable_Open(kPatient, last);
 }
+
+// The day table after 1000 was typed into the last day's first glucose cell and Save pressed: the
+// refusal box (its text printed with the shot) and the cell's editor kept open on the text.
+QWidget *dayTableRefused()
+{
+    QWidget *w = dayTableShown();
+    T_Grid *g = FormOf<Frm_SmbgDataDisp>().VsFGrid01;
+    g->setCurrentCell(g->rowCount() - 1, 1);
+    g->S_Edit_Start();
+    if (auto *line = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex())))
+        line->setText(QStringLiteral("1000"));
+    FormOf<Frm_SmbgDataDisp>().Cmd_Save_Click();
+    return w;
+}
+
+void dayTableClose()
+{
+    if (FormLoaded<Frm_SmbgDataDisp>()) {
+        T_Grid *g = FormOf<Frm_SmbgDataDisp>().VsFGrid01;
+        if (QWidget *editor = g->indexWidget(g->currentIndex())) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier); // the typed text goes
+            QCoreApplication::sendEvent(editor, &escape);
+        }
+        FormOf<Frm_SmbgDataDisp>().F_Unload();
+    }
+    Clock_Reset();
+    S_ShotLocale_Reset();
+}
+
+QPointer<QMessageBox> g_refusalBox;
 } // namespace
 
-KELVANE_GALLERY_SHOT(dayTable, {"Frm_SmbgDataDisp", [] { return dayTableShown(); },
-                                [] {
-                                    if (FormLoaded<Frm_SmbgDataDisp>())
-                                        FormOf<Frm_SmbgDataDisp>().F_Unload();
-                                    Clock_Reset();
-                                    S_ShotLocale_Reset();
-                                }});
+KELVANE_GALLERY_SHOT(dayTable, {"Frm_SmbgDataDisp", [] { return dayTableShown(); }, dayTableClose});
+KELVANE_GALLERY_SHOT(dayTableRefused, {"Frm_SmbgDataDisp_refused", dayTableRefused, dayTableClose});
+// The box of that refused entry as the user sees it.
+KELVANE_GALLERY_SHOT(entryRefusedBox, {"MsgBox_entryRefused",
+                                       [] {
+                                           dayTableRefused();
+                                           const QString text = MsgBoxScript::shown().isEmpty() ? QString()
+                                                                                                : MsgBoxScript::shown().last().text;
+                                           dayTableClose();
+                                           g_refusalBox = F_MsgBox_Make(text, vbOKOnly | vbExclamation, G_PRODUCT_TITLE);
+                                           g_refusalBox->show();
+                                           return static_cast<QWidget *>(g_refusalBox.data());
+                                       },
+                                       [] { delete g_refusalBox.data(); }});
 
 // The memo and comment editor over a day's comment of two lines.
 KELVANE_GALLERY_SHOT(toolTipText, {"Frm_ToolTipText",
