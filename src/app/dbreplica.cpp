@@ -1,5 +1,6 @@
 #include "app/dbreplica.h"
 
+#include "frame/compact.h"
 #include "frame/dbcopy.h"
 #include "platform/apppath.h"
 #include "platform/filedialog.h"
@@ -56,8 +57,13 @@ void Frm_DBReplica::Cmd_Create_Click()
             return;
         }
     }
-    if (!F_Database_Copy(source, target)) {
-        F_MsgBox(L_F_DB_REPLICA_MESSAGE_06 + QLatin1Char(' ') + L_F_DB_REPLICA_MESSAGE_07, vbOKOnly | vbExclamation);
+    bool inUse = false;
+    if (!F_Database_Copy(source, target, &inUse)) {
+        // Locked by another PC the copy's target is not the matter, so the hint about its free
+        // space gives way to the reason.
+        F_MsgBox(inUse ? F_DbFileInUse_Add(L_F_DB_REPLICA_MESSAGE_06, inUse)
+                       : L_F_DB_REPLICA_MESSAGE_06 + QLatin1Char(' ') + L_F_DB_REPLICA_MESSAGE_07,
+                 vbOKOnly | vbExclamation);
         return;
     }
     F_MsgBox(L_F_DB_REPLICA_MESSAGE_08, vbOKOnly | vbInformation);

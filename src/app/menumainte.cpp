@@ -325,11 +325,12 @@ void Frm_MenuMainte::Cmd_DBCompact_Click()
     if (F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_11, vbYesNo | vbQuestion) != vbYes)
         return;
     S_SharedDb_Close();
-    const bool ok = F_Database_Compact(G_DbPath, G_DbTempPath);
+    bool inUse = false;
+    const bool ok = F_Database_Compact(G_DbPath, G_DbTempPath, &inUse);
     if (ok)
         F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_12, vbOKOnly | vbInformation);
     else
-        F_MsgBox(L_F_MENU_MAINTE_D_MESSAGE_13, vbOKOnly | vbExclamation);
+        F_MsgBox(F_DbFileInUse_Add(L_F_MENU_MAINTE_D_MESSAGE_13, inUse), vbOKOnly | vbExclamation);
     // Nothing may go on without the shared connection.
     QSqlError err;
     if (!F_SharedDb_Open(&err)) {

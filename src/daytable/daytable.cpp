@@ -389,7 +389,7 @@ void S_SmbgData_Load(T_Grid &grid)
                 G_GluRows.resize(G_GluRowCount + 1);
         }
         S_DayRows_Format(grid);
-    });
+    }, T_DbWork::Read);
     grid.setUpdatesEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "frame/compact.h"
 #include "frame/db.h"
+#include "uitexts/uitexts_gen.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,9 +24,11 @@ struct CompactRun {
 
 QString F_DbTempPath_Get(const QString &dbPath) { return dbPath.left(dbPath.size() - 3) + QStringLiteral("$$$"); }
 
-bool F_Database_Compact(const QString &dbPath, const QString &tempPath)
+bool F_Database_Compact(const QString &dbPath, const QString &tempPath, bool *inUse)
 {
     CompactRun run;
+    if (inUse)
+        *inUse = false;
 
     // A leftover of an earlier run goes first; only ordinary files count.
     const QFileInfo leftover(tempPath);
@@ -40,14 +43,29 @@ bool F_Database_Compact(const QString &dbPath, const QString &tempPath)
     // crash half-way leaves the file as it was; it waits a short while for other PCs' reads and
     // writes and fails while one goes on.
     QSqlDatabase db;
-    if (!F_Db_Open(dbPath, kConn, &db))
-        return false;
+    QSqlError err;
+    if (!F_Db_Open(dbPath, kConn, &db, &err))
+        return F_DbInUse_Note(err, inUse);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA busy_timeout = 2000")))
-        return false;
+        return F_DbInUse_Note(q.lastError(), inUse);
     // A damaged file is left alone rather than rewritten from what can still be read of it.
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        return F_DbInUse_Note(q.lastError(), inUse);
+    if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
         return false;
     q.finish();
-    return q.exec(QStringLiteral("VACUUM"));
+    return q.exec(QStringLiteral("VACUUM")) || F_DbInUse_Note(q.lastError(), inUse);
+}
+
+bool F_DbInUse_Note(const QSqlError &error, bool *inUse)
+{
+    if (inUse && F_DbBusy(error))
+        *inUse = true;
+    return false;
+}
+
+QString F_DbFileInUse_Add(const QString &failed, bool inUse)
+{
+    return inUse ? failed + QStringLiteral("\r\n\r\n") + L_C_MDL_MESSAGE_MESSAGE_DB_FILE_IN_USE : failed;
 }

@@ -1,4 +1,5 @@
 #include "frame/dbcopy.h"
+#include "frame/compact.h"
 #include "frame/db.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace {
 const QString kSourceConn = QStringLiteral("kelvane_copy_source");
 const QString kCheckConn = QStringLiteral("kelvane_copy_check");
 
-QStringList tableNames(QSqlDatabase &db, bool *ok)
+QStringList tableNames(QSqlDatabase &db, bool *ok, QSqlError *error = nullptr)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -26,6 +27,8 @@ QStringList tableNames(QSqlDatabase &db, bool *ok)
     *ok = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     while (*ok && q.next())
         names << q.value(0).toString();
+    if (!*ok && error)
+        *error = q.lastError();
     return names;
 }
 
@@ -54,10 +57,12 @@ bool fileSync(const QString &path, int flags)
 }
 } // namespace
 
-bool F_Database_Copy(const QString &dbPath, const QString &targetPath)
+bool F_Database_Copy(const QString &dbPath, const QString &targetPath, bool *inUse)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CopyRun run;
+    if (inUse)
+        *inUse = false;
     const QFileInfo target(targetPath);
     if (!QFileInfo(dbPath).isFile() || target.isDir() || !target.absoluteDir().exists())
         return false;
@@ -76,18 +81,19 @@ bool F_Database_Copy(const QString &dbPath, const QString &targetPath)
     QStringList sourceTables;
     {
         QSqlDatabase source;
-        if (!F_Db_Open(dbPath, kSourceConn, &source))
-            return false;
+        QSqlError err;
+        if (!F_Db_Open(dbPath, kSourceConn, &source, &err))
+            return F_DbInUse_Note(err, inUse);
         bool ok = false;
-        sourceTables = tableNames(source, &ok);
+        sourceTables = tableNames(source, &ok, &err);
         if (!ok)
-            return false;
+            return F_DbInUse_Note(err, inUse);
         QSqlQuery q(source);
         if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-            return false;
+            return F_DbInUse_Note(q.lastError(), inUse);
         q.addBindValue(run.tempPath);
         if (!q.exec())
-            return false;
+            return F_DbInUse_Note(q.lastError(), inUse);
     }
     S_Db_Close(kSourceConn);
 

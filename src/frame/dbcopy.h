@@ -7,8 +7,9 @@
 // half-written), written beside the target under a temporary name, checked (integrity, and the
 // same tables as the source) and only then renamed over the target in one step. False after any
 // failure, with the target as it was and no temporary file left. Shows no message. The source
-// stays open for every other connection; a PC that holds the write lock only makes it wait.
-bool F_Database_Copy(const QString &dbPath, const QString &targetPath);
+// stays open for every other connection; a PC that holds the write lock only makes it wait, and
+// one that keeps the file locked past the wait sets `inUse` (the caller says so).
+bool F_Database_Copy(const QString &dbPath, const QString &targetPath, bool *inUse = nullptr);
 
 // Whether two paths name the same existing file, however they are spelt (relative parts, links,
 // another case on a file system that ignores case): the same device and file number.

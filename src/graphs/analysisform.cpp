@@ -277,10 +277,10 @@ void T_AnalysisForm::S_CircleCanvas_Draw()
     const auto count = m_smbg ? S_SmbgRangeCount_Get : S_HinkaiRangeCount_Get;
     T_RangeCounts c;
     // A failed count leaves the chart of that period empty and shows the error box.
-    F_Reported_Run([&] { count(id, pf, pl, c); });
+    F_Reported_Run([&] { count(id, pf, pl, c); }, T_DbWork::Read);
     S_CircleGraph_Draw(DrawGraph_Circle[0]->canvas, c, L_C_COMMON_ETC_TIME_3);
     c = T_RangeCounts();
-    F_Reported_Run([&] { count(id, m_first, m_last, c); });
+    F_Reported_Run([&] { count(id, m_first, m_last, c); }, T_DbWork::Read);
     S_CircleGraph_Draw(DrawGraph_Circle[1]->canvas, c, L_C_COMMON_ETC_TIME_2);
     for (T_DrawGraph *g : DrawGraph_Circle)
         g->update();

@@ -53,7 +53,7 @@ bool F_WeightData_Read(const QString &patientId, const QDate &first, const QDate
             w.Weight = float(r[1].toDouble());
             read << w;
         }
-    });
+    }, T_DbWork::Read);
     // A failed reading leaves no half list behind: the graph then shows no point.
     if (ok)
         out = read;

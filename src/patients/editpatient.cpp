@@ -53,17 +53,21 @@ QString F_SerialProductCode_Get(const QString &serial)
 }
 
 // The product code that a save stores with `serial`. The meter being registered keeps the code it
-// reported (`shown`, the label's). Otherwise the serial as typed decides, as the identification of a
-// meter compares the two: the code that leads it, or "0" for no meter; a serial number typed alone
-// carries none and is stored without one, unless the box showed it as a QM-6331's.
-QString F_ProductCode_Get(const QString &shown, const QString &serial, bool registration)
+// reported (`shown`, the label's). Otherwise a serial that carries a code decides, as the
+// identification of a meter compares the two: the code that leads it, or "0" for no meter. A
+// serial number alone that the user left as it was keeps the code stored with it (the meter
+// set-up registers a meter so); one typed alone carries none and is stored without one, unless
+// the box showed it as a QM-6331's.
+QString F_ProductCode_Get(const QString &shown, const QString &serial, bool registration, bool typed)
 {
     if (registration)
         return shown == kNoProductCode ? F_SerialProductCode_Get(serial) : shown;
     const QString carried = F_SerialProductCode_Get(serial);
-    if (carried.isEmpty() && shown == QLatin1String("6331-"))
-        return shown;
-    return carried;
+    if (!carried.isEmpty())
+        return carried;
+    if (!typed)
+        return shown == kNoProductCode ? QString() : shown;
+    return shown == QLatin1String("6331-") ? shown : QString();
 }
 
 bool unitMgdl() { return G_UNIT_FLG.trimmed().toDouble() != 0; }
@@ -634,7 +638,7 @@ void Frm_EditPatientInf::S_PatientCombo_Fill()
             ids << F_Text_Get(q.value(0));
             names << F_Text_Get(q.value(1));
         }
-    });
+    }, T_DbWork::Read);
     m_filling = true;
     for (auto [combo, items, text] : {std::tuple{Cmb_PatientID, &ids, idText}, std::tuple{Cmb_PatientNM, &names, nameText}}) {
         const QSignalBlocker block(combo);
@@ -730,6 +734,7 @@ void Frm_EditPatientInf::S_PatientInf_Disp()
         } else {
             Lbl_ProductCode->setText(kNoProductCode);
         }
+        m_shownSerial = Txt_Serial->text();
     }
     Txt_OrvioLoginID->setText(G_ORVIO_ID);
     ImDate_Birthday->S_Date_Set(F_DateText_Get(F_StoredDay_Mask(G_BIRTHDAY)));
@@ -767,7 +772,8 @@ void Frm_EditPatientInf::Cmb_PatientID_Click()
         return;
     if (int_DataDisp1 == 2) {
         QString stored;
-        const bool read = F_Reported_Run([&] { stored = F_MeterSerial_Get(Cmb_PatientID->currentText()); });
+        const bool read =
+            F_Reported_Run([&] { stored = F_MeterSerial_Get(Cmb_PatientID->currentText()); }, T_DbWork::Read);
         bool keep = true;
         if (!read) {
             keep = false; // the stored serial is unknown: the meter's serial is not put on that patient
@@ -1005,7 +1011,8 @@ void Frm_EditPatientInf::S_Fields_Copy()
     G_SMBG_UP_TYPE = Opt_SMBG_UpType[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     G_TZ_TYPE = Chk_TZType->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     G_METER_SERIAL = Txt_Serial->text().trimmed();
-    G_PRODUCT_CD = F_ProductCode_Get(Lbl_ProductCode->text().trimmed(), G_METER_SERIAL, int_DataDisp1 == 2);
+    G_PRODUCT_CD = F_ProductCode_Get(Lbl_ProductCode->text().trimmed(), G_METER_SERIAL, int_DataDisp1 == 2,
+                                     Txt_Serial->text() != m_shownSerial);
     // A stored value that has no place in its list (the list then shows nothing) passes unchanged.
     if (Cmb_MealAfterTime[0]->currentIndex() >= 0)
         G_MEALTIME_AFTER_1 = QString::number(Cmb_MealAfterTime[0]->currentIndex());
@@ -1116,18 +1123,19 @@ void Frm_EditPatientInf::Cmd_Save_Click()
     }
     if (ok) {
         m_storedPatientId = G_PATIENT_ID;
-        ok = F_Reported_Run([this] {
-            if (int_DataDisp1 == 2) {
-                Cmb_PatientID->setEnabled(false);
-                Cmb_PatientNM->setEnabled(false);
-            } else {
-                S_PatientCombo_Fill();
-                const int idx = Cmb_PatientID->findText(G_PATIENT_ID, Qt::MatchExactly | Qt::MatchCaseSensitive);
-                if (idx >= 0)
-                    S_ListIndex_Set(Cmb_PatientNM, idx);
-            }
-            S_SelectPatient_LimitUpd();
-        });
+        if (int_DataDisp1 == 2) {
+            Cmb_PatientID->setEnabled(false);
+            Cmb_PatientNM->setEnabled(false);
+        } else {
+            S_PatientCombo_Fill();
+            const int idx = Cmb_PatientID->findText(G_PATIENT_ID, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (idx >= 0)
+                S_ListIndex_Set(Cmb_PatientNM, idx);
+        }
+        // The patient is stored. The patient list's copy of the limits is rebuilt whenever the
+        // list is shown, so a failure to bring it in step now is only logged: a box here would
+        // tell of a save that failed, and the editor would stay marked unsaved.
+        F_Logged_Run(QStringLiteral("Frm_EditPatientInf.S_SelectPatient_LimitUpd"), S_SelectPatient_LimitUpd);
     }
     QApplication::restoreOverrideCursor();
     if (!ok)

@@ -123,6 +123,7 @@ private:
 
     QColor m_saveColor;
     QString m_storedPatientId;
+    QString m_shownSerial; // the serial as S_PatientInf_Disp put it in its box
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_filling = false; // the lists are being refilled: their handlers stay quiet

@@ -46,7 +46,7 @@ bool F_PatientID_GetBySerial(const QString &serial, const QString &productCode)
             QSqlQuery q = F_Query_Exec(sql + QStringLiteral(" ORDER BY PATIENT_ID"), values);
             while (q.next())
                 ids << q.value(0).toString();
-        }))
+        }, T_DbWork::Read))
         return false;
 
     if (ids.size() == 1) {

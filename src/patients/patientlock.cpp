@@ -9,7 +9,8 @@
 
 void S_PatientLock_Set()
 {
-    // One transaction: a failure between the delete and the insert keeps the old row.
+    // One transaction: a failure between the delete and the insert keeps the old row. The lock
+    // is part of opening the patient, no save of the user's: its messages say nothing of saving.
     F_Reported_Run([] {
         S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, kComputerNameWidth);
         S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
@@ -19,7 +20,7 @@ void S_PatientLock_Set()
             F_Query_Exec(QStringLiteral("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, ?)"),
                          {G_TERM_ID, F_Bind_Text(G_PATIENT_ID)});
         });
-    });
+    }, T_DbWork::Read);
 }
 
 void S_PatientLock_Clear(bool *inUse)
@@ -34,7 +35,7 @@ void S_PatientLock_Clear(bool *inUse)
                 throw;
             *inUse = true;
         }
-    });
+    }, T_DbWork::Read);
 }
 
 bool F_PatientLock_Check(QString &holders)
@@ -50,7 +51,7 @@ bool F_PatientLock_Check(QString &holders)
             free = false;
             found += QLatin1Char('[') + q.value(0).toString() + QLatin1Char(']');
         }
-    });
+    }, T_DbWork::Read);
     if (!ok)
         return false;
     holders = found;
@@ -66,18 +67,18 @@ QString F_PatientLockOthers_Get(const QString &patientId)
                                    {F_Bind_Text(patientId), F_Bind_Text(G_TERM_ID)});
         while (q.next())
             found += QLatin1Char('[') + q.value(0).toString() + QLatin1Char(']');
-    });
+    }, T_DbWork::Read);
     return ok ? found : QString();
 }
 
 bool F_PatientStored_Check(const QString &patientId, bool *gone)
 {
     bool stored = false;
-    const bool read = F_Reported_Run([&] { stored = F_PatientStored(patientId); });
+    const bool read = F_Reported_Run([&] { stored = F_PatientStored(patientId); }, T_DbWork::Read);
     if (gone)
         *gone = read && !stored;
     if (read && !stored)
-        S_PatientGone_Show();
+        S_PatientGone_Show(T_DbWork::Read);
     return stored;
 }
 

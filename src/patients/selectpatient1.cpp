@@ -143,7 +143,7 @@ void Frm_SelectPatient1::S_VfaGrid1_DataSet_Disp()
             S_Row_Fill(i + T_PatientGrid::kFixedRows, r.id, r.name, r.kana, r.date, r.time);
         }
         progress.S_Step_Set(int(rows.size()));
-    });
+    }, T_DbWork::Read);
     g->S_NoRow_Select();
     g->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
@@ -189,7 +189,7 @@ void Frm_SelectPatient1::Cmd_Select_Click()
     // them (the records read would be empty), and the list drops them.
     const QString id = g->TextMatrix(row, 0);
     bool stored = false;
-    if (!F_Reported_Run([&] { stored = F_PatientStored(id); }))
+    if (!F_Reported_Run([&] { stored = F_PatientStored(id); }, T_DbWork::Read))
         return;
     if (!stored) {
         G_PATIENT_ID.clear();
@@ -233,7 +233,7 @@ void Frm_SelectPatient1::Form_Activate()
         if (q.next())
             S_Row_Fill(row, m_strSelectId, F_Text_Get(q.value(0)), F_Text_Get(q.value(1)), F_Text_Get(q.value(2)),
                        F_Text_Get(q.value(3)));
-    });
+    }, T_DbWork::Read);
 }
 
 bool Frm_SelectPatient1::event(QEvent *e)

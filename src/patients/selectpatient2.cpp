@@ -242,7 +242,7 @@ void Frm_SelectPatient2::PS_VfaGrid2_DataSet01_Disp()
             g->S_Text_Set(r, 2, patients[i][1], Qt::AlignLeft);
             g->S_Text_Set(r, 3, patients[i][2], Qt::AlignLeft);
         }
-    });
+    }, T_DbWork::Read);
 }
 
 void Frm_SelectPatient2::PS_VfaGrid2_DataSet02_Disp()
@@ -296,7 +296,7 @@ void Frm_SelectPatient2::PS_VfaGrid2_DataSet02_Disp()
                 if (!g->TextMatrix(r, 0).contains(G_MarkLowGlu))
                     g->removeRow(r - T_PatientGrid::kFixedRows);
         }
-    });
+    }, T_DbWork::Read);
     g->S_NoRow_Select();
 }
 

@@ -113,24 +113,27 @@ bool F_DbBusy(const QSqlError &error)
 {
     // The primary code: an extended one (BUSY_RECOVERY, LOCKED_SHAREDCACHE, ...) keeps it in its low byte.
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    return code == 5 || code == 6; // SQLITE_BUSY, SQLITE_LOCKED
+    return code == 5; // SQLITE_BUSY
 }
 
-void S_DbFailure_Show(const DbFailure &failure)
+void S_DbFailure_Show(const DbFailure &failure, T_DbWork work)
 {
     if (!F_DbBusy(failure.error)) {
         S_Error_Show(failure.number, failure.description);
         return;
     }
-    QString text = L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE;
+    QString text = work == T_DbWork::Read ? L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ : L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE;
     if (!failure.file.isEmpty())
         text += QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(QFileInfo(failure.file).absoluteFilePath());
     F_MsgBox(text, vbOKOnly | vbExclamation);
 }
 
-void S_DbError_Show(const QSqlError &error) { S_DbFailure_Show(DbFailure(error)); }
+void S_DbError_Show(const QSqlError &error, T_DbWork work) { S_DbFailure_Show(DbFailure(error), work); }
 
-void S_DbError_Show(const QSqlError &error, const QString &file) { S_DbFailure_Show(DbFailure(error, file)); }
+void S_DbError_Show(const QSqlError &error, const QString &file, T_DbWork work)
+{
+    S_DbFailure_Show(DbFailure(error, file), work);
+}
 
 void F_HandledError_Get(int *number, QString *description, bool *database)
 {
@@ -158,12 +161,12 @@ void F_HandledError_Get(int *number, QString *description, bool *database)
     }
 }
 
-void S_HandledError_Show()
+void S_HandledError_Show(T_DbWork work)
 {
     try {
         throw;
     } catch (const DbFailure &f) {
-        S_DbFailure_Show(f);
+        S_DbFailure_Show(f, work);
         return;
     } catch (...) {
     }
@@ -173,9 +176,9 @@ void S_HandledError_Show()
     S_Error_Show(number, description);
 }
 
-void S_HandledError_Report(const QString &place)
+void S_HandledError_Report(const QString &place, T_DbWork work)
 {
-    S_HandledError_Show();
+    S_HandledError_Show(work);
     S_HandledError_Log(place);
 }
 

@@ -430,11 +430,7 @@ bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_Pr
         return fail();
     // The readings are stored. The list row is a work table that the patient list rebuilds
     // whenever it loads: a failure here loses nothing, and is logged, not shown.
-    try {
-        S_SelectPatient_DateUpd();
-    } catch (...) {
-        S_HandledError_Log(QStringLiteral("DataReceive2"));
-    }
+    F_Logged_Run(QStringLiteral("DataReceive2"), [] { S_SelectPatient_DateUpd(); });
     if (progress)
         progress->Unload();
     return true;

@@ -101,9 +101,9 @@ QString hhnn(const QString &time) { return QStringLiteral("%1").arg(F_TimeHhmm_G
 void S_Config_Read()
 {
     defaults_Set();
-    F_Reported_Run(row_Read);
+    F_Reported_Run(row_Read, T_DbWork::Read);
     // The fallback runs after a failed read too, so that no limit stays unresolved.
-    F_Reported_Run(fallback_Apply);
+    F_Reported_Run(fallback_Apply, T_DbWork::Read);
 }
 
 void S_ConfigRow_Write()

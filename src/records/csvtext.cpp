@@ -155,7 +155,7 @@ QString F_CsvMeasText_Get(const QString &fromDay, const QString &toDay)
                 f << F_CsvField_Get(colText(QStringLiteral("COMMENT_KAKUNIN")) + QLatin1Char(' '));
             text += f.join(G_CsvSeparator) + kCrLf;
         }
-    });
+    }, T_DbWork::Read);
     return ok ? text : QString();
 }
 
@@ -184,6 +184,6 @@ QString F_CsvHinkaiText_Get(const QString &fromDay, const QString &toDay)
             f << F_CsvField_Get(F_Text_Get(q.value(9)) + QLatin1Char(' '));
             text += f.join(G_CsvSeparator) + kCrLf;
         }
-    });
+    }, T_DbWork::Read);
     return ok ? text : QString();
 }

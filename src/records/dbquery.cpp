@@ -2,6 +2,7 @@
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/units.h"
+#include "platform/errlogfile.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "uitexts/uitexts_gen.h"
@@ -203,7 +204,11 @@ void S_PatientRow_Check(const QString &patientId)
         throw PatientGone();
 }
 
-void S_PatientGone_Show() { F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED, vbOKOnly | vbExclamation); }
+void S_PatientGone_Show(T_DbWork work)
+{
+    F_MsgBox(work == T_DbWork::Read ? L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN : L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED,
+             vbOKOnly | vbExclamation);
+}
 
 void S_PatientTransactionBegin_Exec(const QString &patientId)
 {
@@ -303,13 +308,13 @@ void S_Width_Check(const QString &column, const QString &value, int width)
         throw FieldTooLong(column);
 }
 
-bool F_Reported_Run(const std::function<void()> &work)
+bool F_Reported_Run(const std::function<void()> &work, T_DbWork use)
 {
     try {
         work();
         return true;
     } catch (const DbFailure &e) {
-        S_DbFailure_Show(e);
+        S_DbFailure_Show(e, use);
     } catch (const TypeMismatch &e) {
         S_Error_Show(e.number, QString::fromLatin1(e.what()));
     } catch (const ValueOverflow &e) {
@@ -317,7 +322,18 @@ bool F_Reported_Run(const std::function<void()> &work)
     } catch (const FieldTooLong &e) {
         S_Error_Show(e.number, QString::fromUtf8(e.what()));
     } catch (const PatientGone &) {
-        S_PatientGone_Show();
+        S_PatientGone_Show(use);
+    }
+    return false;
+}
+
+bool F_Logged_Run(const QString &place, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        S_HandledError_Log(place);
     }
     return false;
 }

@@ -65,8 +65,9 @@ struct PatientGone : std::runtime_error {
 bool F_PatientStored(const QString &patientId);
 // Throws PatientGone when `patientId` has no INF_PATIENT row.
 void S_PatientRow_Check(const QString &patientId);
-// The message of PatientGone (an exclamation box).
-void S_PatientGone_Show();
+// The message of PatientGone (an exclamation box): a save's says that the data was not saved; a
+// read's (a patient being opened) only that the patient was deleted on another PC.
+void S_PatientGone_Show(T_DbWork work = T_DbWork::Save);
 
 // Every save of one patient's data goes through these: a transaction level as above in which,
 // with the write lock held, the patient's row is checked first, so that another PC's delete
@@ -96,8 +97,13 @@ struct FieldTooLong : RunTimeError {
 void S_Width_Check(const QString &column, const QString &value, int width);
 
 // Runs `work`; a failure it raises is shown as the critical error box ("number:description"), a
-// deleted patient as its message, and the result is false.
-bool F_Reported_Run(const std::function<void()> &work);
+// deleted patient or another PC's lock as their messages, and the result is false. `use` says
+// whether the work saves (the messages say that nothing was saved) or only reads.
+bool F_Reported_Run(const std::function<void()> &work, T_DbWork use = T_DbWork::Save);
+// Runs `work`, which follows a commit (the data it completes is stored already); a failure is
+// appended to the error log under `place` and shown to no one, as no box may say then that the
+// data was not saved. False when it failed.
+bool F_Logged_Run(const QString &place, const std::function<void()> &work);
 
 
 // A column value as text; Null gives the empty text.

@@ -22,7 +22,7 @@ void S_GraphJB_Read()
             const short hi = F_Short_Get(q.value(1));
             G_GraphJbRange = {lo, hi};
         }
-    });
+    }, T_DbWork::Read);
 }
 
 void S_GraphJBRow_Write()
@@ -54,7 +54,7 @@ void S_GraphJkTz_Read(const QString &patientId)
             return;
         for (int n = 0; n < 8; ++n)
             G_GraphJkTz[n] = F_Short_Get(q.value(n));
-    });
+    }, T_DbWork::Read);
     for (short &f : G_GraphJkTz) {
         if (!ok || (f != 0 && f != 1))
             f = 1;

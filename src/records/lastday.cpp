@@ -26,7 +26,7 @@ QString F_LastMeasDay_Get(const QString &patientId)
         const QString last = F_LastMeasDayQuery_Get(patientId);
         if (F_DateText_Get(F_StoredDay_Mask(last)).isValid())
             day = last;
-    });
+    }, T_DbWork::Read);
     return day;
 }
 
@@ -41,6 +41,6 @@ QString F_LastViewDay_Get(const QString &patientId)
         const QString stored = F_Text_Get(q.value(0));
         if (!stored.isEmpty() && F_DateText_Get(F_StoredDay_Mask(stored)).isValid())
             day = stored;
-    });
+    }, T_DbWork::Read);
     return day;
 }

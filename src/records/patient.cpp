@@ -172,13 +172,13 @@ void S_Patient_Read()
         }
         q.finish();
         orvioRead();
-    });
+    }, T_DbWork::Read);
 }
 
 void S_OrvioId_Read()
 {
     G_ORVIO_ID.clear();
-    F_Reported_Run([] { orvioRead(); });
+    F_Reported_Run([] { orvioRead(); }, T_DbWork::Read);
 }
 
 void S_PatientRow_Write()

@@ -509,7 +509,7 @@ bool F_PatientList_Rebuild(T_ProgressSink *progress)
             S_PatientList_Build();
             listCalc(progress);
         });
-    });
+    }, T_DbWork::Read);
 }
 
 void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastMeasDay, const QString &lastViewDay,

@@ -26,7 +26,7 @@ void S_TimeZone_Read()
             const QString t = F_Mask_Format(F_Text_Get(q.value(i)), QStringLiteral("@@:@@"));
             G_ZoneTime[i] = F_IsTime(t) ? t : kDefaults[i];
         }
-    });
+    }, T_DbWork::Read);
 }
 
 void S_TimeZoneRow_Write()

@@ -234,7 +234,10 @@ private slots:
             }
         }
         const QByteArray before = digest(dbPath);
-        QVERIFY(!F_Database_Compact(dbPath, tempPath));
+        bool inUse = how == "damaged"; // the opposite of what it should be
+        QVERIFY(!F_Database_Compact(dbPath, tempPath, &inUse));
+        // Only another PC's lock is told as the file being in use.
+        QCOMPARE(inUse, how != "damaged");
         QCOMPARE(digest(dbPath), before);
         QVERIFY(!QFileInfo(tempPath).isFile());
         if (how == "damaged")

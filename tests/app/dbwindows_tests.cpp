@@ -1,4 +1,5 @@
 // The database copy and relocation windows of the maintenance menu.
+#include "common/otherpc.h"
 #include "common/testkit.h"
 #include "app/dbchange.h"
 #include "app/dbreplica.h"
@@ -269,6 +270,31 @@ private slots:
             QCOMPARE(valueOn(target, "SELECT COUNT(*) FROM INF_PATIENT").toInt(), 4);
         else if (existing)
             QCOMPARE(QFileInfo(target).size(), 0);
+    }
+
+    // Another PC writes its changes into the file past the wait: the copy says so in plain words
+    // and when to try again, not that the target lacks space; nothing is written there.
+    void copyRefusedWhileAnotherPcWrites()
+    {
+        QTemporaryDir out;
+        const QString target = out.filePath("a.mdb");
+        S_DbBusyTimeout_Set(300);
+        bool shown = false;
+        {
+            otherpc::Lock other(live, QStringLiteral("EXCLUSIVE"));
+            QVERIFY(other.holding);
+            Frm_DBReplica &w = FormOf<Frm_DBReplica>();
+            w.show();
+            w.Txt_DbNameTo->setText(target);
+            w.Cmd_Create->click();
+            shown = w.isVisible();
+            QVERIFY(other.release());
+        }
+        S_DbBusyTimeout_Set(0);
+        QCOMPARE(boxTexts(), QStringList{L_F_DB_REPLICA_MESSAGE_06 + "\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_DB_FILE_IN_USE});
+        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
+        QVERIFY(shown);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     // The file button: the chosen file goes into the box; a cancel gives back the earlier one.

@@ -10,6 +10,7 @@
 #include "graphs/smbggraphall.h"
 #include "import/glucsvimport.h"
 #include "otherdata/otherstore.h"
+#include "patients/patientlock.h"
 #include "patients/viewinglog.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -21,6 +22,7 @@
 #include "records/dbquery.h"
 #include "records/graphs.h"
 #include "records/patient.h"
+#include "records/worktable.h"
 #include "records/zones.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -166,29 +168,6 @@ const std::vector<GraphWindow> &graphWindows()
     };
     return w;
 }
-// Another PC in the middle of a save: takes the write lock of the file, says "holding", and keeps
-// the lock until a line (or the end) comes on its input; then rolls back.
-int holdWriteLock(T_Application &, const QStringList &args)
-{
-    QSqlDatabase db;
-    if (!F_Db_Open(args.value(0), QStringLiteral("otherPC"), &db))
-        return 2;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return 3;
-        QTextStream out(stdout);
-        out << "holding\n";
-        out.flush();
-        QTextStream(stdin).readLine();
-        q.exec(QStringLiteral("ROLLBACK"));
-    }
-    db = QSqlDatabase();
-    S_Db_Close(QStringLiteral("otherPC"));
-    return 0;
-}
-KELVANE_TEST_HELPER(holdWriteLock, holdWriteLock);
-
 QStringList clinicRows() { return RecordsDb::row("SELECT * FROM INF_MASTER"); }
 } // namespace
 
@@ -307,15 +286,12 @@ private slots:
         } restore{clinicName};
         const QStringList before = patientRows() + clinicRows();
 
-        std::unique_ptr<QProcess> other(testkit::helperStart(QStringLiteral("holdWriteLock"), {path}));
-        QCOMPARE(testkit::lineOf(*other), QStringLiteral("holding"));
+        otherpc::Lock other(path);
+        QVERIFY(other.holding);
         MsgBoxScript::clear();
         const std::optional<bool> saved = save();
         const QList<ShownBox> boxes = MsgBoxScript::shown();
-        other->write("go\n");
-        other->closeWriteChannel();
-        QVERIFY(other->waitForFinished(60000));
-        QCOMPARE(other->exitCode(), 0);
+        QVERIFY(other.release());
 
         QCOMPARE(saved.value_or(false), false);
         QCOMPARE(patientRows() + clinicRows(), before);
@@ -338,6 +314,43 @@ private slots:
             QVERIFY2(b.text != boxes[0].text && b.icon() != int(vbCritical), qPrintable(b.text));
         if (clinic)
             QCOMPARE(RecordsDb::row("SELECT CLINIC_NAME FROM INF_MASTER"), QStringList{"Changed clinic"});
+    }
+
+    // Opening a patient while another PC writes its changes into the file past the wait (reads
+    // wait then too): the box says that the database is in use and names the file, and nothing
+    // about saving, since nothing was being saved.
+    void openUnderAnotherPcsLock_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::newRow("patient list") << "list";
+        QTest::newRow("the patient's check before it opens") << "check";
+        QTest::newRow("the patient's records") << "records";
+        QTest::newRow("the lock of the patient being opened") << "lock";
+    }
+    void openUnderAnotherPcsLock()
+    {
+        QFETCH(QString, read);
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(300));
+        otherpc::Lock other(path, QStringLiteral("EXCLUSIVE"));
+        QVERIFY(other.holding);
+        MsgBoxScript::clear();
+        if (read == "list")
+            QVERIFY(!F_PatientList_Rebuild());
+        else if (read == "check")
+            QVERIFY(!F_PatientStored_Check(kPatient));
+        else if (read == "records")
+            S_CurrentPatient_Load(kPatient);
+        else
+            S_PatientLock_Set();
+        const QList<ShownBox> boxes = MsgBoxScript::shown();
+        QVERIFY(other.release());
+        QVERIFY(!F_TransactionOpen());
+        QVERIFY2(!boxes.isEmpty(), "no message");
+        for (const ShownBox &b : boxes) {
+            QCOMPARE(b.text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ + "\r\n\r\n" + QDir::toNativeSeparators(path));
+            QCOMPARE(b.icon(), int(vbExclamation));
+        }
     }
 
     // The same stores for a patient that is still there go through: the check refuses only the

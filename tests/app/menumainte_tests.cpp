@@ -1,12 +1,14 @@
 // The maintenance menu: layout per language, the guards of its buttons, hiding while a window
 // it opened is open, and the compaction it runs itself.
 #include "menufixture.h"
+#include "common/otherpc.h"
 #include "frame/compact.h"
 #include "platform/progend.h"
 #include "platform/screen.h"
 #include "uitexts/uitexts_gen.h"
 
 #include <QDir>
+#include <optional>
 #include <QtTest>
 
 class MenuMainteTest : public QObject {
@@ -228,23 +230,23 @@ private slots:
         QVERIFY(QSqlQuery(G_Db).exec("DELETE FROM DATA_HINKAI WHERE PATIENT_ID IN "
                                      "(SELECT PATIENT_ID FROM INF_PATIENT ORDER BY PATIENT_ID LIMIT 1)"));
         const int hinkai = MenuFixture::count("DATA_HINKAI");
-        QSqlDatabase otherPc;
+        // Another PC in the middle of a save: the compaction gives up after a short wait and says
+        // why, and when to try again.
+        std::optional<otherpc::Lock> other;
         if (fail) {
-            // Another PC in the middle of a save: the compaction gives up after a short wait.
-            QVERIFY(F_Db_Open(G_DbPath, "otherPC", &otherPc));
-            QVERIFY(QSqlQuery(otherPc).exec("BEGIN IMMEDIATE"));
+            other.emplace(G_DbPath);
+            QVERIFY(other->holding);
         }
         Frm_MenuMainte &w = openMenu();
         MsgBoxScript::answer(vbYes);
         QTest::mouseClick(w.Cmd_DBCompact, Qt::LeftButton);
         QCOMPARE(MsgBoxScript::shown().size(), 2);
-        QCOMPARE(MsgBoxScript::shown()[1].text, fail ? L_F_MENU_MAINTE_D_MESSAGE_13 : L_F_MENU_MAINTE_D_MESSAGE_12);
+        QCOMPARE(MsgBoxScript::shown()[1].text,
+                 fail ? L_F_MENU_MAINTE_D_MESSAGE_13 + "\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_DB_FILE_IN_USE
+                      : L_F_MENU_MAINTE_D_MESSAGE_12);
         QCOMPARE(MsgBoxScript::shown()[1].icon(), fail ? int(vbExclamation) : int(vbInformation));
-        if (fail) {
-            QVERIFY(QSqlQuery(otherPc).exec("ROLLBACK"));
-            otherPc = QSqlDatabase();
-            S_Db_Close("otherPC");
-        }
+        if (other)
+            QVERIFY(other->release());
         QVERIFY(G_Db.isOpen());
         QCOMPARE(MenuFixture::count("DATA_MEAS"), meas);
         QCOMPARE(MenuFixture::count("DATA_HINKAI"), hinkai);

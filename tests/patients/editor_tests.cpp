@@ -4,6 +4,7 @@
 #include "editorfixture.h"
 #include "frame/language.h"
 #include "meterlink/linkglobals.h"
+#include "platform/apppath.h"
 #include "patients/identify.h"
 #include "patients/patientlock.h"
 #include "records/csvtext.h"
@@ -525,7 +526,7 @@ private slots:
         });
         G_MenuWindowHooks().editPatient(1);
         QVERIFY(!opened);
-        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED});
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN});
         QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID = 'A001'"), QStringList{"0"});
     }
 
@@ -568,6 +569,110 @@ private slots:
         QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_14});
         QCOMPARE(RecordsDb::row("SELECT METER_SERIAL, PRODUCT_CD FROM INF_PATIENT WHERE PATIENT_ID = 'A030'"),
                  QStringList({savedSerial, savedCode}));
+    }
+
+    // The meter set-up registers a meter as its serial number alone with the product code apart.
+    // A later save in modes 0 and 1 that leaves the serial box alone keeps that code, so the
+    // identification never takes another model's meter with the same serial number for the
+    // patient, and still finds a model whose rows may hold the serial number alone.
+    void serialLeftAsItWasKeepsItsProductCode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("code");       // what the meter reported at the set-up
+        QTest::addColumn<QString>("otherModel"); // another model's code, same serial number
+        QTest::newRow("QM-6326, list") << 0 << "6326-" << "6342-";
+        QTest::newRow("QM-6342, list") << 0 << "6342-" << "6331-";
+        QTest::newRow("QM-6331, day table's editor") << 1 << "6331-" << "6342-";
+        QTest::newRow("QM-6351, day table's editor") << 1 << "6351-" << "6331-";
+    }
+    void serialLeftAsItWasKeepsItsProductCode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, code);
+        QFETCH(QString, otherModel);
+        S_PatientWindowTable_Fill();
+        QObject scope;
+        QTimer::singleShot(0, &scope, [] {
+            Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+            EditorFixture::typeNew(f, "A040", "Kato");
+            QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        });
+        G_MenuWindowHooks().editPatientRegister("7654321", code); // as the meter set-up hands it over
+        QCOMPARE(G_PATIENT_ID, QString("A040"));
+        const QString row = "SELECT METER_SERIAL, PRODUCT_CD, TELNO FROM INF_PATIENT WHERE PATIENT_ID = 'A040'";
+        QCOMPARE(RecordsDb::row(row), QStringList({"7654321", code, "<null>"}));
+
+        MsgBoxScript::clear();
+        Frm_EditPatientInf &f = fx.editor(mode, "A040");
+        if (mode == 0)
+            f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText("A040"));
+        QCOMPARE(f.Txt_Serial->text(), QString("7654321"));
+        f.Txt_TelNo->setText("0312345678");
+        QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_14});
+        QCOMPARE(RecordsDb::row(row), QStringList({"7654321", code, "0312345678"}));
+        FormUnload<Frm_EditPatientInf>();
+
+        // No editor opens for a meter that nobody owns: the identification only says so.
+        G_MenuWindowHooks() = MenuWindowHooks();
+        G_OperationLock = true;
+        const bool other = F_PatientID_GetBySerial(otherModel + "7654321", otherModel);
+        G_OperationLock = false;
+        QVERIFY(!other);
+        QCOMPARE(G_PATIENT_ID, QString());
+        if (code == "6331-" || code == "6342-") {
+            QVERIFY(F_PatientID_GetBySerial(code + "7654321", code));
+            QCOMPARE(G_PATIENT_ID, QString("A040"));
+        }
+    }
+
+    // A failure after the patient is stored (the patient list's copy of the limits) is only
+    // logged: the save says that the data was saved, the editor is left with nothing unsaved, and
+    // a registration goes on with its patient. Nothing says that the data was not saved.
+    void failureAfterTheSaveIsOnlyLogged_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("list") << 0;
+        QTest::newRow("registration of a listed patient") << 2;
+    }
+    void failureAfterTheSaveIsOnlyLogged()
+    {
+        QFETCH(int, mode);
+        testkit::TempHome home(false);
+        F_AppPath_Reset();
+        QVERIFY(RecordsDb::exec("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID) VALUES ('A003')"));
+        QVERIFY(RecordsDb::exec("CREATE TRIGGER refuse BEFORE UPDATE ON WA_SELECT_PATIENT_LOCAL "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QString stored;
+        if (mode == 0) {
+            Frm_EditPatientInf &f = fx.editor();
+            f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText("A003"));
+            f.Txt_TelNo->setText("0312345678");
+            QCOMPARE(f.m_intEditFlg, short(-1));
+            QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+            QCOMPARE(f.m_intEditFlg, short(0));
+            QCOMPARE(f.saveButtonColor(), kBlue);
+            stored = f.F_StoredPatient_Get();
+        } else {
+            S_PatientWindowTable_Fill();
+            QObject scope;
+            QTimer::singleShot(0, &scope, [] {
+                Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+                f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText("A003"));
+                f.Txt_TelNo->setText("0312345678");
+                QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+                if (FormLoaded<Frm_EditPatientInf>() && f.isVisible())
+                    f.Cmd_Close_Click();
+            });
+            G_MenuWindowHooks().editPatientRegister("6342-7654321", "6342-");
+            stored = G_PATIENT_ID;
+        }
+        const QStringList logs = QDir(home.file("ErrorLogBox")).entryList({"Erlog*.log"}, QDir::Files);
+        F_AppPath_Reset();
+        QCOMPARE(stored, QString("A003"));
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_14});
+        QCOMPARE(RecordsDb::row("SELECT TELNO FROM INF_PATIENT WHERE PATIENT_ID = 'A003'"), QStringList{"0312345678"});
+        QCOMPARE(logs.size(), 1);
     }
 };
 KELVANE_TEST(PatientEditorTests);

@@ -577,7 +577,7 @@ private slots:
         QVERIFY(otherpc::run("delete", "P1"));
         g->S_Row_Select(2);
         w.Cmd_Select_Click();
-        QCOMPARE(boxTexts(), QStringList({L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED}));
+        QCOMPARE(boxTexts(), QStringList({L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN}));
         QVERIFY(hooks.calls.filter("dayTable").isEmpty());
         QCOMPARE(RecordsDb::count("INF_LOCK_PATIENT"), 0);
         QCOMPARE(gridRows(g, {1}), QStringList({"P2"}));

@@ -104,7 +104,7 @@ private slots:
         S_PatientLock_Set();
         QCOMPARE(lockRows(), QStringLiteral("PC2=B"));
         QCOMPARE(MsgBoxScript::shown().size(), 1);
-        QCOMPARE(MsgBoxScript::shown().first().text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED);
+        QCOMPARE(MsgBoxScript::shown().first().text, L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN);
     }
 
     // A PC whose host name is fully qualified and longer than the lock's key: opening a patient

@@ -152,24 +152,33 @@ private slots:
         QCOMPARE(m.captured(4), m.captured(3));
     }
 
-    // A lock that outlasts the wait, whichever way the failure reaches the screen: the box says in
-    // plain words that the database is in use and names the file, without an error number; the
-    // error log still gets its record. Another connection's write lock gives SQLite's BUSY; a table
-    // that the same connection is still reading gives LOCKED.
+    // Another PC's lock that outlasts the wait, whichever way the failure reaches the screen: the
+    // box says in plain words that the database is in use and names the file, without an error
+    // number; a save's adds that the data was not saved, a read's says nothing of saving. The error
+    // log still gets its record. Another connection's write lock gives SQLite's BUSY. A table that
+    // this program's own connection is still reading gives LOCKED, which is no other PC's doing:
+    // it keeps the critical error box with its number.
     void lockShownInPlainWords_data()
     {
         QTest::addColumn<QString>("lock");
         QTest::addColumn<QString>("shown"); // the way the failure is shown
-        QTest::newRow("busy, a save's report") << "busy" << "reported";
-        QTest::newRow("busy, handler with error log") << "busy" << "handled report";
-        QTest::newRow("busy, handler without log") << "busy" << "handled show";
-        QTest::newRow("busy, settings write") << "busy" << "query error";
-        QTest::newRow("locked, a save's report") << "locked" << "reported";
+        QTest::addColumn<bool>("read");     // a read rather than a save
+        QTest::newRow("busy, a save's report") << "busy" << "reported" << false;
+        QTest::newRow("busy, handler with error log") << "busy" << "handled report" << false;
+        QTest::newRow("busy, handler without log") << "busy" << "handled show" << false;
+        QTest::newRow("busy, settings write") << "busy" << "query error" << false;
+        QTest::newRow("busy, a read's report") << "busy" << "reported" << true;
+        QTest::newRow("busy, a read's handler with error log") << "busy" << "handled report" << true;
+        QTest::newRow("busy, a read's query error") << "busy" << "query error" << true;
+        QTest::newRow("locked, a save's report") << "locked" << "reported" << false;
+        QTest::newRow("locked, a read's report") << "locked" << "reported" << true;
     }
     void lockShownInPlainWords()
     {
         QFETCH(QString, lock);
         QFETCH(QString, shown);
+        QFETCH(bool, read);
+        const T_DbWork work = read ? T_DbWork::Read : T_DbWork::Save;
         std::optional<testkit::TempHome> home(std::in_place, false);
         F_AppPath_Reset();
         const QString path = G_Db.databaseName();
@@ -179,24 +188,27 @@ private slots:
         QVERIFY(F_Db_Open(path, "otherPC", &otherPc));
         QSqlQuery reading(G_Db);
         if (lock == "busy")
-            QVERIFY(QSqlQuery(otherPc).exec("BEGIN IMMEDIATE"));
+            // A read waits only for a PC that is writing its changes into the file.
+            QVERIFY(QSqlQuery(otherPc).exec(read ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE"));
         else
             QVERIFY(reading.exec("SELECT X FROM T") && reading.next());
-        const QString sql = lock == "busy" ? "UPDATE INF_MASTER SET SMBG_GRID_MODE = '1'" : "DROP TABLE T";
+        const QString sql = lock == "locked"
+                                ? "DROP TABLE T"
+                                : (read ? "SELECT CLINIC_NAME FROM INF_MASTER" : "UPDATE INF_MASTER SET SMBG_GRID_MODE = '1'");
         if (shown == "reported") {
-            QVERIFY(!F_Reported_Run([&] { F_Query_Exec(sql); }));
+            QVERIFY(!F_Reported_Run([&] { F_Query_Exec(sql); }, work));
         } else if (shown == "query error") {
             QSqlQuery q(G_Db);
             QVERIFY(!q.exec(sql));
-            S_DbError_Show(q.lastError());
+            S_DbError_Show(q.lastError(), work);
         } else {
             try {
                 F_Query_Exec(sql);
             } catch (...) {
                 if (shown == "handled report")
-                    S_HandledError_Report("Frm_SmbgDataDisp");
+                    S_HandledError_Report("Frm_SmbgDataDisp", work);
                 else
-                    S_HandledError_Show();
+                    S_HandledError_Show(work);
             }
         }
         reading.finish();
@@ -208,8 +220,15 @@ private slots:
         F_AppPath_Reset();
 
         QCOMPARE(MsgBoxScript::shown().size(), 1);
-        QCOMPARE(MsgBoxScript::shown()[0].text, L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + dbFile());
-        QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
+        const ShownBox box = MsgBoxScript::shown()[0];
+        if (lock == "locked") {
+            QVERIFY2(box.text.startsWith("6:"), qPrintable(box.text));
+            QCOMPARE(box.icon(), int(vbCritical));
+        } else {
+            QCOMPARE(box.text, (read ? L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ : L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE)
+                                   + "\r\n\r\n" + dbFile());
+            QCOMPARE(box.icon(), int(vbExclamation));
+        }
         QCOMPARE(logs.size(), shown == "handled report" ? 1 : 0);
     }
 
