@@ -560,6 +560,30 @@ private slots:
         QCOMPARE(valueOn(moved, "SELECT UNIT_FLG FROM INF_MASTER"), unitBefore);
         QCOMPARE(valueOn(moved, "SELECT COUNT(*) FROM INF_PATIENT").toInt(), patientsBefore);
     }
+
+    // The unit rule's store fails after the pointer file named the new file (the new file's
+    // settings row refuses every change): the pointer names the old file again, and the program
+    // stays on it with its own unit.
+    void relocateUnitStoreFails()
+    {
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        QVERIFY(onFile(moved, {"UPDATE INF_MASTER SET UNIT_FLG = NULL",
+                               "INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM) VALUES ('P1', 'Clinic patient')",
+                               "CREATE TRIGGER KEEP_MASTER BEFORE UPDATE ON INF_MASTER BEGIN SELECT RAISE(ABORT, 'kept'); END"}));
+        QVERIFY(QSqlQuery(G_Db).exec("UPDATE INF_MASTER SET UNIT_FLG = '0'"));
+        G_Language = "English";
+        S_Master_Load();
+
+        QVERIFY(!F_DbLocation_Change(moved));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbCritical));
+        QCOMPARE(G_Db.databaseName(), live);
+        QCOMPARE(home->read("Resource/Pradix.knr"), live.toUtf8() + "\r\n");
+        QCOMPARE(G_UNIT_FLG, QString("0"));
+        QVERIFY(valueOn(moved, "SELECT UNIT_FLG FROM INF_MASTER").isNull());
+    }
 };
 KELVANE_TEST(DbWindowsTest);
 #include "dbwindows_tests.moc"
