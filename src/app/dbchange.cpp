@@ -61,14 +61,25 @@ bool F_DbLocation_Change(const QString &path)
         else
             F_MsgBox(L_F_DB_CHANGE_MESSAGE_06 + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
         moved = false;
-    } else if (F_UnitArrival_Run(false) != T_UnitArrival::Go) {
+    } else {
         // The unit rule of every PC, as at a start: a Japanese PC refuses an mmol/L file (the box
-        // names it), and an unset unit is stored as mg/dL. A refusal or failure wrote nothing.
-        moved = false;
-    } else if (!F_DbPointer_Write(path)) {
-        // Later starts follow the pointer file: it names the new file only once that file works.
-        S_Error_Show(75, QStringLiteral("Path/File access error"));
-        moved = false;
+        // names it), and an unset unit is stored as mg/dL. Its reads and refusal come first, then
+        // the pointer file, the last step that can fail for a reason of this PC's: only then is
+        // anything written to the new file or to this PC's settings.
+        const T_UnitPlan unit = F_UnitArrival_Plan(false);
+        if (unit.result != T_UnitArrival::Go) {
+            moved = false;
+        } else if (!F_DbPointer_Write(path)) {
+            // Later starts follow the pointer file: it names the new file only once that file works.
+            S_Error_Show(75, QStringLiteral("Path/File access error"));
+            moved = false;
+        } else if (F_UnitArrival_Apply(unit) != T_UnitArrival::Go) {
+            // The store failed (its error shown) and wrote nothing: the pointer names the old
+            // file again.
+            if (!F_DbPointer_Write(oldPath))
+                S_Error_Show(75, QStringLiteral("Path/File access error"));
+            moved = false;
+        }
     }
     if (!moved) {
         S_SharedDb_Close();

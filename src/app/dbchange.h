@@ -17,8 +17,9 @@ protected:
 };
 
 // Moves the program to the database file at `path`: brings it to the current schema, opens the
-// shared connection on it, proves that it takes writes, applies the unit rule of every PC to it
-// (F_UnitArrival_Run: a Japanese PC refuses an mmol/L file), and only then records it in the
-// pointer file and reloads the clinic settings from it. Any failure is shown and leaves the program on the file it had, with the
-// pointer file unchanged; false then.
+// shared connection on it, proves that it takes writes, reads its unit by the rule of every PC
+// (F_UnitArrival_Plan: a Japanese PC refuses an mmol/L file), records it in the pointer file, and
+// only then stores what the unit rule stores and reloads the clinic settings from it. Any failure
+// is shown and leaves the program on the file it had, with its settings, the pointer file
+// unchanged and nothing written to the new file; false then.
 bool F_DbLocation_Change(const QString &path);

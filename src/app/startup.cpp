@@ -150,19 +150,23 @@ void S_Startup_Run(StartupWindow &window, const QString &commandLine)
     G_SelectPatient1Flg = false;
     G_DispMode = QStringLiteral("Local_Disp");
 
-    // 15. A clinic name must be registered before real work; start-up goes on either way.
-    F_BasicInf_Check();
-
-    // 16. Other languages: narrower first bar, no web-service button. Then the unit of the
-    //     database, by the rule of every PC: it may ask (an asking language's first start on the
-    //     shipped database) or end the program (a Japanese PC on an mmol/L database).
-    const bool japanese = G_Language == QLatin1String("Japanese");
-    if (!japanese)
-        window.S_LayoutOther_Apply();
-    if (!F_UnitStart_Run()) {
+    // 15. The unit of the database, by the rule of every PC, is read first: a Japanese PC on an
+    //     mmol/L database ends the program with that box alone. Then a clinic name must be
+    //     registered before real work; start-up goes on either way.
+    const T_UnitPlan unit = F_UnitStart_Plan();
+    if (unit.result == T_UnitArrival::Refused) {
         S_Program_End(1);
         return;
     }
+    F_BasicInf_Check();
+
+    // 16. Other languages: narrower first bar, no web-service button. Then what the unit rule
+    //     stores: it may ask (an asking language's first start on the shipped database). A failed
+    //     read or write has shown its error and wrote no marker: the next start checks again.
+    const bool japanese = G_Language == QLatin1String("Japanese");
+    if (!japanese)
+        window.S_LayoutOther_Apply();
+    F_UnitArrival_Apply(unit);
 
     // 17. Japanese: no unit in the title; other languages: the unit after it.
     if (japanese)

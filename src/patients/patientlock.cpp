@@ -86,6 +86,12 @@ bool F_BasicInf_Check()
 {
     if (!G_CLINIC_NAME.isEmpty())
         return true;
+    // Another PC may have entered the basic settings since this PC read them. A failed read has
+    // shown its error and refuses without saying that nothing is entered.
+    if (!S_MasterColumns_Reload({QStringLiteral("CLINIC_NAME")}))
+        return false;
+    if (!G_CLINIC_NAME.isEmpty())
+        return true;
     F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_14, vbOKOnly | vbInformation);
     return false;
 }

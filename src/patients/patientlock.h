@@ -18,5 +18,6 @@ QString F_PatientLockOthers_Get(const QString &patientId);
 // false, after the deleted-patient message when another PC has deleted them (`gone` then true) or
 // the error box when the look-up failed.
 bool F_PatientStored_Check(const QString &patientId, bool *gone = nullptr);
-// True when a clinic name is registered; otherwise says so and returns false.
+// True when a clinic name is registered, in this PC's settings or, read again, in the database
+// (another PC may have entered it since); otherwise says so and returns false.
 bool F_BasicInf_Check();

@@ -535,7 +535,12 @@ bool Frm_EditMasterInf::F_Hl7Folder_Settle()
         if (F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_32, vbYesNo | vbExclamation) == vbNo)
             return false;
     }
+    // A folder left as the window showed it is kept as stored, also where it does not exist on
+    // this PC (the clinic's folder of the other PCs): this PC's HL7 output says so and writes to
+    // its default, and storing that default here would take the folder from the other PCs.
     const QString typed = Txt_HL7Path->text();
+    if (typed == m_shownAtOpen.value(QStringLiteral("HL7_SAVE_PATH")))
+        return true;
     if (typed.isEmpty() || !QFileInfo::exists(typed))
         Txt_HL7Path->setText(typed != G_HL7_SAVE_PATH ? G_HL7_SAVE_PATH : F_Hl7SavePathDefault_Get());
     if (!endsInSeparator(Txt_HL7Path->text()))

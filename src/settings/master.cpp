@@ -409,13 +409,16 @@ void S_Master_Load()
     }
 }
 
-void S_MasterColumns_Reload(const QStringList &columns)
+bool S_MasterColumns_Reload(const QStringList &columns)
 {
     // No column named reads none (an empty list would read them all).
-    if (!columns.isEmpty() && rowRead(columns)) {
-        defaultsSettle();
-        fileValuesTake(columns);
-    }
+    if (columns.isEmpty())
+        return true;
+    if (!rowRead(columns))
+        return false;
+    defaultsSettle();
+    fileValuesTake(columns);
+    return true;
 }
 
 QStringList F_MasterUnstored_Get(const QStringList &columns)

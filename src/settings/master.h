@@ -55,8 +55,9 @@ extern QString G_HL7_FILE_NM_SUFFIX;
 // critical box and ends the load where it happened.
 void S_Master_Load();
 // The load for the named columns alone: another PC's values of them replace this PC's, the other
-// globals keep what this PC holds (a window may hold changes of its own not yet written).
-void S_MasterColumns_Reload(const QStringList &columns);
+// globals keep what this PC holds (a window may hold changes of its own not yet written). False
+// after a database error (shown).
+bool S_MasterColumns_Reload(const QStringList &columns);
 // Of `columns`, those whose global this PC changed (in some window) since it last read or wrote
 // them: changes of this PC's that the file does not hold.
 QStringList F_MasterUnstored_Get(const QStringList &columns);

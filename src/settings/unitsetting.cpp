@@ -117,43 +117,66 @@ bool F_UnitFixed_Apply()
     return true;
 }
 
-T_UnitArrival F_UnitArrival_Run(bool firstStart)
+T_UnitPlan F_UnitArrival_Plan(bool firstStart)
 {
+    T_UnitPlan plan;
+    plan.firstStart = firstStart;
     QString stored;
     bool inUse = false;
-    if (!storedUnitGet(&stored) || !clinicPatientsGet(&inUse))
-        return T_UnitArrival::Failed;
+    if (!storedUnitGet(&stored) || !clinicPatientsGet(&inUse)) {
+        plan.result = T_UnitArrival::Failed;
+        return plan;
+    }
     // A stored unit other than mg/dL is mmol/L, chosen by another PC (this one never stores it
     // without asking): the Japanese interface would show its tenths as mg/dL, and what it added in
     // mg/dL would read ten times off on the other PCs. Nothing is written.
     if (G_Language == QLatin1String("Japanese") && !stored.isEmpty() && stored != QLatin1String("1")) {
         F_MsgBox(L_F_MENU_MAIN_D_MESSAGE_09 + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(G_DbPath),
                  vbOKOnly | vbExclamation);
-        return T_UnitArrival::Refused;
+        plan.result = T_UnitArrival::Refused;
+        return plan;
     }
+    plan.result = T_UnitArrival::Go;
     if (stored.isEmpty()) {
         // No unit stored: only a Japanese PC, or an older version, fills a database without
         // storing one, so its readings are mg/dL for every PC. Only the shipped database (samples
-        // alone) at the first start of an asking language is the user's to choose.
-        if (firstStart && !inUse && G_Language != QLatin1String("Japanese")) {
-            S_UnitSetting_Show();
-            return T_UnitArrival::Go;
-        }
-        // On samples alone the mmol/L samples go as well, whose tenths would show as mg/dL.
-        if (!(inUse ? unsetUnitStore() : F_UnitFixed_Apply()))
+        // alone) at the first start of an asking language is the user's to choose; on samples
+        // alone the mmol/L samples go as well, whose tenths would show as mg/dL.
+        if (firstStart && !inUse && G_Language != QLatin1String("Japanese"))
+            plan.step = T_UnitStep::Ask;
+        else
+            plan.step = inUse ? T_UnitStep::StoreMgdl : T_UnitStep::FixSamples;
+    }
+    return plan;
+}
+
+T_UnitArrival F_UnitArrival_Apply(const T_UnitPlan &plan)
+{
+    if (plan.result != T_UnitArrival::Go)
+        return plan.result;
+    switch (plan.step) {
+    case T_UnitStep::Ask:
+        // The window writes the marker itself once the unit is saved.
+        S_UnitSetting_Show();
+        return T_UnitArrival::Go;
+    case T_UnitStep::StoreMgdl:
+        if (!unsetUnitStore())
             return T_UnitArrival::Failed;
+        break;
+    case T_UnitStep::FixSamples:
+        if (!F_UnitFixed_Apply())
+            return T_UnitArrival::Failed;
+        break;
+    case T_UnitStep::Keep:
+        break;
     }
     // A stored unit holds for every PC.
-    if (firstStart)
+    if (plan.firstStart)
         markerWrite();
     return T_UnitArrival::Go;
 }
 
-bool F_UnitStart_Run()
-{
-    // A failed check has shown its error and wrote no marker: the next start checks again.
-    return F_UnitArrival_Run(!QFileInfo::exists(F_UnitMarker_Path())) != T_UnitArrival::Refused;
-}
+T_UnitPlan F_UnitStart_Plan() { return F_UnitArrival_Plan(!QFileInfo::exists(F_UnitMarker_Path())); }
 
 Frm_UnitSetting::Frm_UnitSetting()
 {

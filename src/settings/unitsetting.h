@@ -61,15 +61,36 @@ enum class T_UnitArrival {
     Failed,  // a read or write failed (its error shown); nothing more was done
 };
 
+// What the unit rule does with the database once it has been read.
+enum class T_UnitStep {
+    Keep,       // a stored unit holds: nothing to store
+    Ask,        // the unit window asks (the shipped database at an asking language's first start)
+    StoreMgdl,  // no unit stored on a database in use: mg/dL is stored
+    FixSamples, // no unit stored on samples alone: mg/dL is stored and the mmol/L samples go
+};
+
+struct T_UnitPlan {
+    T_UnitArrival result = T_UnitArrival::Failed;
+    T_UnitStep step = T_UnitStep::Keep;
+    bool firstStart = false; // the marker is written once the rule went through
+};
+
 // The one rule for the unit of a database that this PC comes onto, at a start (`firstStart`: no
-// marker yet) or by relocation, run on the shared connection after the settings were loaded:
+// marker yet) or by relocation, run on the shared connection:
 // - A Japanese PC refuses a database whose stored unit is mmol/L (set, and not "1").
 // - A stored unit holds for every PC; a first start only writes its marker.
-// - No stored unit: the shipped database (samples alone) at the first start of an asking
+// - No unit stored: the shipped database (samples alone) at the first start of an asking
 //   language shows the unit window; otherwise the readings are mg/dL: "1" is stored (on samples
 //   alone with F_UnitFixed_Apply) and the unit and limits are read back.
-T_UnitArrival F_UnitArrival_Run(bool firstStart);
+// It runs in two steps, so that a caller can run what may still fail, or must be said first,
+// between them. F_UnitArrival_Plan reads the database and decides; it writes nothing and changes
+// no setting of this PC (a refusal has shown its box, a failed read its error).
+T_UnitPlan F_UnitArrival_Plan(bool firstStart);
+// Carries out a plan whose result is Go: the unit window, or the stored mg/dL with the unit and
+// limits read back, then the first start's marker. A plan that is not Go gives its result and does
+// nothing. Failed when a write failed (its error shown): nothing was stored then, and this PC's
+// settings are as they were.
+T_UnitArrival F_UnitArrival_Apply(const T_UnitPlan &plan);
 
-// The unit step of the start-up: F_UnitArrival_Run, a first start when there is no marker. False
-// when the program must end (refused).
-bool F_UnitStart_Run();
+// The plan of the start-up's unit step: a first start when there is no marker.
+T_UnitPlan F_UnitStart_Plan();

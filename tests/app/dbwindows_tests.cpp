@@ -533,22 +533,82 @@ private slots:
         QCOMPARE(menu.Lbl_Title_01->text(), language == "Japanese" ? before : F_MenuTitle_Get() + tail);
     }
 
-    // A pointer file that cannot be written leaves the program on its old file.
+    // A pointer file that cannot be written (a folder stands in its place, which stops root too)
+    // leaves the program on its old file with that file's unit and limits, and the new file as
+    // it was: the unit rule, which would store mg/dL there (and on samples alone delete the
+    // mmol/L samples), writes nothing.
+    void relocatePointerUnwritable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unitFlag"); // stored in the new file; empty: never stored
+        QTest::addColumn<bool>("clinicPatient");
+        QTest::newRow("English onto unset, in use") << "English" << "" << true;
+        QTest::newRow("English onto unset samples") << "English" << "" << false;
+        QTest::newRow("English onto mg/dL") << "English" << "1" << true;
+        QTest::newRow("Japanese onto unset samples") << "Japanese" << "" << false;
+    }
     void relocatePointerUnwritable()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, unitFlag);
+        QFETCH(bool, clinicPatient);
         QTemporaryDir share;
         const QString moved = share.filePath("Pradix.mdb");
         QVERIFY(QFile::copy(live, moved));
+        QStringList prep{"UPDATE INF_MASTER SET UNIT_FLG = " + (unitFlag.isEmpty() ? QString("NULL") : "'" + unitFlag + "'")};
+        if (clinicPatient)
+            prep << "INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM) VALUES ('P1', 'Clinic patient')";
+        QVERIFY(onFile(moved, prep));
+        const int patientsBefore = valueOn(moved, "SELECT COUNT(*) FROM INF_PATIENT").toInt();
+        const QVariant unitBefore = valueOn(moved, "SELECT UNIT_FLG FROM INF_MASTER");
+        // This PC works in mmol/L (English) with limits of its own.
+        QVERIFY(QSqlQuery(G_Db).exec("UPDATE INF_MASTER SET UNIT_FLG = '0', NORMAL_MAX1 = '150', NORMAL_MIN1 = '40'"));
+        G_Language = language;
+        S_Master_Load();
+        const QString unit = G_UNIT_FLG, high = G_NORMAL_MAX1, low = G_NORMAL_MIN1;
+
         const QString pointerFile = G_DbPointerFile;
-        G_DbPointerFile = home->file("no-such-folder/Pradix.knr");
+        G_DbPointerFile = home->file("Resource/Pointer-as-folder");
+        QVERIFY(QDir().mkpath(G_DbPointerFile));
         const bool changed = F_DbLocation_Change(moved);
         G_DbPointerFile = pointerFile;
+
         QVERIFY(!changed);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
         QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbCritical));
         QCOMPARE(G_DbPath, live);
         QCOMPARE(G_Db.databaseName(), live);
         QVERIFY(QSqlQuery(G_Db).exec("SELECT COUNT(*) FROM INF_MASTER"));
         QCOMPARE(home->read("Resource/Pradix.knr"), live.toUtf8() + "\r\n");
+        QCOMPARE(G_UNIT_FLG, unit);
+        QCOMPARE(G_NORMAL_MAX1, high);
+        QCOMPARE(G_NORMAL_MIN1, low);
+        QCOMPARE(valueOn(moved, "SELECT UNIT_FLG FROM INF_MASTER"), unitBefore);
+        QCOMPARE(valueOn(moved, "SELECT COUNT(*) FROM INF_PATIENT").toInt(), patientsBefore);
+    }
+
+    // The unit rule's store fails after the pointer file named the new file (the new file's
+    // settings row refuses every change): the pointer names the old file again, and the program
+    // stays on it with its own unit.
+    void relocateUnitStoreFails()
+    {
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        QVERIFY(onFile(moved, {"UPDATE INF_MASTER SET UNIT_FLG = NULL",
+                               "INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM) VALUES ('P1', 'Clinic patient')",
+                               "CREATE TRIGGER KEEP_MASTER BEFORE UPDATE ON INF_MASTER BEGIN SELECT RAISE(ABORT, 'kept'); END"}));
+        QVERIFY(QSqlQuery(G_Db).exec("UPDATE INF_MASTER SET UNIT_FLG = '0'"));
+        G_Language = "English";
+        S_Master_Load();
+
+        QVERIFY(!F_DbLocation_Change(moved));
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown().last().icon(), int(vbCritical));
+        QCOMPARE(G_Db.databaseName(), live);
+        QCOMPARE(home->read("Resource/Pradix.knr"), live.toUtf8() + "\r\n");
+        QCOMPARE(G_UNIT_FLG, QString("0"));
+        QVERIFY(valueOn(moved, "SELECT UNIT_FLG FROM INF_MASTER").isNull());
     }
 };
 KELVANE_TEST(DbWindowsTest);

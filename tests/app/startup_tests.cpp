@@ -693,6 +693,8 @@ private slots:
         TempHome home(true);
         StartupRelease release;
         startHome_Set(home, language, false);
+        // No clinic name yet, as at a clinic's first start: the basic-settings box would show.
+        QVERIFY(prepDb(home, "UPDATE INF_MASTER SET CLINIC_NAME = ''"));
         if (!unitFlag.isEmpty())
             QVERIFY(prepDb(home, "UPDATE INF_MASTER SET UNIT_FLG = ?", {unitFlag}));
         if (clinicPatient)
@@ -711,6 +713,9 @@ private slots:
         QVERIFY(q.exec("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID IN ('999999999999908', '999999999999998')") && q.next());
         QCOMPARE(q.value(0).toInt(), mmolSamplesStay ? 2 : 0);
         if (ends) {
+            // The refusal alone: the program ends before it asks for the basic settings.
+            for (const ShownBox &b : MsgBoxScript::shown())
+                QVERIFY(b.text != L_C_MDL_MESSAGE_MESSAGE_14);
             QCOMPARE(MsgBoxScript::shown().last().text,
                      L_F_MENU_MAIN_D_MESSAGE_09 + "\r\n\r\n" + QDir::toNativeSeparators(home.file("Database/Pradix.mdb")));
             return;

@@ -1,5 +1,6 @@
 // The clinic settings editor and its save.
 #include "settingsfixture.h"
+#include "patients/patientlock.h"
 #include "platform/apppath.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
@@ -42,8 +43,8 @@ void storedClinic()
 }
 
 // Another PC: opens the file, loads the settings and, in its own settings editor, sets print
-// preview to Yes ("preview") or types a clinic name ("name" and the name), and saves; then it
-// writes each box it showed.
+// preview to Yes ("preview"), types a clinic name ("name" and the name) or an HL7 folder ("folder"
+// and the folder), and saves; then it writes each box it showed.
 int otherPcEditorSave(T_Application &, const QStringList &args)
 {
     MsgBoxScript::begin();
@@ -56,6 +57,8 @@ int otherPcEditorSave(T_Application &, const QStringList &args)
     Frm_EditMasterInf &w = opened();
     if (args.value(1) == QLatin1String("preview"))
         w.Opt_PrintPreview[1]->click();
+    else if (args.value(1) == QLatin1String("folder"))
+        w.Txt_HL7Path->setText(args.value(2));
     else
         w.Txt_ClinicName->setText(args.value(2));
     w.Cmd_Save->click();
@@ -535,6 +538,58 @@ private slots:
         QCOMPARE(G_CLINIC_NAME, QString("Other desk clinic"));
     }
 
+    // A PC started before another PC entered the basic settings: its check reads the clinic
+    // name from the database before it refuses, and then lets the user go on.
+    void otherPcsBasicSettings()
+    {
+        QVERIFY(fx.exec("UPDATE INF_MASTER SET CLINIC_NAME = ''"));
+        S_Master_Load();
+        QVERIFY(!F_BasicInf_Check());
+        QCOMPARE(fx.boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_14});
+
+        std::unique_ptr<QProcess> other(testkit::helperStart("otherPcEditorSave", {G_DbPath, "name", "Other desk clinic"}));
+        QVERIFY(other->waitForFinished(60000));
+        QCOMPARE(other->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(other->readAllStandardOutput()).trimmed(), "box " + L_F_EDIT_MASTER_INF_MESSAGE_06);
+        QVERIFY(F_BasicInf_Check());
+        QCOMPARE(fx.boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_14});
+        QCOMPARE(G_CLINIC_NAME, QString("Other desk clinic"));
+        // This PC's other settings stay as it holds them.
+        QCOMPARE(G_MASTER_MAIL_ADDR, QString("clinic@example.org"));
+    }
+
+    // The clinic's HL7 folder, set on another PC, does not exist on this one. A save of another
+    // setting here keeps it as stored (this PC's HL7 output uses its own default and says so); a
+    // folder typed here that does not exist is replaced by the stored one.
+    void otherPcsFolderStays_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the folder box is left as it is
+        QTest::newRow("untouched") << "";
+        QTest::newRow("typed, missing") << "/no/such/folder/";
+    }
+    void otherPcsFolderStays()
+    {
+        QFETCH(QString, typed);
+        // The other PC's folder exists only while that PC saves it.
+        const QString clinicFolder = fx.home->file("clinic-share/hl7/");
+        QVERIFY(QDir().mkpath(clinicFolder));
+        std::unique_ptr<QProcess> other(testkit::helperStart("otherPcEditorSave", {G_DbPath, "folder", clinicFolder}));
+        QVERIFY(other->waitForFinished(60000));
+        QCOMPARE(other->exitCode(), 0);
+        QVERIFY(QDir(fx.home->file("clinic-share")).removeRecursively());
+        QCOMPARE(fx.row("SELECT HL7_SAVE_PATH FROM INF_MASTER"), QStringList{clinicFolder});
+
+        Frm_EditMasterInf &w = opened();
+        QCOMPARE(w.Txt_HL7Path->text(), clinicFolder);
+        w.Txt_EMail->setText("desk@example.org");
+        if (!typed.isEmpty())
+            w.Txt_HL7Path->setText(typed);
+        w.Cmd_Save->click();
+        QCOMPARE(fx.boxTexts(), QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06});
+        QCOMPARE(fx.row("SELECT HL7_SAVE_PATH, MAIL_ADDR FROM INF_MASTER"), (QStringList{clinicFolder, "desk@example.org"}));
+        QCOMPARE(G_HL7_SAVE_PATH, clinicFolder);
+    }
+
     // The day table's period box sets the period for this PC's session without storing it: the
     // editor shows that period, and its save stores it, though nothing was touched in the window.
     // A setting this PC holds as the file does is not written.
@@ -551,8 +606,8 @@ private slots:
         QCOMPARE(fx.row("SELECT KAISEKI_KIKAN, PRINT_COUNT FROM INF_MASTER"), (QStringList{"5", "2"}));
     }
 
-    // An emptied address with the mail off is stored empty; a missing folder falls back to the
-    // saved one, and when that is missing too, to the default folder.
+    // An emptied address with the mail off is stored empty; a missing folder typed falls back to
+    // the saved one, and a saved folder that is missing is kept when the box is left as it is.
     void emptiedAddressAndFolders()
     {
         G_HL7_SAVE_PATH = fx.home->file("gone/");
@@ -564,8 +619,9 @@ private slots:
         QCOMPARE(fx.row("SELECT MAIL_ADDR, HL7_SAVE_PATH FROM INF_MASTER"), (QStringList{"", fx.home->file("gone/")}));
 
         Frm_EditMasterInf &again = opened();
+        again.Txt_EMail->setText("desk@example.org");
         again.Cmd_Save->click();
-        QCOMPARE(fx.row("SELECT HL7_SAVE_PATH FROM INF_MASTER"), QStringList{F_Hl7SavePathDefault_Get()});
+        QCOMPARE(fx.row("SELECT HL7_SAVE_PATH FROM INF_MASTER"), QStringList{fx.home->file("gone/")});
         QCOMPARE(fx.boxTexts(), (QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06, L_F_EDIT_MASTER_INF_MESSAGE_06}));
     }
 };
