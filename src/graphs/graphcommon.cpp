@@ -114,8 +114,25 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
     S_ThickLine_Draw(canvas, f.L, y, f.R, y, GraphAverage);
     S_Pen_Set(canvas, CanvasPenSolid, 0);
     const QString label = F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2);
-    S_GraphText_Put(canvas, F_TextInside_X(canvas, f.R + 40, label), y - 80, label, 0);
+    S_MeanLabel_Put(canvas, f, y, label);
     return y;
+}
+
+void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const QString &label)
+{
+    canvas.MarkPlot(f.L, f.T, f.R, f.B);
+    const double beside = f.R + 40;
+    if (F_TextInside_X(canvas, beside, label) >= beside) {
+        S_GraphText_Put(canvas, beside, y - 80, label, 0);
+        return;
+    }
+    // Too wide for the room beside the plot (a wide number, a narrow graph): inside the plot's
+    // right end over its line, or under it at the plot's top, rather than across the plot's edge.
+    const QRectF ink = canvas.TextInk(label);
+    double top = y - 30 - ink.bottom();
+    if (top + ink.top() < f.T)
+        top = y + 30 - ink.top();
+    S_GraphText_Put(canvas, f.R - 40 - canvas.TextWidth(label), top, label, 0);
 }
 
 T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,
