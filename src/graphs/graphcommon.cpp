@@ -121,8 +121,10 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
 void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const QString &label)
 {
     canvas.MarkPlot(f.L, f.T, f.R, f.B);
-    const double beside = f.R + 40;
-    if (F_TextInside_X(canvas, beside, label) >= beside) {
+    // Beside the plot, moved towards it as far as the canvas's edge asks, but a screen pixel
+    // (15 twips) clear of it.
+    const double beside = F_TextInside_X(canvas, f.R + 40, label);
+    if (beside >= f.R + 15) {
         S_GraphText_Put(canvas, beside, y - 80, label, 0);
         return;
     }
