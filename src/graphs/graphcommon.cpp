@@ -122,14 +122,21 @@ void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const
 {
     canvas.MarkPlot(f.L, f.T, f.R, f.B);
     // Beside the plot, moved towards it as far as the canvas's edge asks, but a screen pixel
-    // (15 twips) clear of it.
+    // (15 twips) clear of it; a number too wide for that room (a narrow graph, a wide font) is
+    // written smaller, down to seven tenths of its size.
+    const double size = canvas.TextSize;
+    const double room = canvas.ScaleLeft + canvas.ScaleWidth - 20 - (f.R + 15);
+    if (canvas.TextWidth(label) > room)
+        canvas.TextSize = std::max(0.7 * size, size * room / canvas.TextWidth(label));
     const double beside = F_TextInside_X(canvas, f.R + 40, label);
     if (beside >= f.R + 15) {
         S_GraphText_Put(canvas, beside, y - 80, label, 0);
+        canvas.TextSize = size;
         return;
     }
-    // Too wide for the room beside the plot (a wide number, a narrow graph): inside the plot's
-    // right end over its line, or under it at the plot's top, rather than across the plot's edge.
+    // Still too wide: inside the plot's right end over its line, or under it at the plot's top,
+    // rather than across the plot's edge.
+    canvas.TextSize = size;
     const QRectF ink = canvas.TextInk(label);
     double top = y - 30 - ink.bottom();
     if (top + ink.top() < f.T)
