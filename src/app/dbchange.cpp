@@ -112,7 +112,7 @@ void Frm_DBChange::S_Unload_Later()
 void Frm_DBChange::Cmd_OpenFile_Click()
 {
     S_DialogFile_Take(F_FileOpen_Dialog(QString(), F_AppPath() + QStringLiteral("/Database/"),
-                                        QStringLiteral("mdb Files (*.mdb)")));
+                                        F_MdbFilter_Get()));
 }
 
 void Frm_DBChange::Cmd_Save_Click()

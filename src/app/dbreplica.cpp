@@ -29,7 +29,7 @@ void Frm_DBReplica::Cmd_OpenFile_Click()
 {
     // The save dialog itself asks before an existing file is chosen.
     S_DialogFile_Take(F_FileSave_Dialog(QString(), F_AppPath() + QStringLiteral("/Database/"),
-                                         QStringLiteral("mdb Files (*.mdb)")));
+                                         F_MdbFilter_Get()));
 }
 
 void Frm_DBReplica::Cmd_Create_Click()

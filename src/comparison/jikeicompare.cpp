@@ -19,6 +19,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QCloseEvent>
 #include <cmath>
@@ -91,7 +92,7 @@ void plotDraw(T_DrawCanvas &canvas, Frame &s, T_GluStatistics &stats)
     S_ThickLine_Draw(canvas, s.f.L, y, s.f.R, y, GraphAverage);
     S_Pen_Set(canvas, CanvasPenSolid, 0);
     const QString mean = F_NumText_Get(m);
-    S_GraphText_Put(canvas, F_TextInside_X(canvas, s.f.R + 40, mean), y - 80, mean, 0);
+    S_MeanLabel_Put(canvas, s.f, y, mean);
 
     for (long r = 0; r < n; ++r) {
         const T_GluRow &row = stats.Rows[r];
@@ -176,11 +177,23 @@ void Frm_SmbgGraphGluJK1::S_FormText_Set()
     Chk_TimeZone[6]->setText(L_F_SMBG_DATA_DISP_D_COL1_07_1);
     Chk_TimeZone[7]->setText(L_F_SMBG_DATA_DISP_D_COL1_08_1);
     // The slot names of other languages are longer than the design's boxes: the boxes share the
-    // frame's whole width instead (1560 apart), each as wide as its name needs within that.
+    // frame's whole width instead, each as wide as its name needs, and the room left over goes
+    // evenly between them, so that no name comes up to the box after it.
     if (!japanese) {
         const int top = G_Language == QLatin1String("Polish") ? 165 : 225;
         for (int i = 0; i < 8; ++i)
             place(Chk_TimeZone[i], 195 + 1560 * i, top, 1545, 320);
+        int names = 0;
+        for (QCheckBox *c : Chk_TimeZone)
+            names += c->sizeHint().width();
+        const int left = F_Twips(195);
+        const double gap = std::max(0.0, double(Frame_MailAttachment->width() - left - names) / 8);
+        double x = left;
+        for (QCheckBox *c : Chk_TimeZone) {
+            const int width = std::min(c->sizeHint().width(), Frame_MailAttachment->width() - int(x));
+            c->setGeometry(qRound(x), c->y(), width, c->height());
+            x += c->sizeHint().width() + gap;
+        }
     }
 }
 

@@ -38,7 +38,6 @@
 #include <QScreen>
 
 namespace {
-const QString kCsvFilter = QStringLiteral("CSV Files (*.CSV)|*.CSV");
 constexpr unsigned int kBlue = 0xFFC0C0;  // the buttons' face, light blue
 constexpr unsigned int kBlink = 0x8080FF; // the save button's other face while edits are unsaved
 
@@ -490,7 +489,7 @@ void Frm_SmbgDataDisp::Cmd_OutputCsv_Click()
     }
     const QString name = QStringLiteral("SMBG_") + G_PATIENT_ID + QLatin1Char('_')
                          + F_Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".CSV");
-    const QString path = F_FileSave_Dialog(QString(), name, kCsvFilter);
+    const QString path = F_FileSave_Dialog(QString(), name, F_CsvFilter_Get());
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -510,7 +509,7 @@ void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
     // The reload after the import must not meet a text still being typed in a cell.
     if (!VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
-    const QString path = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
+    const QString path = F_FileOpen_Dialog(QString(), QString(), F_CsvFilter_Get());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID + QStringLiteral(" ) ")

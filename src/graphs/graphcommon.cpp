@@ -114,8 +114,34 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
     S_ThickLine_Draw(canvas, f.L, y, f.R, y, GraphAverage);
     S_Pen_Set(canvas, CanvasPenSolid, 0);
     const QString label = F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2);
-    S_GraphText_Put(canvas, F_TextInside_X(canvas, f.R + 40, label), y - 80, label, 0);
+    S_MeanLabel_Put(canvas, f, y, label);
     return y;
+}
+
+void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const QString &label)
+{
+    canvas.MarkPlot(f.L, f.T, f.R, f.B);
+    // Beside the plot, moved towards it as far as the canvas's edge asks, but a screen pixel
+    // (15 twips) clear of it; a number too wide for that room (a narrow graph, a wide font) is
+    // written smaller, down to seven tenths of its size.
+    const double size = canvas.TextSize;
+    const double room = canvas.ScaleLeft + canvas.ScaleWidth - 20 - (f.R + 15);
+    if (canvas.TextWidth(label) > room)
+        canvas.TextSize = std::max(0.7 * size, size * room / canvas.TextWidth(label));
+    const double beside = F_TextInside_X(canvas, f.R + 40, label);
+    if (beside >= f.R + 15) {
+        S_GraphText_Put(canvas, beside, y - 80, label, 0);
+        canvas.TextSize = size;
+        return;
+    }
+    // Still too wide: inside the plot's right end over its line, or under it at the plot's top,
+    // rather than across the plot's edge.
+    canvas.TextSize = size;
+    const QRectF ink = canvas.TextInk(label);
+    double top = y - 30 - ink.bottom();
+    if (top + ink.top() < f.T)
+        top = y + 30 - ink.top();
+    S_GraphText_Put(canvas, f.R - 40 - canvas.TextWidth(label), top, label, 0);
 }
 
 T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,

@@ -61,6 +61,9 @@ void S_ThickLine_Draw(T_DrawCanvas &canvas, double x1, double y1, double x2, dou
 // The mean m (display unit) as a thick line across the plot with its value right of the plot, one
 // decimal in mg/dL and two in mmol/L; returns the line's y.
 double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m);
+// The text of a mean line at height y: right of the plot (smaller where the room there asks), or
+// inside the plot's right end where even that does not fit; never across the plot's edge.
+void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const QString &label);
 // The left edge for `text` wanted at x, moved left as far as needed to end inside the canvas (a
 // language's longer text or wider font must not run off the picture).
 double F_TextInside_X(const T_DrawCanvas &canvas, double x, const QString &text);

@@ -247,7 +247,7 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
         canvas.PenWidth = 1;
     }
     const double w = columns[2].Ref - columns[1].Ref;
-    QRectF before; // where the previous column's mean text shows
+    QVector<QRectF> placed; // where the means' texts show so far
     for (int c = 1; c <= 9; ++c) {
         T_JikanColumn &col = columns[c];
         S_Pen_Set(canvas, CanvasPenSolid, 0);
@@ -259,22 +259,34 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
             // (past its edge it stands beside the graph, and the weekday graphs stand edge to
             // edge), and one that would drop under the base line among the slot labels (a low
             // mean, a tall font) goes above its bar instead of below it. One that would run into
-            // its neighbour's (two means at about one height, a wide font) goes above its bar too,
-            // or else below or above the neighbour's text.
+            // another mean's text (two means at about one height, a wide font, a narrow graph)
+            // goes above its bar too, or else below or above that text, as near its bar as it can.
             const double x = std::min(col.X + 70, f.R - canvas.TextWidth(text));
             const QRectF ink = canvas.TextInk(text);
-            const double tops[4] = {y + 20, y - 20 - ink.bottom(), before.bottom() + 15 - ink.top(),
-                                    before.top() - 15 - ink.bottom()};
+            const double width = canvas.TextWidth(text);
+            auto boxAt = [&](double t) { return QRectF(x, t + ink.top(), width, ink.height()); };
+            // Apart by a little more than a screen pixel, so that no rounding makes two touch.
+            auto clear = [&](const QRectF &box) {
+                if (box.bottom() > f.B || box.top() < f.T)
+                    return false;
+                for (const QRectF &o : placed)
+                    if (o.adjusted(-16, -16, 16, 16).intersects(box))
+                        return false;
+                return true;
+            };
+            QVector<double> besides;
+            for (const QRectF &o : placed)
+                besides << o.bottom() + 17 - ink.top() << o.top() - 17 - ink.bottom();
+            std::sort(besides.begin(), besides.end(), [&](double a, double b) { return std::abs(a - y) < std::abs(b - y); });
+            const QVector<double> tops = QVector<double>{y + 20, y - 20 - ink.bottom()} + besides;
             double top = tops[0];
-            for (double t : tops) {
-                const QRectF box(x, t + ink.top(), canvas.TextWidth(text), ink.height());
-                if (box.bottom() <= f.B && (before.isNull() || !before.adjusted(-15, -15, 15, 15).intersects(box))) {
+            for (double t : tops)
+                if (clear(boxAt(t))) {
                     top = t;
                     break;
                 }
-            }
             S_GraphText_Put(canvas, x, top, text, 0);
-            before = QRectF(x, top + ink.top(), canvas.TextWidth(text), ink.height());
+            placed << boxAt(top);
             S_ThickLine_Draw(canvas, col.Ref - 0.9 * w, y, col.Ref - 0.2 * w, y, GraphAverage);
         }
     }

@@ -22,7 +22,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kCsvFilter = QStringLiteral("CSV Files (*.CSV)");
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -90,7 +89,7 @@ bool F_CsvGluFile_Write(const QString &path, const QString &dayText, const QStri
 
 bool Frm_CsvGluData::F_CsvFile_Save(const QString &dayText, const QString &readingText)
 {
-    const QString path = F_FileSave_Dialog(windowTitle(), F_CsvGluFile_Name(G_PATIENT_ID), kCsvFilter);
+    const QString path = F_FileSave_Dialog(windowTitle(), F_CsvGluFile_Name(G_PATIENT_ID), F_CsvFilter_Get());
     if (path.isEmpty())
         return false;
     return F_CsvGluFile_Write(path, dayText, readingText);
@@ -116,7 +115,7 @@ void Frm_CsvGluData::Cmd_Save_Click()
 
 void Frm_CsvGluData::Cmd_Load_Click()
 {
-    const QString path = F_FileOpen_Dialog(windowTitle(), QString(), kCsvFilter);
+    const QString path = F_FileOpen_Dialog(windowTitle(), QString(), F_CsvFilter_Get());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString question = L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID

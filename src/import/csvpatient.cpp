@@ -215,7 +215,7 @@ bool Frm_CsvPatient::F_CsvFile_Read(const QString &path)
 
 void Frm_CsvPatient::Cmd_Load_Click()
 {
-    const QString path = F_FileOpen_Dialog(windowTitle(), QString(), QStringLiteral("CSV Files (*.CSV)"));
+    const QString path = F_FileOpen_Dialog(windowTitle(), QString(), F_CsvFilter_Get());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     F_CsvFile_Read(path);

@@ -45,7 +45,7 @@ void Frm_OldDataConv::Cmd_File_Click()
 {
     const QString current = Txt_OldDbPath->toPlainText();
     const QString start = current.isEmpty() ? m_dialogFile : current;
-    const QString chosen = F_FileOpen_Dialog(QString(), start, QStringLiteral("mdb Files (*.mdb)|*.mdb"));
+    const QString chosen = F_FileOpen_Dialog(QString(), start, F_MdbFilter_Get());
     if (!chosen.isEmpty())
         m_dialogFile = chosen;
     Txt_OldDbPath->setPlainText(chosen.isEmpty() ? start : chosen);

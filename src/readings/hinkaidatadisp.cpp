@@ -52,7 +52,6 @@ constexpr unsigned kBlink = 0x8080FF;
 constexpr unsigned kUserZone = 0xC0FFC0;
 constexpr unsigned kMealTime = 0xE0FFE0;
 constexpr unsigned kWhite = 0xFFFFFF;
-const QString kCsvFilter = QStringLiteral("CSV Files (*.CSV)");
 
 // The stored key of a row lives in its cells' data.
 constexpr int kKeyRole = Qt::UserRole;
@@ -759,7 +758,7 @@ void Frm_HinkaiDataDisp::Cmd_InputCsv_Click()
 {
     if (!F_PatientCurrent_Check(m_patientId))
         return;
-    const QString file = F_FileOpen_Dialog(QString(), QString(), kCsvFilter);
+    const QString file = F_FileOpen_Dialog(QString(), QString(), F_CsvFilter_Get());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID +
@@ -783,7 +782,7 @@ void Frm_HinkaiDataDisp::Cmd_OutputCsv_Click()
         F_MsgBox(L_C_COMMON_ERR_NO_DATA_1, vbExclamation);
         return;
     }
-    const QString file = F_FileSave_Dialog(QString(), F_HinkaiCsvName_Get(), kCsvFilter);
+    const QString file = F_FileSave_Dialog(QString(), F_HinkaiCsvName_Get(), F_CsvFilter_Get());
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

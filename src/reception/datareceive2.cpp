@@ -561,7 +561,7 @@ void DataReceive2::Cmd_CsvFileSave_Click()
     }
     const QString text = F_RecvCsv_Text(Lbl_PID->text(), Lbl_PNM->text(), F_RecvHeader_Get(), m_rows,
                                         F_RecvZoneNames_Get());
-    const QString path = F_FileSave_Dialog(QString(), QString(), QStringLiteral("CSV Files (*.CSV)|*.CSV"));
+    const QString path = F_FileSave_Dialog(QString(), QString(), F_CsvFilter_Get());
     if (path.isEmpty())
         return;
     QString reason;

@@ -117,7 +117,8 @@ QVector<QRect> T_PreviewView::layoutPages() const
         int w = availW;
         if (w * ratio > availH)
             w = int(availH / ratio);
-        out << QRect(kGap + (availW - w) / 2, kGap, w, int(w * ratio));
+        // The scroll area centres the view, which is only as wide as its pages.
+        out << QRect(kGap, kGap, w, int(w * ratio));
         break;
     }
     case PageWidth:
@@ -415,7 +416,7 @@ void Frm_PrintPreview::Cmd_MakePdf_Click() { F_PdfFile_Save(); }
 
 bool Frm_PrintPreview::F_PdfFile_Save()
 {
-    const QString name = F_FileSave_Dialog(QString(), QString(), QStringLiteral("PDF Files (*.pdf)|*.pdf"));
+    const QString name = F_FileSave_Dialog(QString(), QString(), F_PdfFilter_Get());
     if (name.isEmpty())
         return false;
     QString error;

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <array>
+#include <random>
 
 namespace {
 const QString kPatient = QStringLiteral("999999999999999");
@@ -365,6 +366,75 @@ private slots:
             QVERIFY2(p.plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(m.first),
                      qPrintable(m.second + QStringLiteral(" at %1,%2 to %3,%4").arg(m.first.left()).arg(m.first.top())
                                                                                  .arg(m.first.right()).arg(m.first.bottom())));
+        G_Language = QStringLiteral("Japanese");
+        G_UNIT_FLG = QStringLiteral("1");
+    }
+
+    // The column means of a weekday graph stand apart from each other (15 twips, a screen pixel)
+    // and inside the plot, whatever the values: the day's neighbours at about one height (245.0
+    // and 282.0; 13.60 and 15.70), low means under the slot labels' line, and many days of
+    // random values, in both units and the fonts of both languages.
+    void weekdayMeansApart_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unitFlag");
+        QTest::newRow("Japanese, mg/dL") << "Japanese" << "1";
+        QTest::newRow("English, mg/dL") << "English" << "1";
+        QTest::newRow("Japanese, mmol/L") << "Japanese" << "0";
+        QTest::newRow("English, mmol/L") << "English" << "0";
+    }
+    void weekdayMeansApart()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unitFlag);
+        const bool mg = unitFlag == "1";
+        G_Language = language;
+        G_UNIT_FLG = unitFlag;
+        const QDate monday(2024, 1, 1);
+        // Stored values of the nine columns: the reported days first, then random ones.
+        QVector<std::array<short, 9>> days;
+        if (mg) {
+            days.append({120, 245, 282, 150, 160, 245, 282, 90, 100});
+            days.append({245, 282, 245, 282, 245, 282, 245, 282, 245});
+        } else {
+            days.append({72, 136, 157, 90, 136, 157, 60, 136, 157});
+            days.append({136, 157, 136, 157, 136, 157, 136, 157, 136});
+        }
+        days.append({20, 22, 25, 21, 24, 23, 20, 26, 22}); // all low: above their bars
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> value(mg ? 40 : 22, mg ? 360 : 200);
+        for (int d = 0; d < 300; ++d) {
+            std::array<short, 9> v{};
+            for (short &x : v)
+                x = short(value(random));
+            days.append(v);
+        }
+        const double step = mg ? 100 : 10;
+        for (const auto &day : days) {
+            T_DrawCanvas c;
+            c.Width = 4800;
+            c.Height = 2505;
+            if (language != "Japanese")
+                c.FontName = QStringLiteral("Tahoma");
+            T_GluStatistics stats;
+            for (short zone = 1; zone <= 9; ++zone)
+                stats.Rows << row(zone == 9 ? monday.addDays(1) : monday, zone, day[zone - 1]);
+            stats.Count = stats.RowCount = stats.Rows.size();
+            T_JikanColumns columns{};
+            S_WeekGraph_Draw(c, stats, columns, 4, step, L_C_COMMON_1, QDate(), 0);
+            const T_CanvasPicture p = c.Picture();
+            const auto means = textBoxes(p, QRegularExpression(QStringLiteral("^\\d+[.,]\\d+$")));
+            QString values;
+            for (short x : day)
+                values += QString::number(x) + ' ';
+            QCOMPARE(means.size(), 9);
+            for (int i = 0; i < means.size(); ++i) {
+                QVERIFY2(p.plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(means[i].first), qPrintable(values + means[i].second));
+                for (int j = i + 1; j < means.size(); ++j)
+                    QVERIFY2(!means[i].first.adjusted(-7.5, -7.5, 7.5, 7.5).intersects(means[j].first.adjusted(-7.5, -7.5, 7.5, 7.5)),
+                             qPrintable(values + means[i].second + " runs into " + means[j].second));
+            }
+        }
         G_Language = QStringLiteral("Japanese");
         G_UNIT_FLG = QStringLiteral("1");
     }

@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -109,6 +112,44 @@ private slots:
             QVERIFY(faults[0].control.contains(" runs into "));
     }
 
+    // A check box's caption that comes up to the next box reads as that box's; a list's column
+    // narrower than its dates shows them cut. Room enough passes.
+    void captionsAndColumns_data() { cutTextsFound_data(); }
+    void captionsAndColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(600, 300);
+        auto *first = new QCheckBox(QStringLiteral("After breakfast"), &window);
+        const QStyle *style = first->style();
+        const int captionEnd = 10 + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, first) +
+                               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, first) +
+                               QFontMetrics(first->font()).horizontalAdvance(first->text());
+        first->setGeometry(10, 10, captionEnd - 10, 20);
+        auto *next = new QCheckBox(QStringLiteral("Before lunch"), &window);
+        next->setGeometry(captionEnd + (cut ? 1 : width / 20), 10, 150, 20);
+        auto *model = new QStandardItemModel(1, 2, &window);
+        model->setItem(0, 0, new QStandardItem(QStringLiteral("999999999999999_20250202.CSV")));
+        model->setItem(0, 1, new QStandardItem(QStringLiteral("18/12/2026 16:45")));
+        auto *list = new QTreeView(&window);
+        list->setModel(model);
+        list->header()->setStretchLastSection(false);
+        list->setGeometry(10, 50, 580, 200);
+        list->setColumnWidth(0, 300);
+        list->setColumnWidth(1, cut ? 60 : 200);
+        window.show();
+        QStringList faults;
+        for (const T_FitFault &f : F_TextFit_Check(&window))
+            faults << f.control + " " + f.text;
+        faults.sort();
+        QCOMPARE(faults.size(), cut ? 2 : 0);
+        if (cut) {
+            QVERIFY2(faults[0].contains(" touches ") && faults[0].endsWith("After breakfast"), qPrintable(faults[0]));
+            QVERIFY2(faults[1].contains("column 1") && faults[1].endsWith("18/12/2026 16:45"), qPrintable(faults[1]));
+        }
+    }
+
     // Canvas texts: one fault each for a text past the right edge, two texts run together, a legend
     // text under its sample, and a value's text that runs out of the plot; texts apart, inside,
     // a sample beside its text and a text beside the plot pass, and so does a mark of the plot (no
@@ -143,13 +184,17 @@ private slots:
         const double mean = c.TextWidth(QStringLiteral("17.20"));
         S_GraphText_Put(c, faulty ? 3000 - mean / 2 : 3000 - mean, 1300, QStringLiteral("17.20"), 0);
         S_GraphText_Put(c, 3040, 1600, QStringLiteral("11.6"), 0);
+        // A mean put beside the plot but moved back across its edge.
+        const double across = c.TextWidth(QStringLiteral("245.0"));
+        S_GraphText_Put(c, faulty ? 1000 - across / 2 : 1000 - across - 40, 1700, QStringLiteral("245.0"), 0);
         const QStringList faults = F_CanvasFit_Check(c.Picture());
-        QCOMPARE(faults.size(), faulty ? 4 : 0);
+        QVERIFY2(faults.size() == (faulty ? 5 : 0), qPrintable(faults.join('\n')));
         if (faulty) {
             QVERIFY(faults[0].startsWith("cut: \"108.5\""));
             QVERIFY(faults.filter("\"12/26\"").size() == 1 && faults.filter("\"12/28\"").size() == 1);
             QVERIFY(faults.filter("\"Before meal\"").constFirst().contains("legend sample"));
             QVERIFY(faults.filter("\"17.20\"").constFirst().contains("starts in the plot"));
+            QVERIFY(faults.filter("\"245.0\"").constFirst().contains("across the edge of the plot"));
         }
     }
 

@@ -62,8 +62,6 @@ bool hasText(const T_DrawCanvas &c, const QString &t, const QPointF &at)
             return true;
     return false;
 }
-// A value right of the plot at y: at x, or moved left just as far as it takes to end inside the
-// canvas.
 // Where a recorded text ends, measured in its own font and size.
 double textRight(const T_CanvasPicture &p, const T_CanvasPicture::Op &op)
 {
@@ -72,13 +70,24 @@ double textRight(const T_CanvasPicture &p, const T_CanvasPicture::Op &op)
     m.TextSize = p.styles[op.style].TextSize;
     return op.a + m.TextWidth(p.texts[op.item]);
 }
+// A mean's text right of the plot at y: at x, or moved left (and written smaller) just as far as it
+// takes to end inside the canvas, never across the plot's edge; or, where even that does not fit,
+// inside the plot's right end by its line.
 bool hasValueText(const T_DrawCanvas &c, const QString &t, double x, double y)
 {
-    for (const auto &op : c.Recording().ops)
-        if (op.kind == T_CanvasPicture::Text && c.Recording().texts[op.item] == t && qAbs(op.b - y) < 1e-6) {
-            const double right = textRight(c.Recording(), op);
-            return right <= W && (qAbs(op.a - x) < 1e-6 || (op.a < x && right > W - 40));
-        }
+    const T_CanvasPicture &p = c.Recording();
+    for (int i = 0; i < p.ops.size(); ++i) {
+        const auto &op = p.ops[i];
+        if (op.kind != T_CanvasPicture::Text || p.texts[op.item] != t)
+            continue;
+        const double right = textRight(p, op);
+        const QRectF box = p.textBox(i);
+        if (right > W)
+            return false;
+        if (qAbs(op.b - y) < 1e-6) // beside the plot, clear of its edge
+            return box.left() >= F.R + 15 && (qAbs(op.a - x) < 1e-6 || (op.a < x && right > W - 40));
+        return box.right() <= F.R && qAbs(box.center().y() - (y + 80)) < 200; // in the plot, by its line
+    }
     return false;
 }
 int count(const T_DrawCanvas &c, T_CanvasPicture::Kind kind, unsigned brush)

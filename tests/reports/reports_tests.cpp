@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QXmlStreamReader>
 
@@ -191,6 +192,43 @@ private slots:
         S_PrintWindow_Register("Frm_SmbgDataDisp", {});
     }
 
+    // A page shown whole, or two pages side by side, stands in the middle of the preview's width,
+    // upright or lying, in a window wider or narrower than the page.
+    void previewCentresPages_data()
+    {
+        QTest::addColumn<short>("portrait");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("window");
+        for (short portrait : {short(1), short(0)})
+            for (const QSize &size : {QSize(1400, 800), QSize(700, 900)}) {
+                QTest::addRow("%s whole page %dx%d", portrait ? "portrait" : "landscape", size.width(), size.height())
+                    << portrait << int(T_PreviewView::WholePage) << size;
+                QTest::addRow("%s two pages %dx%d", portrait ? "portrait" : "landscape", size.width(), size.height())
+                    << portrait << int(T_PreviewView::TwoPages) << size;
+            }
+    }
+    void previewCentresPages()
+    {
+        QFETCH(short, portrait);
+        QFETCH(int, zoom);
+        QFETCH(QSize, window);
+        QVERIFY(F_Print_Run("Frm_SmbgDataDisp", [portrait] { return page(portrait, 2); }));
+        Frm_PrintPreview &w = FormOf<Frm_PrintPreview>();
+        w.showNormal();
+        w.resize(window);
+        w.View->S_Zoom_Set(T_PreviewView::Zoom(zoom));
+        QCoreApplication::processEvents();
+        QRect pages;
+        for (const QRect &r : w.View->layoutPages())
+            pages |= r;
+        const QRect shown(w.View->mapTo(w.Scroll->viewport(), pages.topLeft()), pages.size());
+        const int middle = w.Scroll->viewport()->width() / 2;
+        QVERIFY2(qAbs(shown.center().x() - middle) <= 1,
+                 qPrintable(QStringLiteral("pages %1..%2, the middle of the view %3")
+                                .arg(shown.left()).arg(shown.right()).arg(middle)));
+        QVERIFY(shown.left() >= 0);
+    }
+
     // The preview: pages, zoom menu, printing on the printer chosen there, and PDF files; a PDF
     // that cannot be written says so and leaves no file, and the program folder gets none.
     void preview()
@@ -242,7 +280,7 @@ private slots:
         w.Cmd_MakePdf->click();
         QVERIFY(QFile::exists(pdf));
         QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2")));
-        QVERIFY(FileDialogScript::asked().last().filter.startsWith(QStringLiteral("PDF Files (*.pdf")));
+        QVERIFY(FileDialogScript::asked().last().filter.startsWith(L_C_COMMON_FILE_TYPE_PDF + QStringLiteral(" (*.pdf")));
 
         // A folder that cannot be written (a file stands where it should be), and a disk that
         // fills up: a clear message, no file and no half file.

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTreeView>
 
 namespace {
 
@@ -134,7 +135,9 @@ void checkLabel(QList<T_FitFault> &out, const QLabel *l, const QWidget *window)
     const QRect room = labelRoom(l);
     const int indent = l->indent() > 0 ? l->indent() : 0;
     const int before = out.size();
-    checkText(out, l, window, l->font(), l->text(), room.width() - indent, room.height(), l->wordWrap());
+    // A label with a buddy draws "&" as the underline of its access key.
+    checkText(out, l, window, l->font(), l->buddy() ? shownCaption(l->text()) : l->text(), room.width() - indent,
+              room.height(), l->wordWrap());
     if (out.size() > before || l->wordWrap() || l->text().trimmed().isEmpty() || !l->parentWidget())
         return;
     // A one-line text that fits its label can still be hidden under a control placed over it.
@@ -190,7 +193,51 @@ void checkButton(QList<T_FitFault> &out, const QAbstractButton *b, const QWidget
         return;
     if (!b->icon().isNull())
         pad += b->iconSize().width() + 4;
+    const int before = out.size();
     checkText(out, b, window, b->font(), text, b->width() - pad, b->height(), false);
+    if (out.size() > before || qobject_cast<const QPushButton *>(b) || !b->parentWidget() || text.trimmed().isEmpty())
+        return;
+    // A check box's or option button's caption reads as the next control's when it comes closer
+    // to it than to its own box: it keeps at least the style's room between box and caption.
+    const int spacing = qobject_cast<const QCheckBox *>(b) ? s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b)
+                                                           : s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    const int captionEnd = b->x() + pad + widest(QFontMetrics(b->font()), text);
+    for (QObject *o : b->parentWidget()->children()) {
+        const auto *n = qobject_cast<const QWidget *>(o);
+        if (!n || n == b || n->isWindow() || !n->isVisibleTo(window) || n->x() < b->x() + pad ||
+            n->geometry().contains(b->geometry()) || n->y() >= b->geometry().bottom() || n->geometry().bottom() <= b->y())
+            continue;
+        if (n->x() < captionEnd + spacing) {
+            out.append({where(b, window) + " touches " + where(n, window), text, QString(), captionEnd + spacing - b->x(),
+                        n->x() - b->x()});
+            return;
+        }
+    }
+}
+
+// A list's columns (the file dialogs' detail view): every column as wide as the texts it shows.
+void checkColumns(QList<T_FitFault> &out, const QTreeView *view, const QWidget *window)
+{
+    const QHeaderView *h = view->header();
+    if (!view->model() || h->isHidden())
+        return;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c) || h->sectionSize(c) <= 0)
+            continue;
+        const int need = static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(c);
+        if (need <= h->sectionSize(c))
+            continue;
+        // The widest text of the column names the fault.
+        QString text;
+        const QModelIndex root = view->rootIndex();
+        const QFontMetrics fm(view->font());
+        for (int r = 0; r < view->model()->rowCount(root); ++r) {
+            const QString t = view->model()->index(r, c, root).data().toString();
+            if (fm.horizontalAdvance(t) > fm.horizontalAdvance(text))
+                text = t;
+        }
+        out.append({where(view, window) + QStringLiteral(" column %1").arg(c), text, QString(), need, h->sectionSize(c)});
+    }
 }
 
 void checkGrid(QList<T_FitFault> &out, const QTableWidget *g, const QWidget *window, int fixedRows, int fixedCols)
@@ -254,6 +301,8 @@ QList<T_FitFault> F_TextFit_Check(QWidget *window)
             checkButton(out, b, window);
         } else if (auto *gb = qobject_cast<QGroupBox *>(w)) {
             checkText(out, gb, window, gb->font(), gb->title(), gb->width() - 12, gb->height(), false);
+        } else if (auto *tree = qobject_cast<QTreeView *>(w)) {
+            checkColumns(out, tree, window);
         } else if (auto *g = qobject_cast<QTableWidget *>(w)) {
             const QVariant fr = g->property("FixedRows"), fc = g->property("FixedCols");
             checkGrid(out, g, window, fr.isValid() ? fr.toInt() : 0, fc.isValid() ? fc.toInt() : 0);
@@ -367,6 +416,11 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
             // or among the axis labels under it.
             else if (!pic.plot.isEmpty() && pic.plot.contains(box.topLeft()) && !inside(pic.plot, box))
                 out << QStringLiteral("cut: %1 %2 starts in the plot %3 and runs out of it").arg(quoted(text), at(box), at(pic.plot));
+            // Beside the plot, a text keeps off its side edges: across one it lies on the frame.
+            else if (!pic.plot.isEmpty() && box.top() < pic.plot.bottom() && box.bottom() > pic.plot.top() &&
+                     ((box.left() < pic.plot.left() && box.right() > pic.plot.left()) ||
+                      (box.left() < pic.plot.right() && box.right() > pic.plot.right())))
+                out << QStringLiteral("cut: %1 %2 lies across the edge of the plot %3").arg(quoted(text), at(box), at(pic.plot));
             texts.append({box, text});
             inks.append(pic.textBox(i, true));
         } else if (op.legend) {
