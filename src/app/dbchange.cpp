@@ -40,7 +40,7 @@ bool F_DbLocation_Change(const QString &path)
     const T_DbUpgrade upgrade = F_DbSchemaUpgrade_Run(&err);
     G_DbPath = oldPath;
     if (upgrade != T_DbUpgrade::Done) {
-        S_DbError_Show(err, path);
+        S_DbError_Show(err, path, T_DbWork::Read);
         // The upgrade message only after a step failed, not for a file in use or one that does
         // not open.
         if (upgrade == T_DbUpgrade::Failed)
@@ -52,12 +52,12 @@ bool F_DbLocation_Change(const QString &path)
     useFile(path);
     bool moved = F_SharedDb_Open(&err);
     if (!moved) {
-        S_DbError_Show(err);
+        S_DbError_Show(err, T_DbWork::Read);
     } else if (!F_DbWritable_Check(G_Db, &err)) {
         // A file that opens but takes no write (read-only file or mount) would fail every save; one
         // that another PC keeps writing past the busy timeout is in use, not read-only.
         if (F_DbBusy(err))
-            S_DbError_Show(err);
+            S_DbError_Show(err, T_DbWork::Read);
         else
             F_MsgBox(L_F_DB_CHANGE_MESSAGE_06 + QStringLiteral("\r\n") + path, vbOKOnly | vbExclamation);
         moved = false;
@@ -86,7 +86,7 @@ bool F_DbLocation_Change(const QString &path)
         useFile(oldPath);
         if (!F_SharedDb_Open(&err)) {
             // Nothing can go on without a database: leave the event loop with an error code.
-            S_DbError_Show(err);
+            S_DbError_Show(err, T_DbWork::Read);
             QCoreApplication::exit(1);
         }
         return false;

@@ -249,7 +249,7 @@ int patientCount()
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT PATIENT_ID, PATIENT_NM, LAST_METER_DATE, LAST_METER_TIME "
                                "FROM INF_PATIENT ORDER BY PATIENT_ID"))) {
-        S_DbError_Show(q.lastError());
+        S_DbError_Show(q.lastError(), T_DbWork::Read);
         return -1;
     }
     int n = 0;

@@ -334,7 +334,7 @@ void Frm_MenuMainte::Cmd_DBCompact_Click()
     // Nothing may go on without the shared connection.
     QSqlError err;
     if (!F_SharedDb_Open(&err)) {
-        S_DbError_Show(err);
+        S_DbError_Show(err, T_DbWork::Read);
         // A click handler: leave the event loop with the code, nothing thrown through Qt.
         S_ProgramEnd_Leave(1);
     }

@@ -214,7 +214,7 @@ void Frm_SmbgGraphGluHG1::S_Load()
     } catch (const ProgramEnd &) {
         throw; // ending the program is no failure
     } catch (...) {
-        S_HandledError_Report(QStringLiteral("Frm_SmbgGraphGluHG1"));
+        S_HandledError_Report(QStringLiteral("Frm_SmbgGraphGluHG1"), T_DbWork::Read);
     }
 }
 

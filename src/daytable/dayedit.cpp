@@ -210,6 +210,6 @@ QString F_GluTime_Get(const QString &day, short slot)
         const QString t = F_Text_Get(q.value(0));
         if (!t.isEmpty())
             out = t.left(2) + QLatin1Char(':') + t.mid(2) + QStringLiteral("  ") + L_F_SMBG_DATA_DISP_D_MESSAGE_07;
-    });
+    }, T_DbWork::Read);
     return out;
 }

@@ -269,7 +269,7 @@ Frm_SmbgDataDisp::~Frm_SmbgDataDisp()
     G_PrintCallerForm.clear();
     // A window destroyed without its closing steps still gives the patient back.
     if (!m_unloaded)
-        F_Reported_Run([] { S_PatientLock_Clear(); });
+        F_Reported_Run([] { S_PatientLock_Clear(); }, T_DbWork::Read);
 }
 
 void Frm_SmbgDataDisp::S_SmbgDispText_Set()
@@ -388,7 +388,7 @@ void Frm_SmbgDataDisp::Form_Load()
     S_Grids_Fill();
     S_SmbgGridMode_Set(*VsFGrid01, G_SMBG_GRID_MODE);
     S_EtsuranLog_Save();
-    F_Reported_Run([] { S_PatientLock_Set(); });
+    F_Reported_Run([] { S_PatientLock_Set(); }, T_DbWork::Read);
     m_loading = false;
     Timer1->start();
 }

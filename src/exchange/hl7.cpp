@@ -224,7 +224,7 @@ bool F_HL7Message_Build(bool wideNames, QString &timeStamp, QString &message, co
         const QString header = F_HL7Header_Get(timeStamp, wideNames);
         visit();
         message = header + m_strBody;
-    });
+    }, T_DbWork::Read);
 }
 
 QString F_HL7TzText_Get(const QString &slotCode, const QString &templ)
@@ -319,7 +319,7 @@ void S_HL7SlotReading_Add(const QString &patientId, const QString &measDate, con
             m_strBody += F_HL7TzText_Get(s, G_HL7_COMMENT_TYPE == QLatin1String("1") ? kZoneCe : kZoneSt) + kCrLf;
         else if (!afterMeal.isEmpty())
             m_strBody += F_HL7MealComment_Get(patientId, obs);
-    });
+    }, T_DbWork::Read);
 }
 
 T_Hl7SlotRows::T_Hl7SlotRows(const QString &patientId, const QStringList &storageDays)

@@ -163,7 +163,7 @@ bool F_HL7_HinkaiData_Output(const QString &patientId, const QString &from, cons
     QList<T_Hl7HinkaiRow> rows;
     {
         HourglassCursor busy;
-        if (!F_Reported_Run([&] { rows = F_HL7HinkaiRows_Get(patientId, from, to); }))
+        if (!F_Reported_Run([&] { rows = F_HL7HinkaiRows_Get(patientId, from, to); }, T_DbWork::Read))
             return false;
     }
     return F_HL7_HinkaiRows_Output(patientId, rows);

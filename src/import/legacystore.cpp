@@ -320,7 +320,7 @@ bool F_OldData_Import(const QString &path, QWidget *owner, T_OldImportResult *re
     // Replacing is whole rows: what the old file lacks (insulin, memo, comments, contact person)
     // is gone afterwards, so the user decides first.
     T_OldReplaceCount replaced;
-    if (!F_Reported_Run([&] { replaced = F_OldReplace_Count(patients, days); }))
+    if (!F_Reported_Run([&] { replaced = F_OldReplace_Count(patients, days); }, T_DbWork::Read))
         return false;
     if (replaced.patients > 0
         && F_MsgBox(QStringLiteral("取り込み先のデータベースには、旧データと同じ患者ＩＤの患者が %1 人登録されています。\r\n"

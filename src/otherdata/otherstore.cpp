@@ -96,7 +96,7 @@ bool F_OtherInfo_Load(const QString &patientId, int index, T_OtherInfo &item)
         // A row without a unit, or with both limits 0, was never saved through the settings checks.
         if (item.OtherYScale.isEmpty() || (item.OtherYMin == 0 && item.OtherYMax == 0))
             item.OtherName.clear();
-    });
+    }, T_DbWork::Read);
 }
 
 bool F_OtherInfo_Save(const QString &patientId, int index, const T_OtherSettings &settings, T_OtherInfo &item)
@@ -189,7 +189,7 @@ bool F_OtherData_Load(const QString &patientId, int index, const QString &fromDa
                 continue;
             item.Values[++item.Count] = v;
         }
-    });
+    }, T_DbWork::Read);
 }
 
 bool F_OtherData_Save(const QString &patientId, int index, const QString &fromDay, const QString &toDay,

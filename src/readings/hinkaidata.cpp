@@ -151,7 +151,7 @@ bool F_HinkaiData_Load(const QString &patientId, const QString &from, QString &t
         if (n > 1)
             s.SD = F_Round_Format(qSqrt((n * squares - double(s.Sum) * s.Sum) / (double(n) * (n - 1))), 3);
         s.Count = n;
-    });
+    }, T_DbWork::Read);
 
     const QString labels[6] = {L_F_SMBG_DATA_DISP_D_COL3_01_1, L_F_SMBG_DATA_DISP_D_COL3_02_1,
                                L_F_SMBG_DATA_DISP_D_COL3_03_1, L_F_SMBG_DATA_DISP_D_COL3_04_1,

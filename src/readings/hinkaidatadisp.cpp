@@ -250,7 +250,7 @@ Frm_HinkaiDataDisp::~Frm_HinkaiDataDisp()
         F_Reported_Run([] {
             S_Config_Read();
             S_TimeZone_Read();
-        });
+        }, T_DbWork::Read);
 }
 
 void Frm_HinkaiDataDisp::S_HinkaiDispTexts_Set()
@@ -325,7 +325,7 @@ void Frm_HinkaiDataDisp::Form_Load()
         S_Config_Read();
         S_GraphJB_Read();
         S_TimeZone_Read();
-    });
+    }, T_DbWork::Read);
     m_blnLoaded = m_blnGridChanged = m_blnZoneChanged = false;
     Timer1->start(500);
     m_patientId = G_PATIENT_ID;

@@ -279,7 +279,7 @@ bool rawRead(const QStringList &columns, QHash<QString, QString> *values, bool *
     QSqlQuery q(G_Db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM INF_MASTER"))) {
-        S_DbError_Show(q.lastError());
+        S_DbError_Show(q.lastError(), T_DbWork::Read);
         return false;
     }
     *hasRow = q.next();

@@ -55,7 +55,7 @@ bool clinicPatientsGet(bool *inUse)
     for (const QString &id : F_SamplePatientIds_Get(true) + F_SamplePatientIds_Get(false))
         q.addBindValue(id);
     if (!q.exec()) {
-        S_DbError_Show(q.lastError());
+        S_DbError_Show(q.lastError(), T_DbWork::Read);
         return false;
     }
     *inUse = q.next();
@@ -69,7 +69,7 @@ bool storedUnitGet(QString *unit)
     QSqlQuery q(G_Db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT UNIT_FLG FROM INF_MASTER"))) {
-        S_DbError_Show(q.lastError());
+        S_DbError_Show(q.lastError(), T_DbWork::Read);
         return false;
     }
     *unit = q.next() ? q.value(0).toString().trimmed() : QString();

@@ -458,7 +458,7 @@ private slots:
         S_Db_Close("otherPC");
         S_DbBusyTimeout_Set(0);
         QVERIFY(!changed);
-        QCOMPARE(boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE + "\r\n\r\n" + QDir::toNativeSeparators(moved)});
+        QCOMPARE(boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ + "\r\n\r\n" + QDir::toNativeSeparators(moved)});
         QCOMPARE(MsgBoxScript::shown()[0].icon(), int(vbExclamation));
         QCOMPARE(G_DbPath, live);
         QCOMPARE(G_Db.databaseName(), live);

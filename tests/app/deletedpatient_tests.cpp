@@ -6,6 +6,8 @@
 #include "common/otherpc.h"
 #include "common/recordsfixture.h"
 #include "comparison/jikeicompare.h"
+#include "daytable/dayedit.h"
+#include "exchange/hl7.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
 #include "import/glucsvimport.h"
@@ -15,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/forms.h"
+#include "readings/hinkaidata.h"
 #include "readings/hinkaisave.h"
 #include "reception/recvsave.h"
 #include "records/config.h"
@@ -326,6 +329,10 @@ private slots:
         QTest::newRow("the patient's check before it opens") << "check";
         QTest::newRow("the patient's records") << "records";
         QTest::newRow("the lock of the patient being opened") << "lock";
+        QTest::newRow("the readings table's load") << "readings";
+        QTest::newRow("the other-data window's load") << "other";
+        QTest::newRow("the day table's time of a reading") << "time";
+        QTest::newRow("the HL7 writer's read") << "hl7";
     }
     void openUnderAnotherPcsLock()
     {
@@ -341,8 +348,22 @@ private slots:
             QVERIFY(!F_PatientStored_Check(kPatient));
         else if (read == "records")
             S_CurrentPatient_Load(kPatient);
-        else
+        else if (read == "lock")
             S_PatientLock_Set();
+        else if (read == "readings") {
+            QString to = QStringLiteral("20240131");
+            QList<T_HinkaiGridRow> rows;
+            std::array<QString, 6> summary;
+            QVERIFY(!F_HinkaiData_Load(kPatient, QStringLiteral("20240101"), to, rows, summary));
+        } else if (read == "other") {
+            T_OtherInfo item;
+            QVERIFY(!F_OtherInfo_Load(kPatient, 1, item));
+        } else if (read == "time") {
+            G_PATIENT_ID = kPatient;
+            QCOMPARE(F_GluTime_Get(QStringLiteral("20240101"), 1), QString());
+        } else {
+            QVERIFY(!F_HL7_HinkaiData_Output(kPatient, QStringLiteral("20240101"), QStringLiteral("20240131")));
+        }
         const QList<ShownBox> boxes = MsgBoxScript::shown();
         QVERIFY(other.release());
         QVERIFY(!F_TransactionOpen());
