@@ -52,7 +52,7 @@ void S_Printer_Load()
 {
     QSqlQuery q(G_Db);
     if (!q.exec(QStringLiteral("SELECT PRINTER_NAME FROM INF_PRINTER"))) {
-        S_DbError_Show(q.lastError());
+        S_DbError_Show(q.lastError(), T_DbWork::Read);
         return;
     }
     const QString stored = q.next() ? q.value(0).toString() : QString();
