@@ -75,7 +75,8 @@ void attachPrint(int kind, QWidget *window)
 void S_ExchangeWindows_Register()
 {
     G_MailAttachWindows() = {attachWindowOpen, attachPrint};
-    G_MenuWindowHooks().commentMail = [](int row, const QString &day, const QString &text) -> QWidget * {
+    G_MenuWindowHooks().commentMail = [](int row, const QString &day, const QString &text,
+                                          const QString &typed) -> QWidget * {
         // A comment mail still open on another row goes through its own closing first, so that
         // its comment is written before the new one opens.
         if (!FormClose<Frm_CommentMail>())
@@ -102,6 +103,9 @@ void S_ExchangeWindows_Register()
         };
         w.Txt_Comment->setPlainText(text);
         w.Form_Load();
+        // The key typed into the cell is the first one typed into the comment.
+        if (!typed.isEmpty())
+            w.Txt_Comment->insertPlainText(typed);
         w.show();
         return &w;
     };

@@ -218,7 +218,7 @@ void Frm_SmbgDataDisp::S_CellEditor_Open(int row, int col, const QString &typed)
     const QString day = F_RowDay_Get(row), text = VsFGrid01->F_Text_Get(row, col);
     if (col == DAYCOL_COMMENT && G_MAIL_SEND.trimmed() == QLatin1String("1") && !G_OperationLock) {
         if (G_MenuWindowHooks().commentMail)
-            G_MenuWindowHooks().commentMail(row, day, text);
+            G_MenuWindowHooks().commentMail(row, day, text, typed);
         return;
     }
     FormUnload<Frm_ToolTipText>();

@@ -64,7 +64,7 @@ struct MenuWindowHooks {
     std::function<bool()> dayTablePrint;         // the day-table report: true when previewed or printed
     // The comment mail window for the day table's comment cell of `row` (day "yyyymmdd", the
     // cell's text), modeless; at its closing it writes the cell and saves through the day table.
-    std::function<QWidget *(int row, const QString &day, const QString &text)> commentMail;
+    std::function<QWidget *(int row, const QString &day, const QString &text, const QString &typed)> commentMail;
     // The patient list while a day table is open: hidden at its opening; at its closing shown again
     // with its dates and statistics refreshed, or unloaded after an automatic display.
     std::function<void()> selectPatient2Hide;

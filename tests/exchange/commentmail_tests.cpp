@@ -318,6 +318,24 @@ private slots:
         QCOMPARE(dayRow("20240112"), QStringList{QStringLiteral("十二日")});
     }
 
+    // Typing into the comment cell opens the mail with the typed key already in the comment.
+    void typedKeyOpensTheMail()
+    {
+        Frm_SmbgDataDisp &w0 = table();
+        QVERIFY(QTest::qWaitForWindowExposed(&w0));
+        T_Grid *g = w0.VsFGrid01;
+        g->setCurrentCell(row(12), DAYCOL_COMMENT);
+        g->setFocus();
+        QTest::keyClick(g, 'k');
+        QTRY_VERIFY(FormLoaded<Frm_CommentMail>());
+        Frm_CommentMail &w = FormOf<Frm_CommentMail>();
+        QTest::keyClicks(w.Txt_Comment, "usuri");
+        QCOMPARE(w.Txt_Comment->toPlainText(), QStringLiteral("kusuri"));
+        w.close();
+        QCoreApplication::processEvents();
+        QCOMPARE(dayRow("20240112"), QStringList{QStringLiteral("kusuri")});
+    }
+
     void attachFolderStaysInside()
     {
         const QString folder = F_AttachFolder_Get(QStringLiteral("../../etc"));
