@@ -599,7 +599,8 @@ private slots:
     {
         Frm_SmbgDataDisp &w = open();
         int mails = 0;
-        G_MenuWindowHooks().commentMail = [&](int r, const QString &day, const QString &) -> QWidget * {
+        G_MenuWindowHooks().commentMail = [&](int r, const QString &day, const QString &,
+                                              const QString &) -> QWidget * {
             ++mails;
             [&] { QCOMPARE(r, row(10)); QCOMPARE(day, QString("20240110")); }();
             return nullptr;
