@@ -78,13 +78,14 @@ void ProgressTask::S_Step_Set(int n)
 {
     const int before = m_value;
     m_value = qBound(0, n, m_max);
-    // The bar repaints itself, at once, whenever a step changes what it shows; forcing a paint
-    // for every step of a thousand-row task costs more than the task's own work. Over a long
-    // task the bar hears of a step only when it moves by a thousandth of the way (less than a
-    // pixel), and of the first and the last: asking the bar itself costs a few microseconds a
-    // step, which half a million readings turn into a second.
+    // The bar repaints itself, at once, whenever a step changes what it shows, and a repaint
+    // costs more than a row of most tasks' own work: a bar a few hundred pixels wide repainted
+    // for every pixel it moves cost the patient list of 2,000 patients a third of its opening
+    // time. Over a task of more than a thousand steps the bar hears of a step only when it moves
+    // by a hundredth of the way, and of the first and the last; asking the bar itself would cost
+    // a few microseconds a step, which half a million readings turn into a second.
     if (m_max > 1000 && m_value != 0 && m_value != m_max
-        && qint64(before) * 1000 / m_max == qint64(m_value) * 1000 / m_max)
+        && qint64(before) * 100 / m_max == qint64(m_value) * 100 / m_max)
         return;
     if (FormLoaded<Frm_ProgressBar>())
         FormOf<Frm_ProgressBar>().ProgressBar1->setValue(m_value);

@@ -6,6 +6,7 @@
 #include "frame/progress.h"
 #include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
+#include "patients/patientlock.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
@@ -188,14 +189,13 @@ void Frm_SelectPatient1::Cmd_Select_Click()
     // Another PC may have deleted the patient since the list was filled: no reception starts for
     // them (the records read would be empty), and the list drops them.
     const QString id = g->TextMatrix(row, 0);
-    bool stored = false;
-    if (!F_Reported_Run([&] { stored = F_PatientStored(id); }, T_DbWork::Read))
-        return;
-    if (!stored) {
-        G_PATIENT_ID.clear();
-        F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN, vbOKOnly | vbExclamation);
-        g->removeRow(row - T_PatientGrid::kFixedRows);
-        g->S_NoRow_Select();
+    bool gone = false;
+    if (!F_PatientStored_Check(id, &gone)) {
+        if (gone) {
+            G_PATIENT_ID.clear();
+            g->removeRow(row - T_PatientGrid::kFixedRows);
+            g->S_NoRow_Select();
+        }
         return;
     }
     m_strSelectRow = QString::number(row);
