@@ -30,6 +30,20 @@ bool isDigitKey(const QKeyEvent *k)
     return k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9;
 }
 
+// The picker's columns of a patient as INF_PATIENT holds them now: name, kana, last meter date and
+// time; empty when the file holds no such patient. Throws DbFailure.
+QStringList storedColumns_Get(const QString &id)
+{
+    const QVariantList row = F_StatementRows_Get(QStringLiteral("SELECT PATIENT_NM, NAME_KANA, LAST_METER_DATE, "
+                                                                "LAST_METER_TIME FROM INF_PATIENT WHERE PATIENT_ID = ?"),
+                                                 {id}, 1)
+                                 .value(0);
+    QStringList out;
+    for (const QVariant &v : row)
+        out << F_Text_Get(v);
+    return out;
+}
+
 bool isPlainEnter(const QKeyEvent *k)
 {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier);
@@ -164,14 +178,29 @@ int Frm_SelectPatient1::F_PatientRow_Find(const QString &id) const
     return 0;
 }
 
+int Frm_SelectPatient1::F_TypedRow_Get(const QString &id)
+{
+    if (const int r = F_PatientRow_Find(id))
+        return r;
+    QStringList stored;
+    if (!F_Reported_Run([&] { stored = storedColumns_Get(id); }, T_DbWork::Read))
+        return 0;
+    if (stored.isEmpty()) {
+        F_MsgBox(L_F_SELECT_PATIENT_1_MESSAGE_02, vbOKOnly | vbExclamation);
+        return 0;
+    }
+    const int r = vfa_PatientList1->F_Row_Add();
+    S_Row_Fill(r, id, stored.value(0), stored.value(1), stored.value(2), stored.value(3));
+    return r;
+}
+
 void Frm_SelectPatient1::Cmd_Select_Click()
 {
     T_PatientGrid *g = vfa_PatientList1;
     const QString typed = Txt_PatientID->text().trimmed();
     if (!typed.isEmpty()) {
-        const int r = F_PatientRow_Find(typed);
+        const int r = F_TypedRow_Get(typed);
         if (r == 0) {
-            F_MsgBox(L_F_SELECT_PATIENT_1_MESSAGE_02, vbOKOnly | vbExclamation);
             Txt_PatientID->setFocus();
             return;
         }
@@ -227,12 +256,9 @@ void Frm_SelectPatient1::Form_Activate()
         return;
     vfa_PatientList1->S_Row_Select(row);
     F_Reported_Run([&] {
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT PATIENT_NM, NAME_KANA, LAST_METER_DATE, LAST_METER_TIME "
-                                                  "FROM INF_PATIENT WHERE PATIENT_ID = ?"),
-                                   {m_strSelectId});
-        if (q.next())
-            S_Row_Fill(row, m_strSelectId, F_Text_Get(q.value(0)), F_Text_Get(q.value(1)), F_Text_Get(q.value(2)),
-                       F_Text_Get(q.value(3)));
+        const QStringList stored = storedColumns_Get(m_strSelectId);
+        if (!stored.isEmpty())
+            S_Row_Fill(row, m_strSelectId, stored.value(0), stored.value(1), stored.value(2), stored.value(3));
     }, T_DbWork::Read);
 }
 
@@ -251,9 +277,8 @@ bool Frm_SelectPatient1::eventFilter(QObject *watched, QEvent *event)
     if (watched == Txt_PatientID) {
         if (isPlainEnter(k) && !Txt_PatientID->text().isEmpty()) {
             // as typed: blanks around the ID are not forgiven here
-            const int r = F_PatientRow_Find(Txt_PatientID->text());
+            const int r = F_TypedRow_Get(Txt_PatientID->text());
             if (r == 0) {
-                F_MsgBox(L_F_SELECT_PATIENT_1_MESSAGE_02, vbOKOnly | vbExclamation);
                 Txt_PatientID->setFocus();
             } else {
                 vfa_PatientList1->S_Row_Select(r);

@@ -37,6 +37,10 @@ private:
     void S_PickerText_Set();
     // The first patient row whose ID is exactly `id`; 0 when there is none.
     int F_PatientRow_Find(const QString &id) const;
+    // The row of a typed patient ID: a patient registered on another PC since the list was filled
+    // is looked up in the file and added to the list. 0 when the file holds no such patient (the
+    // user is told) or could not be read (its box has said so).
+    int F_TypedRow_Get(const QString &id);
     void S_Row_Fill(int row, const QString &id, const QString &name, const QString &kana, const QString &date,
                     const QString &time);
     void S_AfterSort(int col);

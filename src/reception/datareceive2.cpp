@@ -524,7 +524,9 @@ void DataReceive2::Cmd_Save_Click()
     {
         ProgressTask progress(this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        stored = F_RecvRows_Store(m_patient, m_rows, &progress);
+        // The window then holds the patient as the save left its row (a product code taken is
+        // stored): a Save again after a later step failed finds the row as it expects it.
+        stored = F_RecvRows_Store(m_patient, m_rows, &progress, &m_patient);
         QApplication::restoreOverrideCursor();
     }
     if (!stored)

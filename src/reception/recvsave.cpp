@@ -74,21 +74,40 @@ void notSaved_Show() { F_MsgBox(L_F_DATA_RECEIVE_2_MESSAGE_NOT_SAVED, vbExclamat
 
 // What a reception's save reads of the patient's row inside its transaction.
 struct T_PatientMeterRow {
-    QString meterSerial, productCd, lastMeterDate, lastMeterTime;
+    QString meterSerial, productCd, lastMeterDate, lastMeterTime, name, kana;
+    qint64 rowNo = 0;
 };
 
 T_PatientMeterRow F_PatientMeterRow_Get(const QString &patientId)
 {
-    const QVariantList row = F_StatementRows_Get(QStringLiteral("SELECT METER_SERIAL, PRODUCT_CD, LAST_METER_DATE, "
-                                                                "LAST_METER_TIME FROM INF_PATIENT WHERE PATIENT_ID = ?"),
-                                                 {patientId}, 1)
-                                 .value(0);
+    const QVariantList row =
+        F_StatementRows_Get(QStringLiteral("SELECT METER_SERIAL, PRODUCT_CD, LAST_METER_DATE, LAST_METER_TIME, "
+                                           "PATIENT_NM, NAME_KANA, rowid FROM INF_PATIENT WHERE PATIENT_ID = ?"),
+                            {patientId}, 1)
+            .value(0);
     T_PatientMeterRow r;
     r.meterSerial = F_Text_Get(row.value(0));
     r.productCd = F_Text_Get(row.value(1));
     r.lastMeterDate = F_Text_Get(row.value(2));
     r.lastMeterTime = F_Text_Get(row.value(3));
+    r.name = F_Text_Get(row.value(4));
+    r.kana = F_Text_Get(row.value(5));
+    r.rowNo = row.value(6).toLongLong();
     return r;
+}
+
+// Whether the row read at the save is still the registration that the reception read: the meter
+// it held, and, where the reception knew them, the row's number and a last meter date not gone
+// back. A name, a phone number or any other column corrected meanwhile does not count.
+bool F_SameRegistration(const T_RecvPatient &read, const T_PatientMeterRow &stored)
+{
+    if (stored.meterSerial.trimmed() != read.meterSerial.trimmed()
+        || stored.productCd.trimmed() != read.productCd.trimmed())
+        return false;
+    if (read.rowNo != 0 && stored.rowNo != read.rowNo)
+        return false;
+    const QString storedDate = stored.lastMeterDate.trimmed();
+    return read.lastMeterDate.isEmpty() || (!storedDate.isEmpty() && storedDate >= read.lastMeterDate);
 }
 
 // The columns of the patient's row that a reception moves forward, and nothing else: whatever
@@ -310,13 +329,18 @@ T_RecvLabels F_RecvRefresh_Labels(const T_RecvRows &rows, const QStringList &cen
 
 // ---- saving ----
 
-T_RecvPatient F_RecvPatient_Current() { return {G_PATIENT_ID, G_METER_SERIAL, G_PRODUCT_CD, QString()}; }
+T_RecvPatient F_RecvPatient_Current()
+{
+    const T_PatientSign sign = F_PatientSign_Get(G_PATIENT_ID);
+    return {G_PATIENT_ID, G_METER_SERIAL, G_PRODUCT_CD, QString(), sign.rowNo, sign.lastMeterDate};
+}
 
-bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_ProgressSink *progress)
+bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_ProgressSink *progress,
+                      T_RecvPatient *storedAs)
 {
     if (rows.isEmpty())
         return true;
-    const QString &patientId = patient.id;
+    const QString patientId = patient.id;
     const QDate today = F_Today();
     const bool mmol = clinicMmol();
 
@@ -378,13 +402,15 @@ bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_Pr
             stored = F_PatientMeterRow_Get(patientId);
         }))
         return fail();
-    if (stored.meterSerial.trimmed() != patient.meterSerial.trimmed()
-        || stored.productCd.trimmed() != patient.productCd.trimmed()) {
+    if (!F_SameRegistration(patient, stored)) {
         rollBack();
         F_MsgBox(L_F_DATA_RECEIVE_2_MESSAGE_PATIENT_CHANGED, vbOKOnly | vbExclamation);
         return false;
     }
 
+    T_RecvPatient after = patient;
+    after.rowNo = stored.rowNo;
+    after.lastMeterDate = stored.lastMeterDate.trimmed();
     const T_RecvRow *newest = nullptr;
     std::optional<T_StoreBatch> batch(std::in_place); // ends before the commit or the roll-back
     for (int i = 0; i < rows.size(); ++i) {
@@ -421,6 +447,11 @@ bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_Pr
             || (day == stored.lastMeterDate && time > stored.lastMeterTime)) {
             if (!F_Reported_Run([&] { S_PatientMeterDate_Write(patientId, day, time, patient.productCdTaken); }))
                 return fail();
+            after.lastMeterDate = day;
+            if (!patient.productCdTaken.isEmpty()) {
+                after.productCd = patient.productCdTaken;
+                after.productCdTaken.clear();
+            }
             G_LAST_METER_DATE = day;
             G_LAST_METER_TIME = time;
             G_LastMeasDate = storage;
@@ -428,6 +459,14 @@ bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_Pr
     }
     if (!F_Reported_Run([] { S_TransactionCommit_Exec(); }))
         return fail();
+    // What follows (the list row, the HL7 file) names the patient as the file does now: another
+    // PC may have corrected the name while the readings were reviewed.
+    if (G_PATIENT_ID == patientId) {
+        G_PATIENT_NM = stored.name;
+        G_NAME_KANA = stored.kana;
+    }
+    if (storedAs)
+        *storedAs = after;
     // The readings are stored. The list row is a work table that the patient list rebuilds
     // whenever it loads: a failure here loses nothing, and is logged, not shown.
     F_Logged_Run(QStringLiteral("DataReceive2"), [] { S_SelectPatient_DateUpd(); });

@@ -67,19 +67,28 @@ struct T_RecvPatient {
     // The meter's product code that the reception takes for a patient whose row holds none
     // (identified by the serial number alone); stored with the last meter date. Empty: none.
     QString productCdTaken;
+    // The signs of the registration read (T_PatientSign): the row's number (0: unknown) and its
+    // last meter date then ("yyyymmdd", empty: none or unknown).
+    qint64 rowNo = 0;
+    QString lastMeterDate;
 };
-// The current patient as its records were read (G_PATIENT_ID, G_METER_SERIAL, G_PRODUCT_CD).
+// The current patient as its records were read (G_PATIENT_ID, G_METER_SERIAL, G_PRODUCT_CD and the
+// signs of the row read).
 T_RecvPatient F_RecvPatient_Current();
 
 // Stores the ticked rows for `patient`: every ticked row's storage date and value are checked
 // first (a refused one shows its box and stores nothing), then, in one transaction that checks
-// first that the patient's row still exists and still holds the meter it held when read, all
-// ticked rows and the patient's last meter date go in. Of the patient's row only the last meter
-// date and time are written (and a product code taken, see above): every other column stays as
-// the file holds it. A failure rolls everything back and says so. The patient-list row is
-// refreshed after the commit; a failure there is only logged, the readings being stored. True
-// when stored.
-bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_ProgressSink *progress = nullptr);
+// first that the patient's row still exists, still holds the meter it held when read and is still
+// the registration read (the same row number, a last meter date not gone back), all ticked rows
+// and the patient's last meter date go in. Of the patient's row only the last meter date and time
+// are written (and a product code taken, see above): every other column stays as the file holds
+// it. A failure rolls everything back and says so. After the commit the current patient's names
+// (G_PATIENT_NM, G_NAME_KANA) are those that the row held at the save, for the steps that follow
+// (the HL7 file), and the patient-list row is refreshed; a failure there is only logged, the
+// readings being stored. `storedAs` (when given) then takes the patient as the save left its row,
+// for a later save of the same readings. True when stored.
+bool F_RecvRows_Store(const T_RecvPatient &patient, const T_RecvRows &rows, T_ProgressSink *progress = nullptr,
+                      T_RecvPatient *storedAs = nullptr);
 
 // The rows as the HL7 writers read them.
 QList<T_Hl7Row> F_RecvHl7Rows_Get(const T_RecvRows &rows);

@@ -34,6 +34,21 @@ QString G_ORVIO_ID;
 
 namespace {
 
+// The registration sign of the row that S_Patient_Read last read, with the ID it read.
+QString g_signId;
+T_PatientSign g_sign;
+
+// Columns that no window shows and only their own steps move: an update of an existing row leaves
+// them as the file holds them (another PC's reception may have moved the last meter date since
+// the row was read).
+bool keptOnUpdate(const char *column)
+{
+    for (const char *kept : {"REPORT_FLG", "LAST_METER_DATE", "LAST_METER_TIME"})
+        if (qstrcmp(column, kept) == 0)
+            return true;
+    return false;
+}
+
 struct PatientColumn {
     const char *name;
     QString *global;
@@ -93,9 +108,12 @@ void patientRow_Write()
 {
     for (const PatientColumn &c : kSaved)
         S_Width_Check(QLatin1String(c.name), *c.global, c.width);
+    const bool exists = F_PatientStored(G_PATIENT_ID);
     QVariantList values;
     QStringList names;
     for (const PatientColumn &c : kSaved) {
+        if (exists && keptOnUpdate(c.name))
+            continue;
         names << QLatin1String(c.name);
         const QString name = QLatin1String(c.name);
         // The ID and the name are always texts; every other column is Null when empty.
@@ -104,7 +122,6 @@ void patientRow_Write()
         else
             values << F_BindOrNull_Text(*c.global);
     }
-    const bool exists = F_PatientStored(G_PATIENT_ID);
     QString sql;
     if (!exists) {
         sql = QStringLiteral("INSERT INTO INF_PATIENT (%1) VALUES (%2)")
@@ -142,8 +159,11 @@ int F_PatientColumn_Width(const QString &column)
 void S_Patient_Read()
 {
     patientDefaults_Set();
+    g_signId = G_PATIENT_ID;
+    g_sign = T_PatientSign();
     F_Reported_Run([] {
-        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT * FROM INF_PATIENT WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
+        QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT *, rowid AS KELVANE_ROW_NO FROM INF_PATIENT WHERE PATIENT_ID = ?"),
+                                   {G_PATIENT_ID});
         if (q.next()) {
             const QSqlRecord r = q.record();
             auto text = [&](const char *c) { return F_Text_Get(q.value(r.indexOf(QLatin1String(c)))); };
@@ -169,10 +189,16 @@ void S_Patient_Read()
             G_RANGE_TZ = zoneChoice(q.value(r.indexOf(QLatin1String("RANGE_TZ"))), 1, 8, QStringLiteral("1"));
             G_LAST_METER_DATE = text("LAST_METER_DATE");
             G_LAST_METER_TIME = text("LAST_METER_TIME");
+            g_sign = {q.value(r.indexOf(QLatin1String("KELVANE_ROW_NO"))).toLongLong(), G_LAST_METER_DATE.trimmed()};
         }
         q.finish();
         orvioRead();
     }, T_DbWork::Read);
+}
+
+T_PatientSign F_PatientSign_Get(const QString &patientId)
+{
+    return patientId == g_signId ? g_sign : T_PatientSign();
 }
 
 void S_OrvioId_Read()

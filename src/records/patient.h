@@ -35,12 +35,25 @@ int F_PatientColumn_Width(const QString &column);
 // Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
 // Every global takes its default first, so that a failed read leaves nothing of the previous patient.
 void S_Patient_Read();
+// What S_Patient_Read last read of a patient's row that tells the registration it read from a later
+// one under the same ID: the row's number in the file (a row registered after the deletion of the
+// one read gets another, unless the one read was the newest row of the table) and the last meter
+// date (within one registration it only moves forward; a new registration starts without one).
+// Empty (0, "") when the last read was of another patient or found no row.
+struct T_PatientSign {
+    qint64 rowNo = 0;
+    QString lastMeterDate;
+};
+T_PatientSign F_PatientSign_Get(const QString &patientId);
 // Updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row, each in a transaction of the
 // patient (S_PatientTransaction_Run). False when the patient row was not written (the error box, or
 // the message of a patient deleted on another PC, has been shown).
 bool S_Patient_Save();
 // The same two writes raising their failure (DbFailure, FieldTooLong) to the caller instead of
-// showing it, for a caller that writes several records in one transaction.
+// showing it, for a caller that writes several records in one transaction. A new patient's row
+// gets every column; an existing row gets only the columns that the patient editor shows (and the
+// product code): the last meter date and time, which only a reception moves, and the report flag
+// stay as the file holds them, whatever the globals hold.
 void S_PatientRow_Write();
 // Writes G_START_TZ and G_RANGE_TZ into the existing row of G_PATIENT_ID.
 void S_PatientTz_Update();

@@ -528,9 +528,10 @@ void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastM
 
 void S_SelectPatient_DateUpd()
 {
-    F_Query_Exec(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = ?, LAST_DOCTOR_DATE = ? "
-                                "WHERE PATIENT_ID = ?"),
-                 {F_Bind_Text(G_LastMeasDate), F_Bind_Text(G_LastDoctorDate), G_PATIENT_ID});
+    F_Query_Exec(QStringLiteral("UPDATE WA_SELECT_PATIENT_LOCAL SET LAST_MEAS_DATE = ?, LAST_DOCTOR_DATE = ?, "
+                                "PATIENT_NM = COALESCE((SELECT P.PATIENT_NM FROM INF_PATIENT P WHERE P.PATIENT_ID = ?), "
+                                "PATIENT_NM) WHERE PATIENT_ID = ?"),
+                 {F_Bind_Text(G_LastMeasDate), F_Bind_Text(G_LastDoctorDate), G_PATIENT_ID, G_PATIENT_ID});
     S_SelectPatient_Keikoku_Calc(G_PATIENT_ID, F_StoredDay_Mask(G_LastMeasDate), F_StoredDay_Mask(G_LastDoctorDate),
                                  F_KeikokuDays_Get(), G_GluHighLimit[0], G_GluLowLimit[0], G_GluHighLimit[1],
                                  G_GluLowLimit[1], kTable);

@@ -41,7 +41,9 @@ bool F_PatientList_Rebuild(T_ProgressSink *progress = nullptr);
 void S_SelectPatient_Keikoku_Calc(const QString &patientId, const QString &lastMeasDay, const QString &lastViewDay,
                                   short periodDays, short high1, short low1, short high2, short low2,
                                   const QString &table);
-// Stores G_LastMeasDate and G_LastDoctorDate in the current patient's row and recomputes it.
+// Stores G_LastMeasDate and G_LastDoctorDate in the current patient's row, with the name as
+// INF_PATIENT holds it now (another PC may have corrected it since the list was built), and
+// recomputes the row.
 void S_SelectPatient_DateUpd();
 // Stores the current patient's limits in the row (when the patient has one) and recomputes it.
 void S_SelectPatient_LimitUpd();

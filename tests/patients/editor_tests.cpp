@@ -626,6 +626,53 @@ private slots:
         }
     }
 
+    // Another PC stores a reception (the last meter date) and sets the report flag while this
+    // editor holds the patient: the editor's save writes what it shows and leaves those columns
+    // as the file holds them, neither put back to what it loaded nor emptied.
+    void saveKeepsWhatTheEditorDoesNotShow_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("patient");
+        QTest::newRow("list, a later reception") << 0 << "A001";
+        QTest::newRow("list, a first reception") << 0 << "A003";
+        QTest::newRow("registration of a listed patient, a first reception") << 2 << "A003";
+    }
+    void saveKeepsWhatTheEditorDoesNotShow()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, patient);
+        const auto edit = [patient] {
+            Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+            f.S_ListIndex_Set(f.Cmb_PatientID, f.Cmb_PatientID->findText(patient));
+            QVERIFY(otherpc::run("exec", "UPDATE INF_PATIENT SET LAST_METER_DATE = '20260110', LAST_METER_TIME = '1200', "
+                                         "REPORT_FLG = '1' WHERE PATIENT_ID = '" + patient + "'"));
+            f.Txt_TelNo->setText("0312345678");
+            QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        };
+        if (mode == 0) {
+            fx.editor();
+            edit();
+        } else {
+            S_PatientWindowTable_Fill();
+            QObject scope;
+            QTimer::singleShot(0, &scope, [edit] {
+                edit();
+                Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+                if (FormLoaded<Frm_EditPatientInf>() && f.isVisible())
+                    f.Cmd_Close_Click();
+            });
+            G_MenuWindowHooks().editPatientRegister("6342-7654321", "6342-");
+        }
+        QCOMPARE(EditorFixture::boxTexts(), QStringList{L_F_EDIT_PATIENT_INF_MESSAGE_14});
+        QCOMPARE(RecordsDb::row("SELECT TELNO, LAST_METER_DATE, LAST_METER_TIME, REPORT_FLG FROM INF_PATIENT "
+                                "WHERE PATIENT_ID = ?",
+                                {patient}),
+                 QStringList({"0312345678", "20260110", "1200", "1"}));
+        if (mode == 2)
+            QCOMPARE(RecordsDb::row("SELECT METER_SERIAL FROM INF_PATIENT WHERE PATIENT_ID = ?", {patient}),
+                     QStringList{"6342-7654321"});
+    }
+
     // A failure after the patient is stored (the patient list's copy of the limits) is only
     // logged: the save says that the data was saved, the editor is left with nothing unsaved, and
     // a registration goes on with its patient. Nothing says that the data was not saved.

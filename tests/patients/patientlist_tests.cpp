@@ -16,6 +16,7 @@
 #include "reception/recvhandoff.h"
 #include "uitexts/uitexts_gen.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -330,6 +331,58 @@ private slots:
         QVERIFY(hooks.calls.isEmpty());
         QCOMPARE(gridRows(g, {0}), QStringList({"P2"}));
         QCOMPARE(g->Row(), 0);
+    }
+
+    // A patient that another PC registered after the picker was filled: a typed ID finds them in
+    // the file, by the button and by Enter, and the list takes their row. An ID that the file
+    // holds nowhere is still refused; a file that another PC keeps locked says only that the
+    // database is in use.
+    void pickerTypedIdRegisteredElsewhere()
+    {
+        QVERIFY(RecordsDb::patient("P1", "One"));
+        Frm_SelectPatient1 &w = FormOf<Frm_SelectPatient1>();
+        w.show();
+        T_PatientGrid *g = w.vfa_PatientList1;
+        QVERIFY(otherpc::run("register", "P5", "Five"));
+        QVERIFY(otherpc::run("register", "P6", "Six"));
+
+        MsgBoxScript::answer(vbNo);
+        w.Txt_PatientID->setText(" P5");
+        w.Cmd_Select_Click();
+        QCOMPARE(boxTexts().size(), 1);
+        QVERIFY(boxTexts()[0].contains("P5") && boxTexts()[0].contains("Five"));
+        QCOMPARE(gridRows(g, {0, 1}), QStringList({"P1|One", "P5|Five"}));
+
+        MsgBoxScript::clear();
+        w.Txt_PatientID->setText("P6");
+        w.Txt_PatientID->setFocus();
+        QTest::keyClick(w.Txt_PatientID, Qt::Key_Return);
+        QCOMPARE(G_PATIENT_ID, QStringLiteral("P6"));
+        QCOMPARE(G_PATIENT_NM, QStringLiteral("Six"));
+        QCOMPARE(hooks.calls, QStringList({"commReception"}));
+        QCOMPARE(gridRows(g, {0, 1}), QStringList({"P1|One", "P5|Five", "P6|Six"}));
+
+        G_PATIENT_ID.clear();
+        MsgBoxScript::clear();
+        w.Txt_PatientID->setText("P7");
+        w.Cmd_Select_Click();
+        QCOMPARE(boxTexts(), QStringList({L_F_SELECT_PATIENT_1_MESSAGE_02}));
+
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(300));
+        QVERIFY(otherpc::run("register", "P8", "Eight"));
+        {
+            otherpc::Lock other(path, QStringLiteral("EXCLUSIVE"));
+            QVERIFY(other.holding);
+            MsgBoxScript::clear();
+            w.Txt_PatientID->setText("P8");
+            w.Cmd_Select_Click();
+            QCOMPARE(boxTexts(), QStringList({L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ + "\r\n\r\n"
+                                              + QDir::toNativeSeparators(path)}));
+            QVERIFY(other.release());
+        }
+        QCOMPARE(G_PATIENT_ID, QString());
+        QCOMPARE(gridRows(g, {0}), QStringList({"P1", "P5", "P6"}));
     }
 
     // Activation brings back the chosen patient's row with the reception as stored, also after a sort.

@@ -1,6 +1,7 @@
 // The received-data window: rows of a download, the unit refusal, editing, the save (by the
 // button and unattended) with its failure table, and the CSV file.
 #include "common/filelimit.h"
+#include "common/otherpc.h"
 #include "common/keys.h"
 #include "common/recordsfixture.h"
 #include "exchange/hl7fixture.h"
@@ -18,6 +19,7 @@
 #include "records/patient.h"
 #include "records/zones.h"
 #include "reception/datareceive2.h"
+#include "reception/recvhandoff.h"
 #include "reception/recvsave.h"
 #include "uitexts/uitexts_gen.h"
 
@@ -617,6 +619,79 @@ private slots:
                 values << s.field(5);
         QVERIFY2(values.join(' ').contains("140") && values.join(' ').contains("175"), qPrintable(values.join(' ')));
         QCOMPARE(messages.first().at(1).field(3).section('^', 0, 0), QStringLiteral("P0001"));
+    }
+
+    // Another PC corrects the patient's name while the readings are reviewed: the file and the
+    // patient list's row name the patient as the file holds them at the save.
+    void nameCorrectedElsewhereDuringTheReview()
+    {
+        QVERIFY(RecordsDb::exec("INSERT INTO WA_SELECT_PATIENT_LOCAL (PATIENT_ID, PATIENT_NM) VALUES ('P0001', '山田 太郎')"));
+        S_CurrentPatient_Load("P0001");
+        G_AUTO_SAVE = "0";
+        G_AUTO_DISP = "1";
+        rcv(0, "202401040730", "140");
+        S_RecvReview_Open();
+        QVERIFY(FormLoaded<DataReceive2>());
+        QVERIFY(otherpc::run("exec", "UPDATE INF_PATIENT SET PATIENT_NM = '山田 花子', NAME_KANA = 'ﾔﾏﾀﾞ ﾊﾅｺ' "
+                                     "WHERE PATIENT_ID = 'P0001'"));
+        FormOf<DataReceive2>().Cmd_Save_Click();
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(hinkaiRows(), 1);
+        QString error;
+        const QList<Hl7Message> messages = f.onlyFile(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString names = messages.value(0).value(1).field(5);
+        QVERIFY2(names.contains("花子") && !names.contains("太郎"), qPrintable(names));
+        QCOMPARE(RecordsDb::row("SELECT PATIENT_NM FROM WA_SELECT_PATIENT_LOCAL WHERE PATIENT_ID = 'P0001'"),
+                 QStringList{"山田 花子"});
+    }
+
+    // A patient identified by the meter's serial whose row held no product code: the save stores
+    // the readings and the meter's code, then the HL7 file cannot be written; the window stays,
+    // unsaved. Save again writes the file, with no box about the registration and no reading
+    // stored twice.
+    void saveAgainAfterTheFileFailed()
+    {
+        QVERIFY(RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = '6342-1234567', PRODUCT_CD = NULL "
+                                "WHERE PATIENT_ID = 'P0001'"));
+        G_PATIENT_ID.clear();
+        G_AUTO_SAVE = "0";
+        G_AUTO_DISP = "1";
+        G_RECEIVE_MODE = "0";
+        G_MeterProductCode = "6342-";
+        G_MeterSerialNo = "1234567";
+        rcv(0, "202401040730", "140");
+        rcv(1, "202401041830", "175");
+        G_RecvReview_Hook() = [] { S_RecvReview_Open(); };
+        S_RecvData_Disp();
+        G_RecvReview_Hook() = nullptr;
+        QVERIFY(FormLoaded<DataReceive2>());
+        DataReceive2 &w = FormOf<DataReceive2>();
+
+        const QString blocked = f.outDir + "/20240105123456-P0001.txt";
+        QVERIFY(QDir().mkpath(blocked));
+        w.Cmd_Save_Click();
+        QVERIFY(FormLoaded<DataReceive2>());
+        QCOMPARE(w.m_intSaveFlg, short(0));
+        QCOMPARE(hinkaiRows(), 2);
+        QCOMPARE(RecordsDb::row("SELECT PRODUCT_CD, LAST_METER_DATE FROM INF_PATIENT WHERE PATIENT_ID = 'P0001'"),
+                 QStringList({"6342-", "20240104"}));
+        QVERIFY(!boxShown(L_F_DATA_RECEIVE_2_MESSAGE_PATIENT_CHANGED));
+
+        QVERIFY(QDir().rmdir(blocked));
+        MsgBoxScript::clear();
+        const QString readings = "SELECT COUNT(*), GROUP_CONCAT(MEAS_DAY || MEAS_TIME || '/' || SEQ || '/' || GLUCOSE, ' ') "
+                                 "FROM DATA_HINKAI";
+        const QStringList before = RecordsDb::row(readings);
+        const QStringList dayRow = RecordsDb::row("SELECT * FROM DATA_MEAS");
+        w.Cmd_Save_Click();
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QVERIFY(!FormLoaded<DataReceive2>());
+        QCOMPARE(RecordsDb::row(readings), before);
+        QCOMPARE(RecordsDb::row("SELECT * FROM DATA_MEAS"), dayRow);
+        QString error;
+        QCOMPARE(f.onlyFile(&error).size(), 1);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 };
 KELVANE_TEST(RecvHl7Tests);

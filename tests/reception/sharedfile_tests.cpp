@@ -367,6 +367,61 @@ private slots:
         S_RcvArrays_Reset();
     }
 
+    // A patient chosen in the picker holds no meter (serial "0", as almost every patient does), so
+    // the meter cannot tell the registration. Another PC's correction of the name and phone still
+    // goes through; the ID deleted and registered again is told by the row's number (another
+    // patient was registered after the one read) or by its last meter date gone (the one read had
+    // a reception stored).
+    void pickedPatientRegisteredAgain_data()
+    {
+        QTest::addColumn<QString>("lastMeterDate");
+        QTest::addColumn<bool>("registeredAfter");
+        QTest::addColumn<bool>("reRegistered");
+        QTest::newRow("name and phone corrected") << "20240301" << true << false;
+        QTest::newRow("name and phone corrected, no reception before") << "" << false << false;
+        QTest::newRow("registered again, a patient registered after it") << "" << true << true;
+        QTest::newRow("registered again, a reception stored before") << "20240301" << false << true;
+    }
+    void pickedPatientRegisteredAgain()
+    {
+        QFETCH(QString, lastMeterDate);
+        QFETCH(bool, registeredAfter);
+        QFETCH(bool, reRegistered);
+        QVERIFY(RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = '0', PRODUCT_CD = '0', LAST_METER_DATE = ?, "
+                                "LAST_METER_TIME = ? WHERE PATIENT_ID = ?",
+                                {lastMeterDate.isEmpty() ? QVariant() : QVariant(lastMeterDate),
+                                 lastMeterDate.isEmpty() ? QVariant() : QVariant("0800"), kPatient}));
+        if (registeredAfter)
+            QVERIFY(RecordsDb::patient("P2", "Taro"));
+        G_RECEIVE_MODE = "1";
+        S_CurrentPatient_Load(kPatient); // the picker's read of the choice
+        const T_RecvPatient read = F_RecvPatient_Current();
+        BeforeWrite pending;
+        pending.run = [&] {
+            if (reRegistered) {
+                QVERIFY(otherpc::run("delete", kPatient));
+                QVERIFY(otherpc::run("register", kPatient, "Jiro"));
+                QVERIFY(otherpc::run("exec", "UPDATE INF_PATIENT SET METER_SERIAL = '0', PRODUCT_CD = '0' "
+                                             "WHERE PATIENT_ID = 'P1'"));
+            } else {
+                QVERIFY(otherpc::run("exec", "UPDATE INF_PATIENT SET PATIENT_NM = 'Hanako Sato', TELNO = '0312345678' "
+                                             "WHERE PATIENT_ID = 'P1'"));
+            }
+        };
+        QCOMPARE(F_RecvRows_Store(read, recvRows(0, 3), &pending), !reRegistered);
+        if (reRegistered) {
+            QCOMPARE(MsgBoxScript::shown().size(), 1);
+            QCOMPARE(MsgBoxScript::shown()[0].text, L_F_DATA_RECEIVE_2_MESSAGE_PATIENT_CHANGED);
+            QCOMPARE(RecordsDb::row("SELECT PATIENT_NM, LAST_METER_DATE FROM INF_PATIENT WHERE PATIENT_ID = 'P1'"),
+                     QStringList({"Jiro", "<null>"}));
+        } else {
+            QVERIFY(MsgBoxScript::shown().isEmpty());
+            QCOMPARE(RecordsDb::row("SELECT PATIENT_NM, TELNO, LAST_METER_DATE FROM INF_PATIENT WHERE PATIENT_ID = 'P1'"),
+                     QStringList({"Hanako Sato", "0312345678", "20240305"}));
+        }
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), reRegistered ? 0 : 3);
+    }
+
     // A write lock that another PC holds past the busy timeout: the save fails, says in plain words
     // that the database is in use by another PC, and that nothing was saved; the file is as it
     // was, and the other PC's write goes on.
