@@ -194,6 +194,24 @@ bool slotTakes(const QVariant &held, const QString &heldTime, const QDate &day, 
     return heldHhmm < 0 || slotMoment(day, slot, hhmm) > slotMoment(day, slot, heldHhmm);
 }
 
+// Writes `cols` = `values` into the patient's day row: an update of the stored row, or a new row.
+void dayRow_Write(const QString &patientId, const QString &day, bool exists, const QStringList &cols,
+                  QVariantList values)
+{
+    if (exists) {
+        S_Statement_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
+                             .arg(cols.join(QStringLiteral(" = ?, "))),
+                         values << patientId << day);
+        return;
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size() + 2; ++i)
+        marks << QStringLiteral("?");
+    S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
+                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     QVariantList{patientId, day} + values);
+}
+
 void widths_Check(std::initializer_list<std::tuple<const char *, QString, int>> fields)
 {
     for (const auto &[column, value, width] : fields)
@@ -468,18 +486,7 @@ bool S_DaySlots_Rebuild(const QString &patientId, const QStringList &days)
             }
             if (cols.isEmpty())
                 continue; // the day holds what its readings give: nothing is written
-            if (exists) {
-                S_Statement_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
-                                     .arg(cols.join(QStringLiteral(" = ?, "))),
-                                 values << patientId << day);
-            } else {
-                QStringList marks;
-                for (int i = 0; i < cols.size() + 2; ++i)
-                    marks << QStringLiteral("?");
-                S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
-                                     .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                 QVariantList{patientId, day} + values);
-            }
+            dayRow_Write(patientId, day, exists, cols, values);
         }
         if (g_batchDepth > 0)
             g_batch = BatchRows(); // read again on next use
@@ -641,20 +648,9 @@ bool S_DayRow_Save(const T_DayRow &row)
                 values << F_Bind_Text(*t.value);
             }
 
-        if (exists) {
-            if (cols.isEmpty())
-                return;
-            S_Statement_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
-                             .arg(cols.join(QStringLiteral(" = ?, "))),
-                         values << row.PatientId << row.MeasDay);
-        } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size() + 2; ++i)
-                marks << QStringLiteral("?");
-            S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
-                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                         QVariantList{row.PatientId, row.MeasDay} + values);
-        }
+        if (exists && cols.isEmpty())
+            return;
+        dayRow_Write(row.PatientId, row.MeasDay, exists, cols, values);
         remember();
     });
 }
