@@ -17,7 +17,8 @@ struct T_HinkaiSaveRow {
     short Zone = 0;     // the zone the grid shows
     bool UserZone = false; // the zone cell says the user set the zone
     short Glucose = -1; // stored unit
-    QString BeforeMeal, AfterMeal, MealAmount;
+    QString BeforeMeal, AfterMeal;
+    QString MealAmount; // as shown; a slot takes the amount the reading's own row holds
     QString MarkText;   // the mark column's text
     QString Seq;
 };
