@@ -24,64 +24,48 @@ QString slotColumn(const char *prefix, int slot)
     return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
 }
 
-// Empties the slots of the period that hold a meter time. Hand-typed values keep a Null time and
-// stay (no reading is stored over them afterwards); so do the meal amounts, which a reading
-// writes again only when it brings one.
-void S_MeterSlots_Clear(const QString &patientId, const QString &from, const QString &to)
-{
-    for (int slot = 1; slot <= 8; ++slot) {
-        const QString glu = slotColumn("GLUCOSE_", slot), time = slotColumn("GLUTIME_", slot);
-        F_Query_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = NULL, %2 = '' WHERE PATIENT_ID = ?"
-                                    " AND (MEAS_DAY BETWEEN ? AND ?) AND %2 <> ''")
-                         .arg(glu, time),
-                     {patientId, from, to});
-    }
-}
-
-// The day-table slots that hold a value typed by hand (a value without a meter time), read once
-// per day after the meter slots have been emptied. The save leaves them as they are: the user
-// typed that value over whatever the meter gave.
-class T_TypedSlots
+// The readings of the grid's days as the file holds them: SAVE_DAY, SAVE_TZ, MEAL, MARK by day,
+// time and sequence number.
+class T_StoredReadings
 {
 public:
-    explicit T_TypedSlots(const QString &patientId) : m_patientId(patientId) {}
-
-    bool F_Typed(const QDate &day, short slot)
+    T_StoredReadings(const QString &patientId, const QList<T_HinkaiSaveRow> &rows)
     {
-        if (slot < 1 || slot > 8)
-            return false;
-        const QString key = day.toString(QStringLiteral("yyyyMMdd"));
-        auto it = m_days.constFind(key);
-        if (it == m_days.cend())
-            it = m_days.insert(key, F_Day_Read(key));
-        return *it & (1u << slot);
+        QString first, last;
+        for (const T_HinkaiSaveRow &r : rows) {
+            if (first.isEmpty() || r.MeasDay < first)
+                first = r.MeasDay;
+            if (last.isEmpty() || r.MeasDay > last)
+                last = r.MeasDay;
+        }
+        if (first.isEmpty())
+            return;
+        for (const QVariantList &row : F_StatementRows_Get(
+                 QStringLiteral("SELECT MEAS_DAY, MEAS_TIME, SEQ, SAVE_DAY, SAVE_TZ, MEAL, MARK FROM DATA_HINKAI "
+                                "WHERE PATIENT_ID = ? AND MEAS_DAY >= ? AND MEAS_DAY <= ?"),
+                 {patientId, first, last}))
+            m_rows.insert(key(row[0].toString(), row[1].toString(), row[2].toString()),
+                          {row[3].toString(), row[4].toString(), row[5].toString(), row[6].toString()});
+    }
+    // SAVE_DAY, SAVE_TZ, MEAL, MARK; empty when the reading is not stored.
+    QStringList F_Row_Get(const QString &day, const QString &hhmm, const QString &seq) const
+    {
+        return m_rows.value(key(day, hhmm, seq));
     }
 
 private:
-    quint16 F_Day_Read(const QString &day) const
+    static QString key(const QString &day, const QString &hhmm, const QString &seq)
     {
-        static const QString sql = [] {
-            QStringList cols;
-            for (int slot = 1; slot <= 8; ++slot)
-                cols << QStringLiteral("(%1 IS NOT NULL AND COALESCE(%2, '') = '')")
-                            .arg(slotColumn("GLUCOSE_", slot), slotColumn("GLUTIME_", slot));
-            return QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
-                .arg(cols.join(QStringLiteral(", ")));
-        }();
-        quint16 typed = 0;
-        for (const QVariantList &row : F_StatementRows_Get(sql, {m_patientId, day}))
-            for (int slot = 1; slot <= 8; ++slot)
-                if (row.value(slot - 1).toInt() != 0)
-                    typed |= quint16(1u << slot);
-        return typed;
+        return day + QLatin1Char('|') + hhmm.trimmed() + QLatin1Char('|') + seq.trimmed();
     }
-
-    QString m_patientId;
-    QHash<QString, quint16> m_days;
+    QHash<QString, QStringList> m_rows;
 };
 
+// Writes onto the reading's own DATA_HINKAI row what the grid gives it (zone, after-meal mark,
+// mark) when that differs from what the row holds; the days it was and is filed under go into
+// `days`.
 void S_Row_Save(const T_HinkaiSaveRow &r, int mode, const QDateTime &lastMeal, const QString &patientId,
-                T_TypedSlots &typed)
+                const T_StoredReadings &stored, QStringList &days)
 {
     const QDate day = F_StoredDay_Get(r.MeasDay);
     if (!day.isValid() || !F_IsTime(r.Time))
@@ -98,6 +82,8 @@ void S_Row_Save(const T_HinkaiSaveRow &r, int mode, const QDateTime &lastMeal, c
         zone = r.Zone;
         storage = F_UserZoneDay_Get(day, zone, hhmm);
     }
+    if (zone < 1 || zone > 5)
+        throw TypeMismatch();
 
     QString afterMeal = r.AfterMeal.trimmed();
     if (mode == 1) {
@@ -110,23 +96,31 @@ void S_Row_Save(const T_HinkaiSaveRow &r, int mode, const QDateTime &lastMeal, c
             afterMeal = G_AFTERMEAL_MARK_3;
     }
 
-    QString mark = F_MarkCode_Get(r.MarkText.trimmed(), false);
-    const QString timeText = F_Date_Format(at, QStringLiteral("hh:nn"));
-    if (typed.F_Typed(storage, F_ZoneSlot_Get(zone, afterMeal)))
-        mark = F_MarkCode_Get(mark, true); // as the slot store gives it back
-    else if (!S_SlotReading_Save(patientId, F_Date_Format(storage, QStringLiteral("yyyy/mm/dd")), timeText,
-                                 QString::number(zone), afterMeal, QString::number(r.Glucose), mark,
-                                 r.MealAmount.trimmed()))
-        throw StoreFailed{};
-
-    // An empty mark is stored as the empty text, as the table's other writers store it.
+    // The mark as the slot store keeps it. An empty mark is stored as the empty text, as the
+    // table's other writers store it.
+    const QString mark = F_MarkCode_Get(F_MarkCode_Get(r.MarkText.trimmed(), false), true);
+    const QString hhnn = at.toString(QStringLiteral("HHmm"));
+    const QStringList now{storage.toString(QStringLiteral("yyyyMMdd")), QString::number(F_ZoneSlot_Get(zone, afterMeal)),
+                          afterMeal.isNull() ? QStringLiteral("") : afterMeal, mark};
+    const QStringList before = stored.F_Row_Get(r.MeasDay, hhnn, r.Seq);
+    if (before.isEmpty() || before == now)
+        return; // gone from the file, or nothing to change
     S_Width_Check(QStringLiteral("MEAL"), afterMeal, 50);
     S_Width_Check(QStringLiteral("MARK"), mark, 50);
-    F_Query_Exec(QStringLiteral("UPDATE DATA_HINKAI SET MEAL = ?, SAVE_DAY = ?, SAVE_TZ = ?, MARK = ?"
+    F_Query_Exec(QStringLiteral("UPDATE DATA_HINKAI SET SAVE_DAY = ?, SAVE_TZ = ?, MEAL = ?, MARK = ?"
                                 " WHERE PATIENT_ID = ? AND MEAS_DAY = ? AND MEAS_TIME = ? AND SEQ = ?"),
-                 {afterMeal.isNull() ? QStringLiteral("") : afterMeal, storage.toString(QStringLiteral("yyyyMMdd")),
-                  QString::number(F_ZoneSlot_Get(zone, afterMeal)), mark, patientId, r.MeasDay,
-                  at.toString(QStringLiteral("HHmm")), r.Seq.trimmed()});
+                 QVariantList{now[0], now[1], now[2], now[3], patientId, r.MeasDay, hhnn, r.Seq.trimmed()});
+    days << before[0] << now[0];
+}
+
+// The days from `from` to `to` ("yyyymmdd").
+QStringList F_Days_Get(const QString &from, const QString &to)
+{
+    QStringList out;
+    const QDate last = F_StoredDay_Get(to);
+    for (QDate d = F_StoredDay_Get(from); d.isValid() && last.isValid() && d <= last; d = d.addDays(1))
+        out << F_StoredDay_Text(d);
+    return out;
 }
 
 } // namespace
@@ -142,13 +136,17 @@ bool F_Hinkai_DataSave(const QList<T_HinkaiSaveRow> &rows, int mode, const QStri
     try {
         return F_Reported_Run([&] {
             S_PatientTransaction_Run(patientId, [&] {
-                S_MeterSlots_Clear(patientId, from, to);
                 if (progress) {
                     progress->Show(L_F_PROGRESS_BAR_FRM_CAPTION_4);
                     progress->S_Max_Set(int(rows.size()));
                 }
+                // What the user changed goes onto the readings; then the day rows are made again
+                // from the readings as the file holds them now (another PC's reception stored
+                // since the grid was loaded included), for the period and every day a reading
+                // left or joined.
+                const T_StoredReadings stored(patientId, rows);
+                QStringList days = F_Days_Get(from, to);
                 QDateTime lastMeal; // the latest meal-time row above the reading
-                T_TypedSlots typed(patientId);
                 int n = 0;
                 for (const T_HinkaiSaveRow &r : rows) {
                     if (r.MarkText == L_C_COMMON_MEAL_TIME_1) {
@@ -156,11 +154,13 @@ bool F_Hinkai_DataSave(const QList<T_HinkaiSaveRow> &rows, int mode, const QStri
                         const int hhmm = F_IsTime(r.Time) ? F_TimeHhmm_Get(r.Time) : -1;
                         lastMeal = (d.isValid() && hhmm >= 0) ? QDateTime(d, QTime(hhmm / 100, hhmm % 100)) : QDateTime();
                     } else {
-                        S_Row_Save(r, mode, lastMeal, patientId, typed);
+                        S_Row_Save(r, mode, lastMeal, patientId, stored, days);
                     }
                     if (progress)
                         progress->S_Step_Set(++n);
                 }
+                if (!S_DaySlots_Rebuild(patientId, days))
+                    throw StoreFailed{};
             });
         });
     } catch (const StoreFailed &) {

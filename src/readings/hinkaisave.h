@@ -1,7 +1,9 @@
 #pragma once
-// Saving the readings table: one transaction that empties the day-table slots of the period that
-// meter readings filled and stores every reading of the grid again, into its slot and its own
-// DATA_HINKAI row, with the zone, after-meal mark and mark the user gave it. A slot that holds a
+// Saving the readings table: one transaction that writes onto each reading's own DATA_HINKAI row
+// the zone, after-meal mark and mark the grid gives it, then makes the meter-filled day-table
+// slots of the period, and of every day a reading left or joined, hold what the readings stored
+// in the file at that moment give (S_DaySlots_Rebuild): readings that another PC stored after the
+// grid was loaded count, and a day that holds that already is not written. A slot that holds a
 // value typed by hand (no meter time) keeps it: no reading goes into it.
 #include <QList>
 #include <QString>
@@ -15,7 +17,8 @@ struct T_HinkaiSaveRow {
     short Zone = 0;     // the zone the grid shows
     bool UserZone = false; // the zone cell says the user set the zone
     short Glucose = -1; // stored unit
-    QString BeforeMeal, AfterMeal, MealAmount;
+    QString BeforeMeal, AfterMeal;
+    QString MealAmount; // as shown; a slot takes the amount the reading's own row holds
     QString MarkText;   // the mark column's text
     QString Seq;
 };

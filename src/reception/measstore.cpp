@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -129,6 +130,88 @@ QString mealColumn(short slot)
     }
 }
 
+// A day row's slots: GLUCOSE_01..08 and GLUTIME_01..08.
+struct DaySlots {
+    std::array<QVariant, 8> glucose;
+    std::array<QString, 8> time;
+};
+
+// GLUCOSE_01..08, GLUTIME_01..08 as a column list, and a row's slots read from that list.
+QString slotColumnList()
+{
+    static const QString list = [] {
+        QStringList cols;
+        for (int which = 0; which < 2; ++which)
+            for (short s = 1; s <= 8; ++s)
+                cols << slotColumn(which, s);
+        return cols.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+DaySlots daySlots(const QVariantList &row, int first)
+{
+    DaySlots d;
+    for (int k = 0; k < 8; ++k) {
+        d.glucose[k] = row.value(first + k);
+        d.time[k] = row.value(first + 8 + k).toString();
+    }
+    return d;
+}
+
+// A slot holds a value typed by hand when it has a value and no meter time.
+bool typedByHand(const QVariant &glucose, const QString &time) { return !glucose.isNull() && time.trimmed().isEmpty(); }
+
+// The moment of a reading that fills a slot of `day` at `hhmm`. A reading after midnight is filed
+// under the day before in the slots from supper on (a late zone before noon closes the day
+// before), so a time before noon there was taken on the next day.
+QDateTime slotMoment(const QDate &day, short slot, int hhmm)
+{
+    const QDate taken = (slot >= 5 && hhmm < 1200) ? day.addDays(1) : day;
+    return QDateTime(taken, QTime(hhmm / 100, hhmm % 100));
+}
+
+// A stored slot time "hhnn" as hhmm; -1 when it reads as none.
+int slotHhmm(const QString &time)
+{
+    const QString t = time.trimmed();
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return (ok && t.size() == 4 && v >= 0 && v / 100 < 24 && v % 100 < 60) ? v : -1;
+}
+
+// Whether a reading of `value` at `hhmm` goes into slot `slot` of `day`, which holds `held` (Null:
+// nothing) at `heldTime`. The lowest rule (G_SMBG_UP_TYPE "1") keeps the lowest value. Otherwise
+// the latest reading stays: a reading older than the one the slot holds does not replace it, as
+// when two downloads of one meter are saved in the other order. A value typed by hand (no meter
+// time) takes any reading under that rule.
+bool slotTakes(const QVariant &held, const QString &heldTime, const QDate &day, short slot, short value, int hhmm)
+{
+    if (G_SMBG_UP_TYPE == QLatin1String("1"))
+        return value < (held.isNull() ? 999 : held.toInt());
+    if (held.isNull() || typedByHand(held, heldTime))
+        return true;
+    const int heldHhmm = slotHhmm(heldTime);
+    return heldHhmm < 0 || slotMoment(day, slot, hhmm) > slotMoment(day, slot, heldHhmm);
+}
+
+// Writes `cols` = `values` into the patient's day row: an update of the stored row, or a new row.
+void dayRow_Write(const QString &patientId, const QString &day, bool exists, const QStringList &cols,
+                  QVariantList values)
+{
+    if (exists) {
+        S_Statement_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
+                             .arg(cols.join(QStringLiteral(" = ?, "))),
+                         values << patientId << day);
+        return;
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size() + 2; ++i)
+        marks << QStringLiteral("?");
+    S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
+                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     QVariantList{patientId, day} + values);
+}
+
 void widths_Check(std::initializer_list<std::tuple<const char *, QString, int>> fields)
 {
     for (const auto &[column, value, width] : fields)
@@ -143,7 +226,7 @@ void widths_Check(std::initializer_list<std::tuple<const char *, QString, int>> 
 struct BatchRows {
     QString patient;
     QSet<QString> months;
-    QHash<QString, std::array<QVariant, 8>> days;           // DATA_MEAS: day -> GLUCOSE_01..08
+    QHash<QString, DaySlots> days;                          // DATA_MEAS: day -> its slots
     QHash<QString, QList<std::pair<QVariant, QVariant>>> readings; // DATA_HINKAI: day + time -> (SEQ, GLUCOSE)
 };
 int g_batchDepth = 0;
@@ -169,15 +252,10 @@ BatchRows *batchMonth(const QString &patientId, const QString &day)
         return &g_batch;
     const QString upper = month + QLatin1Char('~'); // after every digit
     for (const QVariantList &r :
-         F_StatementRows_Get(QStringLiteral("SELECT MEAS_DAY, GLUCOSE_01, GLUCOSE_02, GLUCOSE_03, GLUCOSE_04, GLUCOSE_05, "
-                                            "GLUCOSE_06, GLUCOSE_07, GLUCOSE_08 FROM DATA_MEAS WHERE PATIENT_ID = ? AND "
-                                            "MEAS_DAY >= ? AND MEAS_DAY < ?"),
-                             {patientId, month, upper})) {
-        std::array<QVariant, 8> g;
-        for (int k = 0; k < 8; ++k)
-            g[k] = r[1 + k];
-        g_batch.days.insert(r[0].toString(), g);
-    }
+         F_StatementRows_Get(QStringLiteral("SELECT MEAS_DAY, %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND "
+                                            "MEAS_DAY >= ? AND MEAS_DAY < ?").arg(slotColumnList()),
+                             {patientId, month, upper}))
+        g_batch.days.insert(r[0].toString(), daySlots(r, 1));
     for (const QVariantList &r :
          F_StatementRows_Get(QStringLiteral("SELECT MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE FROM DATA_HINKAI WHERE PATIENT_ID = ? "
                                             "AND MEAS_DAY >= ? AND MEAS_DAY < ?"),
@@ -269,20 +347,25 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
         BatchRows *batch = batchMonth(patientId, day);
         bool exists = false;
         QVariant stored;
+        QString storedTime;
         if (batch) {
             const auto it = batch->days.constFind(day);
             exists = it != batch->days.cend();
-            if (exists)
-                stored = (*it)[slot - 1];
+            if (exists) {
+                stored = it->glucose[slot - 1];
+                storedTime = it->time[slot - 1];
+            }
         } else {
             const QList<QVariantList> found = F_StatementRows_Get(
-                QStringLiteral("SELECT %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol), {patientId, day});
+                QStringLiteral("SELECT %1, %2 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY = ?").arg(gluCol, timeCol),
+                {patientId, day});
             exists = !found.isEmpty();
-            if (exists)
+            if (exists) {
                 stored = found[0][0];
+                storedTime = found[0][1].toString();
+            }
         }
-        const int current = (exists && !stored.isNull()) ? stored.toInt() : 999;
-        if (G_SMBG_UP_TYPE == QLatin1String("1") && value >= current)
+        if (!slotTakes(stored, storedTime, F_StoredDay_Get(day), slot, value, slotTime.toInt()))
             return;
 
         if (exists) {
@@ -305,9 +388,108 @@ bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, con
             S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (%1) VALUES (%2)").arg(cols, marks), values);
         }
         if (batch) {
-            std::array<QVariant, 8> &g = batch->days[day]; // a new row holds only this slot
-            g[slot - 1] = int(value);
+            DaySlots &g = batch->days[day]; // a new row holds only this slot
+            g.glucose[slot - 1] = int(value);
+            g.time[slot - 1] = slotTime;
         }
+    });
+}
+
+bool S_DaySlots_Rebuild(const QString &patientId, const QStringList &days)
+{
+    return run([&] {
+        QStringList wanted;
+        for (const QString &d : days)
+            if (eightDigits(d) && F_StoredDay_Get(d).isValid())
+                wanted << d;
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        if (wanted.isEmpty())
+            return;
+        widths_Check({{"PATIENT_ID", patientId, 15}});
+        const QString &first = wanted.first(), &last = wanted.last();
+        const QSet<QString> wantedSet(wanted.begin(), wanted.end());
+
+        // The readings that fill slots, filed under the days; one is taken at most a day after
+        // the day it is filed under.
+        struct Stored {
+            QString measDay, measTime;
+            int seq;
+            short value;
+            QString amount;
+        };
+        QHash<QString, std::array<QList<Stored>, 8>> readings;
+        for (const QVariantList &r : F_StatementRows_Get(
+                 QStringLiteral("SELECT SAVE_DAY, SAVE_TZ, MEAS_DAY, MEAS_TIME, SEQ, GLUCOSE, MEAL_AMOUNT FROM DATA_HINKAI "
+                                "WHERE PATIENT_ID = ? AND MEAS_DAY >= ? AND MEAS_DAY <= ? AND GLUCOSE IS NOT NULL "
+                                "AND COALESCE(MARK, '') IN ('', '0', '6')"),
+                 {patientId, first, F_StoredDay_Text(F_StoredDay_Get(last).addDays(1))})) {
+            const QString saveDay = r[0].toString();
+            const int slot = r[1].toString().trimmed().toInt();
+            if (slot < 1 || slot > 8 || !wantedSet.contains(saveDay) || slotHhmm(r[3].toString()) < 0)
+                continue;
+            readings[saveDay][slot - 1].append(
+                {r[2].toString(), r[3].toString().trimmed(), r[4].toString().trimmed().toInt(), short(r[5].toInt()),
+                 r[6].toString()});
+        }
+        QHash<QString, DaySlots> stored;
+        for (const QVariantList &r : F_StatementRows_Get(
+                 QStringLiteral("SELECT MEAS_DAY, %1 FROM DATA_MEAS WHERE PATIENT_ID = ? AND MEAS_DAY >= ? AND MEAS_DAY <= ?")
+                     .arg(slotColumnList()),
+                 {patientId, first, last}))
+            stored.insert(r[0].toString(), daySlots(r, 1));
+
+        const QVariant nullInt{QMetaType(QMetaType::Int)};
+        for (const QString &day : wanted) {
+            const QDate date = F_StoredDay_Get(day);
+            const auto found = stored.constFind(day);
+            const bool exists = found != stored.cend();
+            const DaySlots current = exists ? *found : DaySlots();
+            QStringList cols;
+            QVariantList values;
+            for (short slot = 1; slot <= 8; ++slot) {
+                const QVariant &held = current.glucose[slot - 1];
+                if (typedByHand(held, current.time[slot - 1]))
+                    continue; // the user's value stays
+                QList<Stored> &list = readings[day][slot - 1];
+                std::sort(list.begin(), list.end(), [](const Stored &a, const Stored &b) {
+                    return std::tie(a.measDay, a.measTime, a.seq) < std::tie(b.measDay, b.measTime, b.seq);
+                });
+                // The slot as the stores fill it, reading by reading in the order they were taken.
+                const Stored *best = nullptr;
+                for (const Stored &r : list)
+                    if (!best ? slotTakes(QVariant(), QString(), date, slot, r.value, slotHhmm(r.measTime))
+                              : slotTakes(int(best->value), best->measTime, date, slot, r.value, slotHhmm(r.measTime)))
+                        best = &r;
+                // A slot that holds a reading as good as the best (the same value under the lowest
+                // rule, the same moment under the latest) is left as it is.
+                const bool lowest = G_SMBG_UP_TYPE == QLatin1String("1");
+                const auto asGood = [&](const Stored &r) {
+                    return lowest ? r.value == best->value : r.measDay == best->measDay && r.measTime == best->measTime;
+                };
+                const bool same = !best ? held.isNull()
+                                        : !held.isNull() && std::any_of(list.cbegin(), list.cend(), [&](const Stored &r) {
+                                              return asGood(r) && held.toInt() == r.value
+                                                     && slotHhmm(current.time[slot - 1]) == slotHhmm(r.measTime);
+                                          });
+                if (same)
+                    continue;
+                cols << glucoseColumn(slot) << gluTimeColumn(slot);
+                values << (best ? QVariant(int(best->value)) : nullInt)
+                       << (best ? hhmmText(slotHhmm(best->measTime)) : QString(QLatin1String("")));
+                const QString meal = mealColumn(slot);
+                if (best && !meal.isEmpty() && !blank(best->amount)) {
+                    S_Width_Check(meal, best->amount, 10);
+                    cols << meal;
+                    values << best->amount;
+                }
+            }
+            if (cols.isEmpty())
+                continue; // the day holds what its readings give: nothing is written
+            dayRow_Write(patientId, day, exists, cols, values);
+        }
+        if (g_batchDepth > 0)
+            g_batch = BatchRows(); // read again on next use
     });
 }
 
@@ -440,10 +622,13 @@ bool S_DayRow_Save(const T_DayRow &row)
         const auto remember = [&] {
             if (!batch)
                 return;
-            std::array<QVariant, 8> &g = batch->days[row.MeasDay];
-            for (int i = 0; i < 8; ++i)
+            DaySlots &g = batch->days[row.MeasDay];
+            for (int i = 0; i < 8; ++i) {
                 if (glucose[i])
-                    g[i] = int(*glucose[i]);
+                    g.glucose[i] = int(*glucose[i]);
+                if (!exists || !blank(row.GluTime[i]))
+                    g.time[i] = row.GluTime[i];
+            }
         };
 
         QStringList cols;
@@ -463,20 +648,9 @@ bool S_DayRow_Save(const T_DayRow &row)
                 values << F_Bind_Text(*t.value);
             }
 
-        if (exists) {
-            if (cols.isEmpty())
-                return;
-            S_Statement_Exec(QStringLiteral("UPDATE DATA_MEAS SET %1 = ? WHERE PATIENT_ID = ? AND MEAS_DAY = ?")
-                             .arg(cols.join(QStringLiteral(" = ?, "))),
-                         values << row.PatientId << row.MeasDay);
-        } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size() + 2; ++i)
-                marks << QStringLiteral("?");
-            S_Statement_Exec(QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, %1) VALUES (%2)")
-                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                         QVariantList{row.PatientId, row.MeasDay} + values);
-        }
+        if (exists && cols.isEmpty())
+            return;
+        dayRow_Write(row.PatientId, row.MeasDay, exists, cols, values);
         remember();
     });
 }

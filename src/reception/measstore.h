@@ -6,6 +6,7 @@
 // caller's transaction their statements stand or fall with it.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The day-table slot 1 to 8 of a reading of zone 1 to 5: zones 1 to 3 give the before-meal slot
@@ -23,11 +24,22 @@ QString F_MarkCode_Get(const QString &mark, bool slotStore);
 
 // Puts a reading into its slot of the patient's day row (storage day in the display date format,
 // time "hh:nn", zone "1" to "5", glucose a whole number in the stored unit). Only marks "0" and
-// "6" fill a slot; with G_SMBG_UP_TYPE "1" the slot keeps its lowest value, otherwise the reading
-// stored last. `mark` comes back as its code. False after a failure (shown).
+// "6" fill a slot. With G_SMBG_UP_TYPE "1" the slot keeps its lowest value; otherwise its latest
+// reading: a reading goes into a slot filled from the meter only when it was taken later than the
+// one the slot holds (date and time: in the slots from supper on, a time before noon is of the
+// next day), whatever order downloads are saved in. A slot that holds a value typed by hand takes
+// the reading under either rule as before. `mark` comes back as its code. False after a failure
+// (shown).
 bool S_SlotReading_Save(const QString &patientId, const QString &storageDay, const QString &time,
                         const QString &zone, const QString &afterMeal, const QString &glucose, QString &mark,
                         const QString &mealAmount);
+
+// Makes the meter-filled slots of each of the patient's `days` ("yyyymmdd") hold what the readings
+// stored in DATA_HINKAI for that day give (SAVE_DAY, SAVE_TZ; marks "0" and "6") under the rule of
+// S_SlotReading_Save, as the file holds them now; a reading that brings a meal amount writes it as
+// that store does. A slot typed by hand stays. A day whose slots hold that already is not written.
+// False after a failure (shown).
+bool S_DaySlots_Rebuild(const QString &patientId, const QStringList &days);
 
 // Records a reading in DATA_HINKAI with the day-table cell it belongs to, once: the same value at
 // the same day and time adds nothing, another value gets the next sequence number. A meal-time

@@ -2,6 +2,7 @@
 // saving a re-assignment back into the day slots and DATA_HINKAI.
 #include "readingsfixture.h"
 
+#include "common/slotcheck.h"
 #include "frame/language.h"
 #include "readings/hinkaidata.h"
 #include "readings/hinkaisave.h"
@@ -333,6 +334,88 @@ private slots:
         G_TZ_TYPE = "0";
     }
 
+    // The period ends on a day whose night slot holds a reading taken after midnight: the load
+    // widens the period to the next day, whose other readings the grid does not hold. A save
+    // leaves that day (and a value typed by hand) as it was; with nothing changed it writes no
+    // day row at all; with a change, the changed day holds what its readings give.
+    void periodEndNightReading_data()
+    {
+        QTest::addColumn<QString>("upType");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("latest, nothing changed") << "0" << false;
+        QTest::newRow("latest, a reading deleted") << "0" << true;
+        QTest::newRow("lowest, nothing changed") << "1" << false;
+        QTest::newRow("lowest, a reading deleted") << "1" << true;
+    }
+    void periodEndNightReading()
+    {
+        QFETCH(QString, upType);
+        QFETCH(bool, changed);
+        G_SMBG_UP_TYPE = upType;
+        QVERIFY(slotcheck::storeDownload("P1", {"20241203 07:00 120", "20250102 07:10 130", "20250102 12:30 150",
+                                                "20250102 12:45 160", "20250102 13:30 145", "20250102 23:00 190", "20250103 03:00 95",
+                                                "20250103 07:00 204", "20250103 12:30 278", "20250103 18:30 315"}));
+        QVERIFY(RecordsDb::exec("UPDATE DATA_MEAS SET GLUCOSE_05 = 250 WHERE PATIENT_ID = 'P1' AND MEAS_DAY = '20250102'"));
+        QCOMPARE(slotcheck::violations("P1"), QString());
+        const QString before = ReadingsDb::dump("DATA_MEAS");
+
+        QString end = "20250102";
+        QList<T_HinkaiGridRow> grid;
+        std::array<QString, 6> summary;
+        QVERIFY(F_HinkaiData_Load("P1", "20241203", end, grid, summary));
+        QCOMPARE(end, QStringLiteral("20250103"));
+        QList<T_HinkaiSaveRow> rows = saveRows(grid);
+        QCOMPARE(rows.size(), 7);
+        if (changed)
+            for (int i = 0; i < grid.size(); ++i)
+                if (grid[i].MeasDay == "20250102" && grid[i].MeasTime == "1330")
+                    rows[i].MarkText = L_C_COMMON_Delete_2;
+        QVERIFY(F_Hinkai_DataSave(rows, 0, "P1", "20241203", end, nullptr));
+
+        QCOMPARE(slotcheck::violations("P1"), QString());
+        QCOMPARE(RecordsDb::row("SELECT GLUCOSE_01, GLUCOSE_03, GLUCOSE_05 FROM DATA_MEAS WHERE PATIENT_ID = 'P1' "
+                                "AND MEAS_DAY = '20250103'"),
+                 QStringList({"204", "278", "315"}));
+        QCOMPARE(slot("20250102", 5), QStringLiteral("250"));
+        if (changed)
+            QCOMPARE(slot("20250102", 3), upType == "1" ? QStringLiteral("150") : QStringLiteral("160"));
+        else
+            QCOMPARE(ReadingsDb::dump("DATA_MEAS"), before);
+    }
+
+    // Another PC stores a reception for the grid's day after the grid was loaded: a save of a
+    // change on that day keeps what it stored.
+    void otherPcReceptionAfterLoad_data()
+    {
+        QTest::addColumn<QString>("upType");
+        QTest::addColumn<QStringList>("expect"); // slots 1, 3, 5 and 8 of the day
+        QTest::newRow("latest") << "0" << QStringList{"<null>", "278", "130", "80"};
+        QTest::newRow("lowest") << "1" << QStringList{"<null>", "150", "130", "80"};
+    }
+    void otherPcReceptionAfterLoad()
+    {
+        QFETCH(QString, upType);
+        QFETCH(QStringList, expect);
+        G_SMBG_UP_TYPE = upType;
+        QVERIFY(slotcheck::storeDownload("P1", {"20250102 07:10 130", "20250102 12:30 150", "20250102 23:00 190"}));
+        QString end = "20250102";
+        QList<T_HinkaiGridRow> grid;
+        std::array<QString, 6> summary;
+        QVERIFY(F_HinkaiData_Load("P1", "20250102", end, grid, summary));
+
+        auto other = slotcheck::otherPcStore("P1", {"20250102 15:00 278", "20250102 18:30 130", "20250103 02:00 80"});
+        QVERIFY(slotcheck::stored(*other));
+
+        QList<T_HinkaiSaveRow> rows = saveRows(grid);
+        rows[0].MarkText = L_C_COMMON_Delete_2; // 07:10
+        QVERIFY(F_Hinkai_DataSave(rows, 0, "P1", "20250102", end, nullptr));
+        QCOMPARE(slotcheck::violations("P1"), QString());
+        QCOMPARE(RecordsDb::row("SELECT GLUCOSE_01, GLUCOSE_03, GLUCOSE_05, GLUCOSE_08 FROM DATA_MEAS "
+                                "WHERE PATIENT_ID = 'P1' AND MEAS_DAY = '20250102'"),
+                 expect);
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), 6);
+    }
+
     // A failure half-way (the slot store refusing a value, or a statement failing) leaves the
     // database as it was and reports failure.
     void failureRollsBack_data()
@@ -349,14 +432,16 @@ private slots:
         QList<T_HinkaiSaveRow> rows;
         for (int i = 0; i < 6; ++i) {
             const QString t = QString("%1:00").arg(7 + i, 2, 10, QChar('0'));
-            QVERIFY(ReadingsDb::reading({"20240502", QString(t).remove(':'), "0", 100 + i}));
+            ReadingsDb::Reading r{"20240502", QString(t).remove(':'), "0", 100 + i};
+            if (!trigger && i == 3)
+                r.meal = "手動", r.amount = QString(12, 'x'); // too long for the day row's meal amount
+            QVERIFY(ReadingsDb::reading(r));
             rows << saveRow("20240502", t, 100 + i);
+            rows.last().AfterMeal = r.meal;
         }
         if (trigger)
             QVERIFY(RecordsDb::exec("CREATE TRIGGER fail_half BEFORE UPDATE ON DATA_HINKAI WHEN OLD.MEAS_TIME = '1000' "
                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        else
-            rows[3].AfterMeal = "手動", rows[3].MealAmount = QString(20, 'x');
         const QString meas = ReadingsDb::dump("DATA_MEAS"), hk = ReadingsDb::dump("DATA_HINKAI");
         QVERIFY(!F_Hinkai_DataSave(rows, 1, "P1", "20240502", "20240502", nullptr));
         QVERIFY(criticalShown());

@@ -144,8 +144,10 @@ private slots:
         Frm_HinkaiDataDisp &w = open();
         w.VsFGrid01_Click(rowOf(w, "07:00"), 10);
         QVERIFY(w.m_blnGridChanged);
-        QVERIFY(RecordsDb::exec("CREATE TRIGGER fail_all BEFORE UPDATE ON DATA_HINKAI WHEN OLD.MEAS_TIME = '0030' "
-                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        // The day rows fail after the reading's own row was written.
+        for (const char *on : {"INSERT", "UPDATE"})
+            QVERIFY(RecordsDb::exec(QString("CREATE TRIGGER fail_%1 BEFORE %1 ON DATA_MEAS "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(on)));
         const QString meas = ReadingsDb::dump("DATA_MEAS"), hk = ReadingsDb::dump("DATA_HINKAI");
         w.Cmd_Save_Normal->click();
         QVERIFY(criticalShown());

@@ -5,6 +5,7 @@
 // nothing for a patient whose meter is no longer the one it read.
 #include "common/otherpc.h"
 #include "common/recordsfixture.h"
+#include "common/slotcheck.h"
 #include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
@@ -280,6 +281,8 @@ private slots:
                                 "FROM DATA_HINKAI WHERE PATIENT_ID = ?",
                                 {kPatient}),
                  QStringList({"90", "90", "0600", readingTime(89).remove(':')}));
+        if (how == "reception") // the file's reading rows fill no slot
+            QCOMPARE(slotcheck::violations(kPatient), QString());
         QCOMPARE(RecordsDb::row("PRAGMA integrity_check"), QStringList{"ok"});
     }
 

@@ -1,6 +1,7 @@
 // The measurement store against a fresh copy of the shipped database: slot rules, marks, storage
 // days, duplicates and sequence numbers of the readings, and the merge of day rows.
 #include "common/recordsfixture.h"
+#include "common/slotcheck.h"
 #include "records/config.h"
 #include "records/zones.h"
 #include "reception/measstore.h"
@@ -69,8 +70,12 @@ private slots:
                                                 << QStringList{"119", "0740"};
         QTest::newRow("lowest: new row") << "1" << QStringList() << QStringList{"250", "08:05"} << QStringList{"250", "0805"};
         QTest::newRow("lowest: 999 never fills") << "1" << QStringList() << QStringList{"999", "08:05"} << QStringList();
-        QTest::newRow("latest: earlier time replaces") << "0" << QStringList{"130", "07:30"} << QStringList{"140", "06:50"}
-                                                       << QStringList{"140", "0650"};
+        QTest::newRow("latest: later replaces") << "0" << QStringList{"130", "07:30"} << QStringList{"140", "07:50"}
+                                                << QStringList{"140", "0750"};
+        QTest::newRow("latest: earlier stays out") << "0" << QStringList{"130", "07:30"} << QStringList{"140", "06:50"}
+                                                   << QStringList{"130", "0730"};
+        QTest::newRow("latest: same minute stays out") << "0" << QStringList{"130", "07:30"} << QStringList{"140", "07:30"}
+                                                       << QStringList{"130", "0730"};
         QTest::newRow("latest: 1000 fills") << "0" << QStringList() << QStringList{"1000", "07:00"}
                                             << QStringList{"1000", "0700"};
     }
@@ -259,6 +264,86 @@ private slots:
     }
 
     // Inside a caller's transaction the stores commit nothing of their own.
+    // Two downloads of one meter saved in either order, in one process and by two PCs at once:
+    // the slots end as the readings give them (the latest taken, a reading after midnight filed
+    // under the night before counting as later than the evening's; or the lowest), and a value
+    // typed by hand takes a reading as before.
+    void downloadsInEitherOrder_data()
+    {
+        QTest::addColumn<QString>("upType");
+        QTest::addColumn<bool>("newerFirst");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QStringList>("expect"); // slots 1, 3, 5, 7 of the day, "value time"
+        const QStringList latest{"130 0930", "278 1500", "300 1700", "150 0030"};
+        const QStringList lowest{"120 0700", "241 1100", "300 1700", "120 2330"};
+        QTest::newRow("latest, newer first") << "0" << true << true << latest;
+        QTest::newRow("latest, older first") << "0" << false << true << latest;
+        QTest::newRow("latest, newer first, one by one") << "0" << true << false << latest;
+        QTest::newRow("lowest, newer first") << "1" << true << true << lowest;
+        QTest::newRow("lowest, older first") << "1" << false << true << lowest;
+    }
+    void downloadsInEitherOrder()
+    {
+        QFETCH(QString, upType);
+        QFETCH(bool, newerFirst);
+        QFETCH(bool, batch);
+        QFETCH(QStringList, expect);
+        G_SMBG_UP_TYPE = upType;
+        // Slot 5 holds a value typed by hand, higher than both downloads' supper readings.
+        QVERIFY(RecordsDb::exec("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_05) VALUES (?, '20240105', 400)", {kP}));
+        const QStringList older{"20240105 07:00 120", "20240105 11:00 241", "20240105 16:30 310", "20240105 23:30 120"};
+        const QStringList newer{"20240105 07:00 120", "20240105 09:30 130", "20240105 11:00 241", "20240105 15:00 278",
+                                "20240105 17:00 300", "20240106 00:30 150"};
+        for (const QStringList &download : newerFirst ? QList<QStringList>{newer, older} : QList<QStringList>{older, newer}) {
+            if (batch) {
+                QVERIFY(slotcheck::storeDownload(kP, download));
+            } else {
+                for (const QString &r : download) {
+                    const QStringList f = r.split(' ');
+                    QString storage = QDate::fromString(f[0], "yyyyMMdd").toString("yyyy/MM/dd");
+                    const QString zone = QString::number(F_TimeZone_Get(f[1], f[0], storage));
+                    slotSave(storage, f[1], zone, "", f[2]);
+                    reading(QDate::fromString(f[0], "yyyyMMdd").toString("yyyy/MM/dd"), f[1], zone, "", f[2]);
+                }
+            }
+        }
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QStringList got;
+        for (int n : {1, 3, 5, 7})
+            got << slot(n).join(' ');
+        QCOMPARE(got, expect);
+        QCOMPARE(slotcheck::violations(kP), QString());
+    }
+
+    void twoPcsStoreAtOnce_data()
+    {
+        QTest::addColumn<QString>("upType");
+        QTest::addColumn<QStringList>("expect"); // slots 3 and 7 of each day
+        QTest::newRow("latest") << "0" << QStringList{"278 1500", "150 0030"};
+        QTest::newRow("lowest") << "1" << QStringList{"241 1100", "120 2330"};
+    }
+    void twoPcsStoreAtOnce()
+    {
+        QFETCH(QString, upType);
+        QFETCH(QStringList, expect);
+        G_SMBG_UP_TYPE = upType;
+        const auto download = [](const QString &day, bool newer) {
+            const QString next = QDate::fromString(day, "yyyyMMdd").addDays(1).toString("yyyyMMdd");
+            return newer ? QStringList{day + " 15:00 278", next + " 00:30 150"}
+                         : QStringList{day + " 11:00 241", day + " 23:30 120"};
+        };
+        // Two rounds, each PC started first in one of them; every PC stores both days' downloads.
+        for (const QString day : {"20240105", "20240110"}) {
+            const bool olderFirst = day == QLatin1String("20240105");
+            auto a = slotcheck::otherPcStore(kP, download(day, !olderFirst));
+            auto b = slotcheck::otherPcStore(kP, download(day, olderFirst));
+            QVERIFY(slotcheck::stored(*a));
+            QVERIFY(slotcheck::stored(*b));
+            QCOMPARE(QStringList({slot(3, day).join(' '), slot(7, day).join(' ')}), expect);
+        }
+        QCOMPARE(slotcheck::violations(kP), QString());
+    }
+
     void runInsideCallersTransaction()
     {
         QVERIFY(G_Db.transaction());
@@ -276,9 +361,16 @@ private slots:
     // A batch remembers the rows it read and wrote instead of looking each one up: it must store
     // exactly what the same stores store one by one, over rows that were there before, duplicates,
     // sequence numbers, the lowest-value rule, day rows merged and month borders.
+    void batchStoresAsSingleStores_data()
+    {
+        QTest::addColumn<QString>("upType");
+        QTest::newRow("lowest") << "1";
+        QTest::newRow("latest") << "0";
+    }
     void batchStoresAsSingleStores()
     {
-        G_SMBG_UP_TYPE = "1";
+        QFETCH(QString, upType);
+        G_SMBG_UP_TYPE = upType;
         const auto run = [](const QString &id) {
             QVERIFY(RecordsDb::exec("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUTIME_01) "
                                     "VALUES (?, '20240131', 150, '0730')", {id}));

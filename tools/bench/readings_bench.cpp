@@ -40,11 +40,15 @@ bool historyOf(const QString &name, int days)
     const QString day = QStringLiteral("strftime('%Y%m%d', '2024-03-31', '-' || k || ' days')");
     ok = ok && q.exec(patients + QStringLiteral("INSERT INTO INF_PATIENT (PATIENT_ID, PATIENT_NM, SEIBETU, DM_TYPE) "
                                                 "SELECT %1, 'Patient ' || i, '1', '2' FROM p").arg(id));
+    // The day rows hold what the readings below give under the latest-reading rule (slot 3 the
+    // 15:00 reading), with a meal amount typed by hand.
+    const auto value = [](int j) { return QStringLiteral("80 + (i * 7 + k * 3 + %1) % 200").arg(j * 11); };
     ok = ok && q.exec(patients + QStringLiteral("INSERT INTO DATA_MEAS (PATIENT_ID, MEAS_DAY, GLUCOSE_01, GLUTIME_01, "
                                                 "GLUCOSE_02, GLUTIME_02, MEAL_01_1, GLUCOSE_03, GLUTIME_03, GLUCOSE_05, "
-                                                "GLUTIME_05, GLUCOSE_07, GLUTIME_07) SELECT %1, %2, 100, '0710', 150, "
-                                                "'0900', '80%', 110, '1230', 120, '1830', 130, '2230' FROM p, d WHERE k < n")
-                                     .arg(id, day));
+                                                "GLUTIME_05, GLUCOSE_07, GLUTIME_07) SELECT %1, %2, %3, '0710', %4, "
+                                                "'0900', '80%', %5, '1500', %6, '1830', %7, '2230' FROM p, d WHERE k < n")
+                                     .arg(id, day, value(0), value(1), value(3))
+                                     .arg(value(4), value(5)));
     ok = ok && q.exec(patients + QStringLiteral(
                           ", t(j, tm, slot) AS (VALUES (0, '0710', '1'), (1, '0900', '2'), (2, '1230', '3'), "
                           "(3, '1500', '3'), (4, '1830', '5'), (5, '2230', '7')) "
@@ -59,7 +63,8 @@ bool historyOf(const QString &name, int days)
 }
 
 // The last 1,000 readings of patient P000000 re-assigned (every third one moved to supper) and
-// saved, five times.
+// saved, five times; between the runs (not timed) the grid as loaded is saved, which moves them
+// back, so that every run writes the re-assignment and rebuilds its days.
 Bench::Figure reassignSave()
 {
     G_Language = QStringLiteral("Japanese");
@@ -78,7 +83,7 @@ Bench::Figure reassignSave()
     if (!F_HinkaiData_Load(G_PATIENT_ID, QStringLiteral("20231017"), to, grid, summary))
         return Bench::Figure({-1});
     grid = grid.mid(grid.size() - 1000);
-    QList<T_HinkaiSaveRow> rows;
+    QList<T_HinkaiSaveRow> rows, loaded;
     for (int i = 0; i < grid.size(); ++i) {
         const T_HinkaiGridRow &g = grid[i];
         T_HinkaiSaveRow s;
@@ -91,11 +96,17 @@ Bench::Figure reassignSave()
         s.MarkText = s.UserZone ? L_C_COMMON_CHANGE_TIMEZONE_1 : QString();
         s.Seq = g.Cols[11];
         rows << s;
+        s.Zone = g.Zone;
+        s.UserZone = false;
+        s.MarkText.clear();
+        loaded << s;
     }
     const QVariantList period{G_PATIENT_ID, rows.first().MeasDay};
     const int before = Bench::rowCount(kReadings, period);
     const QString moved = F_MarkCode_Get(L_C_COMMON_CHANGE_TIMEZONE_1, false);
     return Bench::repeat([&] {
+        if (!F_Hinkai_DataSave(loaded, 1, G_PATIENT_ID, rows.first().MeasDay, to, nullptr))
+            return -1.0;
         QElapsedTimer t;
         t.start();
         if (!F_Hinkai_DataSave(rows, 1, G_PATIENT_ID, rows.first().MeasDay, to, nullptr))
