@@ -25,6 +25,8 @@ void S_LinkSeams_Install()
             FormOf<DataReceive2>().show();
     };
     G_RecvReview_Hook() = S_RecvReview_Open;
-    G_RecvTimerMsg_Hook() = Frm_TimerMsg::ShowModal;
+    // The reception's notices hold neither the hand-off nor the link: a meter that calls while
+    // one stands is answered.
+    G_RecvTimerMsg_Hook() = Frm_TimerMsg::Show;
     S_AutoPrint_Install();
 }

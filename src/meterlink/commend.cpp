@@ -19,6 +19,10 @@ void T_MeterLink::S_HandOff_Call(const std::function<void()> &f)
     m_blnHandOff = true;
     f();
     m_blnHandOff = was;
+    if (!was && m_blnCallMissed) {
+        m_blnCallMissed = false;
+        S_ReportAdd(L_F_COMM_FORM_CALL_MISSED);
+    }
 }
 
 void T_MeterLink::S_Step185()

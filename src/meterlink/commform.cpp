@@ -177,7 +177,19 @@ void CommForm::S_Report_Show(const QString &text)
 {
     Lbl_Report->setText(text);
     Lbl_Report->setVisible(!text.isEmpty());
-    setFixedSize(F_Twips(4935), F_Twips(text.isEmpty() ? 1860 : 2520));
+    // The row grows when the report takes more lines than it holds.
+    const int rows = qMax(F_Twips(600), text.isEmpty() ? 0 : Lbl_Report->heightForWidth(Lbl_Report->width()));
+    Lbl_Report->resize(Lbl_Report->width(), rows);
+    setFixedSize(F_Twips(4935), text.isEmpty() ? F_Twips(1860) : F_Twips(2520) - F_Twips(600) + rows);
+}
+
+void CommForm::S_Report_Add(const QString &text)
+{
+    const QString standing = Lbl_Report->text();
+    if (standing.split(QLatin1Char('\n')).contains(text))
+        return;
+    S_Report_Show(standing.isEmpty() ? text : standing + QLatin1Char('\n') + text);
+    showNormal();
 }
 
 void S_CommReport_Show(const QString &text)

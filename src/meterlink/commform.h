@@ -96,6 +96,7 @@ public:
     void S_Notice_Close() override;
     void S_TimedMessage_Show(const QString &text) override;
     void S_Report_Show(const QString &text) override;
+    void S_Report_Add(const QString &text) override;
 
     // Last sound asked for (tests); the sound itself is played when the machine can.
     QString m_lastSound;

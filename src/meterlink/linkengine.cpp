@@ -202,7 +202,12 @@ void T_MeterLink::S_LinkStart()
     Comm->InputLen = 1;
     // The arrays are cleared only for an exchange that is accepted: an ENQ refused while a box
     // or the hand-off of the last download is open must not take that download's readings away.
-    if (!F_Enq_Find() || G_MsgBoxOpen == 1 || m_blnHandOff) {
+    const bool enq = F_Enq_Find();
+    if (!enq || G_MsgBoxOpen == 1 || m_blnHandOff) {
+        // A meter that calls while the last download's hand-off still runs (its save, its
+        // printouts) goes unanswered; once the hand-off is over the window says so.
+        if (enq && m_blnHandOff)
+            m_blnCallMissed = true;
         S_CommTimer_Stop();
         return;
     }

@@ -35,6 +35,8 @@ public:
     // What the last exchange left undone, in words (a download broken off, a repeat ignored);
     // empty clears it. It stands until the next exchange starts.
     virtual void S_Report_Show(const QString &text) { Q_UNUSED(text); }
+    // One more line under what stands (a text that stands already is not repeated).
+    virtual void S_Report_Add(const QString &text) { Q_UNUSED(text); }
 };
 
 class T_MeterLink : public QObject {
@@ -97,6 +99,7 @@ private:
     // what the view shows
     void S_Status(const QString &t) { if (m_view) m_view->S_Status_Show(t); }
     void S_Report(const QString &t) { if (m_view) m_view->S_Report_Show(t); }
+    void S_ReportAdd(const QString &t) { if (m_view) m_view->S_Report_Add(t); }
     void S_Serial(const QString &t) { if (m_view) m_view->S_Serial_Show(t); }
     void S_Count(const QString &t) { if (m_view) m_view->S_Count_Show(t); }
     void S_Caption(const QString &t) { if (m_view) m_view->S_Caption_Show(t); }
@@ -153,5 +156,6 @@ private:
     QString m_strExpPassword;
     bool m_blnOverflowShown = false;
     bool m_blnHandOff = false;
+    bool m_blnCallMissed = false; // a meter called while the hand-off ran
     QStringList m_pendingErrors;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QStyle>
 
 int DataReceive_Msgbox::s_closeMs = 30000;
@@ -137,6 +138,37 @@ void Frm_TimerMsg::ShowModal(const QString &text)
     w.exec();
     FormUnload<Frm_TimerMsg>();
 }
+
+namespace {
+QPointer<Frm_TimerMsg> g_standing;
+QStringList g_following;
+} // namespace
+
+void Frm_TimerMsg::Show(const QString &text)
+{
+    s_shown << text;
+    if (g_standing) {
+        g_following << text;
+        return;
+    }
+    auto *w = new Frm_TimerMsg;
+    g_standing = w;
+    w->Lbl_Msg->setText(text);
+    // Closed by its timer (or Esc): the next text waiting takes its place, else it goes.
+    connect(w, &QDialog::finished, w, [w] {
+        if (!g_following.isEmpty()) {
+            w->Lbl_Msg->setText(g_following.takeFirst());
+            w->show();
+            return;
+        }
+        g_standing = nullptr;
+        w->deleteLater();
+    });
+    w->show();
+    w->raise();
+}
+
+Frm_TimerMsg *Frm_TimerMsg::Standing() { return g_standing; }
 
 void Frm_TimerMsg::showEvent(QShowEvent *e)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The reception notice (a blinking strip at the top left that closes itself after 30 seconds)
-// and the self-closing message (a modal box that closes itself after 5 seconds).
+// and the self-closing message (a box that closes itself after 5 seconds).
 #include <QDialog>
 #include <QLabel>
 #include <QTextEdit>
@@ -37,6 +37,12 @@ public:
     Frm_TimerMsg();
     // Sets the text and shows the window modal until it closes itself.
     static void ShowModal(const QString &text);
+    // Shows the text in a window of its own that closes itself, and returns at once: what the
+    // caller does next (the link listening for the next meter) is not held while it stands. A text
+    // that comes while one stands follows it, for its own time.
+    static void Show(const QString &text);
+    // The window of Show while it stands, else null.
+    static Frm_TimerMsg *Standing();
 
     QLabel *Img_Warning;
     QLabel *Img_Information;

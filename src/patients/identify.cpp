@@ -4,6 +4,7 @@
 #include "frame/windowtable.h"
 #include "meterlink/linkglobals.h"
 #include "meterlink/linkhooks.h"
+#include "patients/patientchecks.h"
 #include "platform/msgbox.h"
 #include "records/dbquery.h"
 #include "records/patient.h"
@@ -28,18 +29,21 @@ bool F_PatientID_GetBySerial(const QString &serial, const QString &productCode)
         return false;
     }
 
-    // The older rows of the 6331 and 6342 may hold the serial number without the product code.
+    // A row holds the meter's serial with its product code in front, or the serial number alone
+    // with the product code beside it (as the meter set-up registers a meter); the product code
+    // decides the model either way. The older rows of the 6331 and 6342 may hold the serial number
+    // alone without any product code.
     QString sql = QStringLiteral("SELECT PATIENT_ID FROM INF_PATIENT WHERE ");
     QVariantList values;
-    if (productCode == QLatin1String("6331-") || productCode == QLatin1String("6342-")) {
-        sql += QStringLiteral("(METER_SERIAL = ? OR METER_SERIAL = ?) AND (PRODUCT_CD = ? OR PRODUCT_CD = '' OR PRODUCT_CD IS NULL)");
-        values << serial << serial.mid(5, 7) << productCode;
-    } else if (productCode.isEmpty()) {
+    if (productCode.isEmpty()) {
         sql += QStringLiteral("METER_SERIAL = ?");
         values << serial;
     } else {
-        sql += QStringLiteral("METER_SERIAL = ? AND PRODUCT_CD = ?");
-        values << serial << productCode;
+        sql += QStringLiteral("(METER_SERIAL = ? OR METER_SERIAL = ?) AND (PRODUCT_CD = ?");
+        if (F_ShortSerialModel(productCode))
+            sql += QStringLiteral(" OR PRODUCT_CD = '' OR PRODUCT_CD IS NULL");
+        sql += QLatin1Char(')');
+        values << serial << F_ShortSerial_Get(serial) << productCode;
     }
     QStringList ids;
     if (!F_Reported_Run([&] {

@@ -3,8 +3,9 @@
 // first contact of a meter that has no serial number yet.
 #include <QString>
 
-// Finds the patient whose stored meter serial is `serial` (product code and serial number) and
-// makes it current (G_PATIENT_ID). Several patients with the serial: says so, no patient. None:
+// Finds the patient whose stored meter serial is `serial` (product code and serial number), or
+// whose row holds the serial number alone with the meter's product code, and makes it current
+// (G_PATIENT_ID). Several patients with the serial: says so, no patient. None:
 // offers the registration of a new patient in the patient editor (not while the operation lock is
 // on) and takes the patient it leaves. A blank serial is refused and leaves G_PATIENT_ID alone.
 // True when a patient is current.

@@ -157,6 +157,41 @@ private slots:
         S_Download_Check(rig);
     }
 
+    // A meter that calls while the last download is still being handed off (its save, its
+    // printouts) is not answered; once the hand-off is over the window says to send again, and
+    // the next call is answered as usual.
+    void callDuringHandOff()
+    {
+        LinkRig rig;
+        QByteArray answer;
+        QString reportDuring = QStringLiteral("?");
+        G_MeterLinkHooks().recvDataDisp = [&] {
+            rig.stopMeter();
+            rig.pcSent();
+            rig.feed("\x05");
+            answer = rig.pcSent();
+            reportDuring = rig.form->Lbl_Report->text();
+        };
+        Config c;
+        c.readings = F_Readings(3);
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
+        rig.startMeter(c);
+        QVERIFY(rig.waitMeter());
+        QCOMPARE(answer, QByteArray());
+        QCOMPARE(reportDuring, QString());
+        QCOMPARE(rig.form->Lbl_Report->text(), L_F_COMM_FORM_CALL_MISSED);
+        QVERIFY(rig.form->Lbl_Report->isVisibleTo(rig.form));
+        QVERIFY(!(rig.form->windowState() & Qt::WindowMinimized));
+        QCOMPARE(int(G_MeterExchangeState), 0);
+
+        G_MeterLinkHooks().recvDataDisp = nullptr;
+        m_dblReTime = 0; // the same meter, not a repeat of the header just read
+        S_Download_Check(rig);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(rig.form->Lbl_Report->text(), QString());
+    }
+
     void meterHangsUp()
     {
         LinkRig rig;

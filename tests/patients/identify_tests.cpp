@@ -3,8 +3,11 @@
 // end to end, with the simulator playing the meter over a pseudo-terminal.
 #include "common/recordsfixture.h"
 #include "app/linkseams.h"
+#include "app/windows_patients.h"
 #include "frame/windowtable.h"
 #include "meterlink/linkrig.h"
+#include "meterlink/metersetup.h"
+#include "patients/editorfixture.h"
 #include "patients/editpatient.h"
 #include "patients/identify.h"
 #include "records/patient.h"
@@ -103,6 +106,9 @@ private slots:
         QTest::newRow("6342 short of another model") << "6342-1234567" << "6342-" << "1234567" << QVariant("6326-") << false;
         QTest::newRow("6331 short") << "6331-7654321" << "6331-" << "7654321" << null << true;
         QTest::newRow("6326 short is no match") << "6326-1234567" << "6326-" << "1234567" << null << false;
+        QTest::newRow("6326 short with its code") << "6326-1234567" << "6326-" << "1234567" << QVariant("6326-") << true;
+        QTest::newRow("5227 short with its code") << "5227-1234567" << "5227-" << "1234567" << QVariant("5227-") << true;
+        QTest::newRow("5227 short of another model") << "5227-1234567" << "5227-" << "1234567" << QVariant("5226-") << false;
         QTest::newRow("6326 full") << "6326-1234567" << "6326-" << "6326-1234567" << QVariant("6326-") << true;
         QTest::newRow("6326 full, code missing") << "6326-1234567" << "6326-" << "6326-1234567" << null << false;
         QTest::newRow("no code: serial alone") << "1234567" << "" << "1234567" << QVariant("6326-") << true;
@@ -313,6 +319,90 @@ private slots:
         QVERIFY(rig.download("7654321", 3, "QM-5214"));
         QVERIFY(rig.editor.calls.isEmpty());
         QCOMPARE(rig.reviews, QStringList({"P31:3"}));
+    }
+
+    // A meter without a serial number gets one in the meter set-up, whose closing registers its
+    // patient in the editor; the meter's next download is that patient's, and a meter of another
+    // model with the same number is nobody's.
+    void setUpRegistrationIdentifiesTheMeter_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("otherModel");
+        QTest::newRow("QM-5214") << "QM-5214" << "6326-";
+        QTest::newRow("QM-5227") << "QM-5227" << "6326-";
+        QTest::newRow("QM-5731") << "QM-5731" << "5227-";
+        QTest::newRow("QM-6326") << "QM-6326" << "6338-";
+        QTest::newRow("QM-6338") << "QM-6338" << "6326-";
+        QTest::newRow("QM-6351") << "QM-6351" << "6342-";
+        QTest::newRow("QM-6342") << "QM-6342" << "6331-";
+        QTest::newRow("QM-6331") << "QM-6331" << "6342-";
+    }
+    void setUpRegistrationIdentifiesTheMeter()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, otherModel);
+        const QString code = model.mid(3) + "-";
+        Rig rig;
+        QVERIFY(rig.open());
+        G_UNIT_FLG = "1";
+        S_PatientWindowTable_Fill(); // the real editor registers
+        G_MenuWindowHooks().meterSetup = F_MeterSetup_Show;
+        metersim::Config c;
+        c.model = model;
+        c.productCode = code;
+        c.serial = "0000000";
+        c.readings = F_Readings(2);
+        c.replyTimeoutMs = LinkRig::kMeterPatienceMs;
+        const auto play = [&](const metersim::Config &meter) {
+            rig.link.startMeter(meter);
+            return rig.link.waitMeter() && rig.link.outcome == metersim::Outcome::Done;
+        };
+        QVERIFY(play(c));
+        QVERIFY(FormLoaded<MeterSetup>());
+        MeterSetup &w = FormOf<MeterSetup>();
+        QVERIFY(play(c)); // the set-up reads the meter's settings
+        QTRY_VERIFY_WITH_TIMEOUT(w.Cmd_Write->isEnabled(), LinkRig::kLinkWaitMs);
+        w.Txt_SerialNo->setText("7654321");
+        w.Cmd_Write->click();
+        w.Cmd_Write->setEnabled(false);
+        c.faults.sessions = 2; // the write, then the read it asks for
+        c.faults.sessionGapMs = 300;
+        QVERIFY(play(c));
+        QTRY_VERIFY_WITH_TIMEOUT(w.Cmd_Write->isEnabled(), LinkRig::kLinkWaitMs);
+        c = rig.link.meter->config();
+        QCOMPARE(c.serial, QStringLiteral("7654321"));
+
+        QTimer typing; // the editor opens modal when the set-up closes
+        typing.setInterval(10);
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            if (!FormLoaded<Frm_EditPatientInf>() || !FormOf<Frm_EditPatientInf>().isVisible())
+                return;
+            typing.stop();
+            Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
+            EditorFixture::typeNew(f, "SETUP", "Set Up");
+            QTest::mouseClick(f.Cmd_Save, Qt::LeftButton);
+        });
+        typing.start();
+        w.close();
+        QVERIFY(testkit::queuedRun());
+        QVERIFY(!FormLoaded<MeterSetup>());
+        QCOMPARE(G_PATIENT_ID, QStringLiteral("SETUP"));
+        QCOMPARE(RecordsDb::row("SELECT METER_SERIAL, PRODUCT_CD FROM INF_PATIENT WHERE PATIENT_ID = 'SETUP'"),
+                 QStringList({"7654321", code}));
+
+        MsgBoxScript::clear();
+        G_PATIENT_ID.clear();
+        rig.editor.install(); // a registration offered again would only be counted
+        c.faults = metersim::Faults();
+        c.readings = F_Readings(3);
+        QVERIFY(play(c));
+        QCOMPARE(rig.editor.calls, QStringList());
+        QCOMPARE(rig.reviews, QStringList({"SETUP:3"}));
+        QCOMPARE(texts(), QStringList());
+
+        G_OperationLock = true; // nobody's: only the message, no editor
+        QVERIFY(!F_PatientID_GetBySerial(otherModel + "7654321", otherModel));
+        QCOMPARE(G_PATIENT_ID, QString());
     }
 
     // A meter that reports no stored readings still names its patient.

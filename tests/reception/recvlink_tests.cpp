@@ -5,6 +5,7 @@
 #include "app/linkseams.h"
 #include "frame/windowtable.h"
 #include "meterlink/linkrig.h"
+#include "meterlink/notices.h"
 #include "platform/screen.h"
 #include "records/patient.h"
 #include "reception/datareceive2.h"
@@ -182,6 +183,54 @@ private slots:
         } else {
             QCOMPARE(report, QString());
         }
+    }
+
+    // With automatic saving, the notice of a download with nothing new stands for its real time.
+    // Another patient's meter that calls while it stands is answered, and its readings stored.
+    void meterCallsWhileTheNoticeStands()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        QVERIFY(RecordsDb::patient("P2", "Jiro"));
+        QVERIFY(RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = '6342-2222222' WHERE PATIENT_ID = 'P2'"));
+        G_AUTO_SAVE = "1";
+        const QList<metersim::Reading> list = readings("QM-6342", 4);
+        QVERIFY(rig.download("QM-6342", "1234567", list));
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), list.size());
+
+        Frm_TimerMsg::s_closeMs = 5000;
+        const auto noticeUp = [] {
+            if (Frm_TimerMsg *n = Frm_TimerMsg::Standing())
+                return n->isVisible();
+            return FormLoaded<Frm_TimerMsg>() && FormOf<Frm_TimerMsg>().isVisible();
+        };
+        metersim::Config other;
+        other.model = "QM-6342";
+        other.productCode = "6342-";
+        other.serial = "2222222";
+        other.readings = readings("QM-6342", 3);
+        other.replyTimeoutMs = LinkRig::kMeterPatienceMs;
+        bool called = false;
+        QTimer watch; // the other meter calls as soon as the notice shows
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (called || !noticeUp() || !rig.link.runDone) // the first meter has finished its exchange
+                return;
+            called = true;
+            rig.link.stopMeter();
+            rig.link.startMeter(other);
+        });
+        watch.start();
+        m_dblReTime = 0; // not a repeat of the header just read
+        QVERIFY(rig.download("QM-6342", "1234567", list)); // nothing new: the notice
+        QCOMPARE(Frm_TimerMsg::s_shown.value(0), L_F_DATA_RECEIVE_2_MESSAGE_03 + " " + L_F_DATA_RECEIVE_2_MESSAGE_04);
+        QTRY_VERIFY_WITH_TIMEOUT(called, LinkRig::kLinkWaitMs);
+        QVERIFY(rig.link.waitMeter());
+        QCOMPARE(rig.link.outcome, metersim::Outcome::Done);
+        QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM DATA_HINKAI WHERE PATIENT_ID = 'P2'").value(0),
+                 QStringLiteral("3"));
+        QCOMPARE(RecordsDb::count("DATA_HINKAI"), list.size() + 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeUp(), 3 * Frm_TimerMsg::s_closeMs); // it still closes itself
     }
 
     // A QM-5214 set to a unit (through the simulator's unit option): into a clinic of the other

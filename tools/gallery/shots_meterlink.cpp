@@ -80,6 +80,25 @@ KELVANE_GALLERY_SHOT(commFormReport, {"CommFormReport",
                                       },
                                       [] { FormUnload<CommForm>(); }});
 
+// After an unattended save that left older readings out, while a meter called during the
+// hand-off: both lines, the row grown to hold them.
+KELVANE_GALLERY_SHOT(commFormReportLines, {"CommFormReportLines",
+                                           [] {
+                                               G_CommPort = 0; // no port is opened
+                                               CommForm &c = FormOf<CommForm>();
+                                               c.Timer3->stop();
+                                               c.Label2->setText(QStringLiteral("6342-0012345"));
+                                               c.Label3->setText(QStringLiteral("12"));
+                                               c.Label4->setText(QStringLiteral("COM = 3"));
+                                               c.S_Report_Show(L_F_COMM_FORM_SKIPPED_OLDER_1 + QStringLiteral(" 12 ")
+                                                               + L_F_COMM_FORM_SKIPPED_OLDER_2);
+                                               c.S_Report_Add(L_F_COMM_FORM_CALL_MISSED);
+                                               c.setWindowState(Qt::WindowNoState);
+                                               c.show();
+                                               return static_cast<QWidget *>(&c);
+                                           },
+                                           [] { FormUnload<CommForm>(); }});
+
 namespace {
 // The set-up window after a settings read of a meter with the given product code.
 QWidget *F_MeterSetupShot(const QString &product)
