@@ -351,7 +351,10 @@ int T_CanvasPicture::F_ShapeUnder_Get(const QRectF &box, double gap, bool thinLi
         const QRectF shape = shapeBox(i);
         if (!shape.adjusted(-pen, -pen, pen, pen).intersects(box))
             continue;
-        if (shape.width() <= kMarkSize || shape.height() <= kMarkSize || !shape.adjusted(pen, pen, -pen, -pen).contains(box))
+        const bool wide = shape.width() > kMarkSize, tall = shape.height() > kMarkSize;
+        // A marker; or an area's edge. A strip (a day's night shading) is background: a text is
+        // wider than it, and written over it.
+        if ((!wide && !tall) || (wide && tall && !shape.adjusted(pen, pen, -pen, -pen).contains(box)))
             return i;
     }
     return -1;

@@ -65,7 +65,8 @@ struct T_CanvasPicture {
     QRectF shapeBox(int index) const;
     // The first drawn point, marker or line (not a legend's, not a dotted grid line) that comes within
     // `gap` of `box` (pens at least a screen pixel wide), or the edge of a filled area larger than
-    // a marker (a shaded column) that `box` lies across; -1 when there is none. `thinLines`: thin
+    // a marker both ways (a shaded column) that `box` lies across; -1 when there is none. A filled
+    // strip, narrow one way and long the other (a day's night shading), is background. `thinLines`: thin
     // solid lines (the lines joining values) count too.
     int F_ShapeUnder_Get(const QRectF &box, double gap = 0, bool thinLines = true) const;
 };

@@ -179,17 +179,22 @@ QRectF F_MeanText_Put(T_DrawCanvas &canvas, const QString &text, const QVector<Q
         canvas.TextSize = size;
         return box;
     };
-    const std::pair<double, bool> tries[4] = {{1.0, false}, {0.85, false}, {0.7, false}, {0.7, true}};
-    for (bool thinLines : {true, false}) {
-        for (const auto &[scale, far] : tries) {
-            canvas.TextSize = size * scale;
-            for (const QPointF &p : places(canvas.TextWidth(text), canvas.TextInk(text), far)) {
-                const QRectF box = shown(p);
-                // Most of a screen pixel (15 twips) from the points, markers and lines: the design's
-                // place right of a column's markers keeps that much.
-                if (keepsApart(box) && canvas.Recording().F_ShapeUnder_Get(box, 10, thinLines) < 0)
-                    return put(p);
-            }
+    // Near its line the text may cross a thin line joining values rather than stand far away,
+    // where it reads as another mean's.
+    struct Try {
+        double scale;
+        bool far, thinLines;
+    };
+    const Try tries[] = {{1.0, false, true},  {0.85, false, true},  {0.7, false, true}, {1.0, false, false},
+                         {0.85, false, false}, {0.7, false, false}, {0.7, true, true},   {0.7, true, false}};
+    for (const auto &[scale, far, thinLines] : tries) {
+        canvas.TextSize = size * scale;
+        for (const QPointF &p : places(canvas.TextWidth(text), canvas.TextInk(text), far)) {
+            const QRectF box = shown(p);
+            // Most of a screen pixel (15 twips) from the points, markers and lines: the design's
+            // place right of a column's markers keeps that much.
+            if (keepsApart(box) && canvas.Recording().F_ShapeUnder_Get(box, 10, thinLines) < 0)
+                return put(p);
         }
     }
     canvas.TextSize = size;

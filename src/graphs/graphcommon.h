@@ -74,10 +74,10 @@ void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const
 // shows (its ink, as wide as its advance at least). `places` gives the top-left corners for the text
 // at the canvas's current size (its width and ink), best first, each inside the room the text may
 // take: near its line, or (`far`) as far as the room goes. A place is free when the text keeps 16
-// from every box of `apart` and 10 from every point, marker and line drawn so far. Tried
-// near at the text's size, at 0.85 and at 0.7 of it, then far at 0.7; then the same with the thin
-// lines that join values left out; where nothing is free, the first place near at full size that
-// keeps apart from `apart`.
+// from every box of `apart` and 10 from every point, marker and line drawn so far. Tried near at
+// the text's size, at 0.85 and at 0.7 of it; then the same with the thin lines that join values left
+// out; then far at 0.7, with and without those lines; where nothing is free, the first place near
+// at full size that keeps apart from `apart`.
 QRectF F_MeanText_Put(T_DrawCanvas &canvas, const QString &text, const QVector<QRectF> &apart,
                       const std::function<QVector<QPointF>(double width, const QRectF &ink, bool far)> &places);
 // The left edge for `text` wanted at x, moved left as far as needed to end inside the canvas (a

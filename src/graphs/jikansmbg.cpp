@@ -282,7 +282,8 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
         const T_JikanColumn &col = columns[c];
         const double y = f.B + k * F_GluDisplay_Get(col.Avg);
         const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
-        const double near = std::max(4 * canvas.TextSize, (f.B - f.T) / 3);
+        // Near: within two lines of text of the bar.
+        const double near = 2 * canvas.TextSize;
         placed << F_MeanText_Put(canvas, text, placed, [&](double width, const QRectF &ink, bool far) {
             QVector<QPointF> out;
             const double reach = far ? f.B - f.T : near;

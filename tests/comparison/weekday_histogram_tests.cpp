@@ -376,8 +376,8 @@ private slots:
     // edge, whatever the values: the day's neighbours at about one height (245.0 and 282.0; 13.60
     // and 15.70), low means under the slot labels' line, a late-night triangle just under the
     // supper mean's old place, the next day's values right under the grey column's mean, and
-    // groups of one to four weeks of random values, in both units (mmol/L also with a decimal
-    // comma) and the fonts of both languages.
+    // groups of one to four weeks of random values (whose many joining lines a mean may cross),
+    // in both units (mmol/L also with a decimal comma) and the fonts of both languages.
     void weekdayMeansApart_data()
     {
         QTest::addColumn<QString>("language");
@@ -416,6 +416,7 @@ private slots:
             cases.append({{80, 80, 80, 80, 80, 80, 80, 80, 120}, {80, 80, 80, 80, 80, 80, 80, 80, 152}});
         }
         cases.append({{20, 22, 25, 21, 24, 23, 20, 26, 22}}); // all low: above their bars
+        const qsizetype designed = cases.size();
         std::mt19937 random(7);
         std::uniform_int_distribution<int> value(mg ? 40 : 22, mg ? 360 : 200);
         for (int d = 0; d < 300; ++d) {
@@ -426,7 +427,8 @@ private slots:
             cases.append(weeks);
         }
         const double step = mg ? 100 : 10;
-        for (const auto &weeks : cases) {
+        for (qsizetype n = 0; n < cases.size(); ++n) {
+            const QVector<T_Week> &weeks = cases[n];
             T_DrawCanvas c;
             c.Width = 4800;
             c.Height = 2505;
@@ -446,7 +448,9 @@ private slots:
             T_JikanColumns columns{};
             S_WeekGraph_Draw(c, stats, columns, 4, step, L_C_COMMON_1, QDate(), 0);
             const T_CanvasPicture p = c.Picture();
-            const recording::T_MeanClashes found = recording::meanClashes(p);
+            // The random weeks' join lines may leave no free place near a bar: there a mean may
+            // cross a thin joining line, nothing else.
+            const recording::T_MeanClashes found = recording::meanClashes(p, n < designed);
             QCOMPARE(found.means.size(), 9);
             QVERIFY2(found.clashes.isEmpty(), qPrintable(values + found.clashes.join("; ")));
             const auto means = textBoxes(p, QRegularExpression(QStringLiteral("^\\d+[.,]\\d+$")));
@@ -647,7 +651,8 @@ private slots:
     // screen, the header with patient, period and print date; written as PDF with the texts where
     // they belong.
     // The printed page's graphs, the window's canvases placed on paper: every mean clear of the
-    // values, lines and the grey column's edge, in mg/dL and in mmol/L with a decimal comma.
+    // values, the thick and limit lines and the grey column's edge (a thin joining line only
+    // where nothing near its bar is free), in mg/dL and in mmol/L with a decimal comma.
     void printedMeansClear_data()
     {
         QTest::addColumn<QString>("unitFlag");
@@ -672,7 +677,7 @@ private slots:
             if (it.kind != T_ReportItem::Picture)
                 continue;
             ++pictures;
-            const recording::T_MeanClashes found = recording::meanClashes(it.picture);
+            const recording::T_MeanClashes found = recording::meanClashes(it.picture, false);
             means += found.means.size();
             QVERIFY2(found.clashes.isEmpty(), qPrintable(found.clashes.join("; ")));
             for (const auto &m : found.means)

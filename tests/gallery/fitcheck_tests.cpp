@@ -199,9 +199,10 @@ private slots:
         }
     }
 
-    // A mean's value written over a plotted point, a marker, a line or across the edge of a shaded
-    // column is found ("177.9" reading "•77.9"); beside them, wholly in the shaded column, over a
-    // dotted grid line, and a text that is no mean over a point, pass.
+    // A mean's value written over a plotted point, a marker, a thick or a limit line or across the
+    // edge of a shaded column is found ("177.9" reading "•77.9"); beside them, wholly in the shaded
+    // column, over a dotted grid line, a thin joining line or a night's shading strip, and a text
+    // that is no mean over a point, pass.
     void meanOverPlot_data()
     {
         QTest::addColumn<QString>("shape");
@@ -209,11 +210,14 @@ private slots:
         QTest::newRow("point on its first digit") << "point" << "over a point";
         QTest::newRow("point beside it") << "point beside" << "";
         QTest::newRow("triangle under it") << "triangle" << "over a marker";
-        QTest::newRow("line joining values across it") << "join" << "over a line";
+        QTest::newRow("selected day's thick line across it") << "selected" << "over a line";
+        QTest::newRow("limit line through it") << "limit" << "over a line";
         QTest::newRow("thick selected line ending before it") << "join short" << "";
+        QTest::newRow("thin line joining values across it") << "join" << "";
         QTest::newRow("dotted grid line") << "grid" << "";
         QTest::newRow("across a grey column's edge") << "area across" << "over the edge of an area";
         QTest::newRow("inside the grey column") << "area around" << "";
+        QTest::newRow("over a night's shading strip") << "strip" << "";
         QTest::newRow("no mean over a point") << "plain" << "";
     }
     void meanOverPlot()
@@ -232,6 +236,8 @@ private slots:
         c.BrushColor = 0xD0D0D0;
         if (shape == "area across")
             c.DrawPolygon(F_PointList_Text(QPolygonF(QRectF(ink.center().x(), 400, 800, 1400))));
+        else if (shape == "strip")
+            c.DrawPolygon(F_PointList_Text(QPolygonF(QRectF(ink.center().x(), 400, 69, 1400))));
         else if (shape == "area around")
             c.DrawPolygon(F_PointList_Text(QPolygonF(QRectF(ink.left() - 60, 400, ink.width() + 120, 1400))));
         c.BrushColor = 0xFF;
@@ -244,6 +250,15 @@ private slots:
                                                      {ink.right() - 80, ink.top() + 40}}));
         else if (shape == "join")
             c.DrawLine(ink.left() - 300, ink.top() - 200, ink.right() + 300, ink.bottom() + 200);
+        else if (shape == "selected") {
+            c.PenWidth = 24;
+            c.DrawLine(ink.left() - 300, ink.top() - 200, ink.right() + 300, ink.bottom() + 200);
+            c.PenWidth = 1;
+        } else if (shape == "limit") {
+            c.PenStyle = CanvasPenDashDot;
+            c.DrawLine(400, ink.center().y(), 3800, ink.center().y());
+            c.PenStyle = CanvasPenSolid;
+        }
         else if (shape == "join short") {
             c.PenWidth = 24;
             c.DrawLine(ink.left() - 600, ink.center().y(), ink.left() - 40, ink.center().y());

@@ -29,12 +29,13 @@ inline QVector<QPair<QString, QPointF>> texts(const T_DrawCanvas &c)
 }
 
 // The means' texts of a drawing (their ink boxes) and, for each that lies on a point, a marker, a
-// line or across a shaded column's edge, a line naming both.
+// line or across a shaded column's edge, a line naming both. `thinLines`: the thin lines joining
+// values count too (a mean may cross one only where nothing near its bar is free).
 struct T_MeanClashes {
     QVector<QPair<QRectF, QString>> means;
     QStringList clashes;
 };
-inline T_MeanClashes meanClashes(const T_CanvasPicture &p)
+inline T_MeanClashes meanClashes(const T_CanvasPicture &p, bool thinLines = true)
 {
     T_MeanClashes out;
     auto box = [](const QRectF &r) {
@@ -45,7 +46,7 @@ inline T_MeanClashes meanClashes(const T_CanvasPicture &p)
             continue;
         const QRectF ink = p.textBox(i, true);
         out.means.append({ink, p.texts[p.ops[i].item]});
-        const int under = p.F_ShapeUnder_Get(ink);
+        const int under = p.F_ShapeUnder_Get(ink, 0, thinLines);
         if (under >= 0)
             out.clashes << p.texts[p.ops[i].item] + QLatin1Char(' ') + box(ink) + QStringLiteral(" on ") + box(p.shapeBox(under));
     }

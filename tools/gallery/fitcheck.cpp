@@ -407,7 +407,7 @@ QString shapeName(const T_CanvasPicture &pic, int index)
     case T_CanvasPicture::Pie:
         return box.width() > 200 ? QStringLiteral("the edge of an area") : QStringLiteral("a point");
     default:
-        return box.width() > 200 && box.height() > 200 ? QStringLiteral("the edge of an area") : QStringLiteral("a marker");
+        return box.width() > 200 ? QStringLiteral("the edge of an area") : QStringLiteral("a marker");
     }
 }
 
@@ -439,8 +439,9 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
             texts.append({box, text});
             inks.append(pic.textBox(i, true));
             // A mean's value over a point or a marker reads as another number ("•77.9"), across a
-            // line as two halves.
-            const int under = op.mean ? pic.F_ShapeUnder_Get(inks.constLast()) : -1;
+            // thick or a limit line or a shaded column's edge as two halves. A thin line joining
+            // values it may cross where nothing near its bar is free (a crowded plot).
+            const int under = op.mean ? pic.F_ShapeUnder_Get(inks.constLast(), 0, false) : -1;
             if (under >= 0)
                 out << QStringLiteral("overlap: mean %1 %2 over %3 %4")
                            .arg(quoted(text), at(inks.constLast()), shapeName(pic, under), at(pic.shapeBox(under)));
