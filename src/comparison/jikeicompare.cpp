@@ -90,14 +90,13 @@ void plotDraw(T_DrawCanvas &canvas, Frame &s, T_GluStatistics &stats)
     const double m = F_Num_Get(stats.Mean) / u;
     const double y = s.f.B + s.k() * m;
     S_ThickLine_Draw(canvas, s.f.L, y, s.f.R, y, GraphAverage);
-    S_Pen_Set(canvas, CanvasPenSolid, 0);
-    const QString mean = F_NumText_Get(m);
-    S_MeanLabel_Put(canvas, s.f, y, mean);
-
     for (long r = 0; r < n; ++r) {
         const T_GluRow &row = stats.Rows[r];
         S_SlotMark_Draw(canvas, row.X, row.Y, row.TimeZone, row.MealLabel, 40, 40, 35);
     }
+    // The mean's value after the values, so that where it must go into the plot it finds a free place.
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    S_MeanLabel_Put(canvas, s.f, y, F_NumText_Get(m));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,6 +100,7 @@ int T_DrawCanvas::style()
 void T_DrawCanvas::record(T_CanvasPicture::Op op)
 {
     op.legend = Legend;
+    op.mean = Mean;
     m_pic.ops.append(op);
 }
 
@@ -303,4 +305,57 @@ QRectF T_CanvasPicture::shapeBox(int index) const
         break;
     }
     return {};
+}
+
+namespace {
+
+// Whether the segment p-q meets the rectangle r (edges included).
+bool segmentMeets(const QPointF &p, const QPointF &q, const QRectF &r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = q.x() - p.x(), dy = q.y() - p.y();
+    auto clip = [&](double den, double num) {
+        if (den == 0)
+            return num >= 0;
+        const double t = num / den;
+        if (den < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    return clip(-dx, p.x() - r.left()) && clip(dx, r.right() - p.x()) && clip(-dy, p.y() - r.top()) &&
+           clip(dy, r.bottom() - p.y());
+}
+
+} // namespace
+
+int T_CanvasPicture::F_ShapeUnder_Get(const QRectF &box, double gap, bool thinLines) const
+{
+    // A filled shape larger than this both ways (twips) is an area, not a marker.
+    constexpr double kMarkSize = 200;
+    for (int i = 0; i < ops.size(); ++i) {
+        const Op &op = ops.at(i);
+        if (op.legend || op.kind == Text)
+            continue;
+        const T_CanvasStyle &s = styles.at(op.style);
+        if (s.PenStyle == CanvasPenDot || s.PenStyle == 5)
+            continue;
+        const double pen = std::max(s.PenWidth, kThinLine) / 2 + gap;
+        if (op.kind == Line) {
+            if ((thinLines || s.PenWidth > kThinLine || s.PenStyle != CanvasPenSolid) &&
+                segmentMeets(QPointF(op.a, op.b), QPointF(op.c, op.d), box.adjusted(-pen, -pen, pen, pen)))
+                return i;
+            continue;
+        }
+        const QRectF shape = shapeBox(i);
+        if (!shape.adjusted(-pen, -pen, pen, pen).intersects(box))
+            continue;
+        const bool wide = shape.width() > kMarkSize, tall = shape.height() > kMarkSize;
+        // A marker; or an area's edge. A strip (a day's night shading) is background: a text is
+        // wider than it, and written over it.
+        if ((!wide && !tall) || (wide && tall && !shape.adjusted(pen, pen, -pen, -pen).contains(box)))
+            return i;
+    }
+    return -1;
 }

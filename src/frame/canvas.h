@@ -41,6 +41,7 @@ struct T_CanvasPicture {
         float start, end;     // pie angles (radians)
         int item;             // polygon: index into polygons; text: index into texts
         bool legend = false;  // part of a legend: its texts and the samples they name
+        bool mean = false;    // a mean's value text, which keeps clear of what the plot draws
     };
     QVector<Op> ops;
     QVector<T_CanvasStyle> styles;
@@ -62,6 +63,12 @@ struct T_CanvasPicture {
     QRectF textBox(int index, bool inkOnly = false) const;
     // Where a line, polygon, circle or pie of operation `index` lies, in scale units.
     QRectF shapeBox(int index) const;
+    // The first drawn point, marker or line (not a legend's, not a dotted grid line) that comes within
+    // `gap` of `box` (pens at least a screen pixel wide), or the edge of a filled area larger than
+    // a marker both ways (a shaded column) that `box` lies across; -1 when there is none. A filled
+    // strip, narrow one way and long the other (a day's night shading), is background. `thinLines`: thin
+    // solid lines (the lines joining values) count too.
+    int F_ShapeUnder_Get(const QRectF &box, double gap = 0, bool thinLines = true) const;
 };
 
 class T_DrawCanvas {
@@ -87,6 +94,8 @@ public:
     double TextX = 0, TextY = 0;
     // Set while a legend is drawn: its operations are marked as the legend's.
     bool Legend = false;
+    // Set while a mean's value is written: its text is marked as one.
+    bool Mean = false;
 
     // Empties the drawing (the state stays).
     void Clear();

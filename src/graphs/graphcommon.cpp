@@ -113,9 +113,13 @@ double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, dou
     const double y = f.B + k * m;
     S_ThickLine_Draw(canvas, f.L, y, f.R, y, GraphAverage);
     S_Pen_Set(canvas, CanvasPenSolid, 0);
-    const QString label = F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2);
-    S_MeanLabel_Put(canvas, f, y, label);
     return y;
+}
+
+void S_MeanValue_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m)
+{
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    S_MeanLabel_Put(canvas, f, f.B + k * m, F_UnitMgdl() ? F_Round_Format(m, 1) : F_Round_Format(m, 2));
 }
 
 void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const QString &label)
@@ -130,18 +134,75 @@ void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const
         canvas.TextSize = std::max(0.7 * size, size * room / canvas.TextWidth(label));
     const double beside = F_TextInside_X(canvas, f.R + 40, label);
     if (beside >= f.R + 15) {
+        canvas.Mean = true;
         S_GraphText_Put(canvas, beside, y - 80, label, 0);
+        canvas.Mean = false;
         canvas.TextSize = size;
         return;
     }
-    // Still too wide: inside the plot's right end over its line, or under it at the plot's top,
-    // rather than across the plot's edge.
+    // Still too wide: inside the plot's right end over its line, or under it, rather than across
+    // the plot's edge; further along the line where a value stands there.
     canvas.TextSize = size;
-    const QRectF ink = canvas.TextInk(label);
-    double top = y - 30 - ink.bottom();
-    if (top + ink.top() < f.T)
-        top = y + 30 - ink.top();
-    S_GraphText_Put(canvas, f.R - 40 - canvas.TextWidth(label), top, label, 0);
+    F_MeanText_Put(canvas, label, {}, [&](double width, const QRectF &ink, bool far) {
+        QVector<QPointF> out;
+        for (double d = 0; d <= (f.B - f.T) / (far ? 1 : 3); d += 30)
+            for (double x = f.R - 40 - width; x >= f.L + 40; x -= width)
+                for (double top : {y - 30 - d - ink.bottom(), y + 30 + d - ink.top()})
+                    if (top + ink.top() >= f.T && top + ink.bottom() <= f.B)
+                        out << QPointF(x, top);
+        if (out.isEmpty())
+            out << QPointF(f.R - 40 - width, y + 30 - ink.top());
+        return out;
+    });
+}
+
+QRectF F_MeanText_Put(T_DrawCanvas &canvas, const QString &text, const QVector<QRectF> &apart,
+                      const std::function<QVector<QPointF>(double width, const QRectF &ink, bool far)> &places)
+{
+    const double size = canvas.TextSize;
+    auto keepsApart = [&](const QRectF &box) {
+        for (const QRectF &o : apart)
+            if (o.adjusted(-16, -16, 16, 16).intersects(box))
+                return false;
+        return true;
+    };
+    // Where the text shows at the canvas's size, put at p: its ink, and its advance across.
+    auto shown = [&](const QPointF &p) {
+        const QRectF ink = canvas.TextInk(text).translated(p);
+        return ink.united(QRectF(p.x(), ink.top(), canvas.TextWidth(text), ink.height()));
+    };
+    auto put = [&](const QPointF &p) {
+        const QRectF box = shown(p);
+        canvas.Mean = true;
+        S_GraphText_Put(canvas, p.x(), p.y(), text, 0);
+        canvas.Mean = false;
+        canvas.TextSize = size;
+        return box;
+    };
+    // Near its line the text may cross a thin line joining values rather than stand far away,
+    // where it reads as another mean's.
+    struct Try {
+        double scale;
+        bool far, thinLines;
+    };
+    const Try tries[] = {{1.0, false, true},  {0.85, false, true},  {0.7, false, true}, {1.0, false, false},
+                         {0.85, false, false}, {0.7, false, false}, {0.7, true, true},   {0.7, true, false}};
+    for (const auto &[scale, far, thinLines] : tries) {
+        canvas.TextSize = size * scale;
+        for (const QPointF &p : places(canvas.TextWidth(text), canvas.TextInk(text), far)) {
+            const QRectF box = shown(p);
+            // Most of a screen pixel (15 twips) from the points, markers and lines: the design's
+            // place right of a column's markers keeps that much.
+            if (keepsApart(box) && canvas.Recording().F_ShapeUnder_Get(box, 10, thinLines) < 0)
+                return put(p);
+        }
+    }
+    canvas.TextSize = size;
+    const QVector<QPointF> near = places(canvas.TextWidth(text), canvas.TextInk(text), false);
+    for (const QPointF &p : near)
+        if (keepsApart(shown(p)))
+            return put(p);
+    return put(near.isEmpty() ? QPointF() : near.first());
 }
 
 T_TrendLine F_TrendLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double top,

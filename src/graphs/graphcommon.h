@@ -2,9 +2,12 @@
 // What the glucose graphs share: the plot frame inside the canvas, the display unit, the glucose
 // axis with its grid, the patient's limit lines and the caption with the unit.
 #include <QDate>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class T_DrawCanvas;
 
@@ -58,12 +61,25 @@ void S_Pen_Set(T_DrawCanvas &canvas, int style, unsigned colour, double width = 
 // A horizontal sample or average line of width 24 from x1 to x2; the pen width goes back to 1.
 void S_ThickLine_Draw(T_DrawCanvas &canvas, double x1, double y1, double x2, double y2, unsigned colour);
 
-// The mean m (display unit) as a thick line across the plot with its value right of the plot, one
-// decimal in mg/dL and two in mmol/L; returns the line's y.
+// The mean m (display unit) as a thick line across the plot; returns the line's y. Its value goes on
+// with S_MeanValue_Put once the values are drawn, so that it lies over none of them.
 double F_MeanLine_Draw(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m);
+// The value of the mean line of m right of the plot (S_MeanLabel_Put), one decimal in mg/dL and two
+// in mmol/L.
+void S_MeanValue_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double k, double m);
 // The text of a mean line at height y: right of the plot (smaller where the room there asks), or
 // inside the plot's right end where even that does not fit; never across the plot's edge.
 void S_MeanLabel_Put(T_DrawCanvas &canvas, const T_PlotFrame &f, double y, const QString &label);
+// Writes `text` as a mean's value at the first of its places that is free, and returns where it
+// shows (its ink, as wide as its advance at least). `places` gives the top-left corners for the text
+// at the canvas's current size (its width and ink), best first, each inside the room the text may
+// take: near its line, or (`far`) as far as the room goes. A place is free when the text keeps 16
+// from every box of `apart` and 10 from every point, marker and line drawn so far. Tried near at
+// the text's size, at 0.85 and at 0.7 of it; then the same with the thin lines that join values left
+// out; then far at 0.7, with and without those lines; where nothing is free, the first place near
+// at full size that keeps apart from `apart`.
+QRectF F_MeanText_Put(T_DrawCanvas &canvas, const QString &text, const QVector<QRectF> &apart,
+                      const std::function<QVector<QPointF>(double width, const QRectF &ink, bool far)> &places);
 // The left edge for `text` wanted at x, moved left as far as needed to end inside the canvas (a
 // language's longer text or wider font must not run off the picture).
 double F_TextInside_X(const T_DrawCanvas &canvas, double x, const QString &text);

@@ -111,4 +111,5 @@ void S_HinkaiJikanPlot_Draw(T_DrawCanvas &canvas)
         const T_HinkaiData &r = G_HinkaiData[i];
         S_ReadingMark_Draw(canvas, r.DayTimeX, r.DayTimeY, r.Meal, 43);
     }
+    S_MeanValue_Put(canvas, m_f, k(), m);
 }

@@ -247,49 +247,17 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
         canvas.PenWidth = 1;
     }
     const double w = columns[2].Ref - columns[1].Ref;
-    QVector<QRectF> placed; // where the means' texts show so far
+    QVector<int> means;
     for (int c = 1; c <= 9; ++c) {
         T_JikanColumn &col = columns[c];
-        S_Pen_Set(canvas, CanvasPenSolid, 0);
         if (col.Count > 0) {
             col.Avg = double(col.Sum) / col.Count;
-            const double y = f.B + k * F_GluDisplay_Get(col.Avg);
-            const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
-            // A mean stays in the plot: the last column's ends inside it, however wide the number
-            // (past its edge it stands beside the graph, and the weekday graphs stand edge to
-            // edge), and one that would drop under the base line among the slot labels (a low
-            // mean, a tall font) goes above its bar instead of below it. One that would run into
-            // another mean's text (two means at about one height, a wide font, a narrow graph)
-            // goes above its bar too, or else below or above that text, as near its bar as it can.
-            const double x = std::min(col.X + 70, f.R - canvas.TextWidth(text));
-            const QRectF ink = canvas.TextInk(text);
-            const double width = canvas.TextWidth(text);
-            auto boxAt = [&](double t) { return QRectF(x, t + ink.top(), width, ink.height()); };
-            // Apart by a little more than a screen pixel, so that no rounding makes two touch.
-            auto clear = [&](const QRectF &box) {
-                if (box.bottom() > f.B || box.top() < f.T)
-                    return false;
-                for (const QRectF &o : placed)
-                    if (o.adjusted(-16, -16, 16, 16).intersects(box))
-                        return false;
-                return true;
-            };
-            QVector<double> besides;
-            for (const QRectF &o : placed)
-                besides << o.bottom() + 17 - ink.top() << o.top() - 17 - ink.bottom();
-            std::sort(besides.begin(), besides.end(), [&](double a, double b) { return std::abs(a - y) < std::abs(b - y); });
-            const QVector<double> tops = QVector<double>{y + 20, y - 20 - ink.bottom()} + besides;
-            double top = tops[0];
-            for (double t : tops)
-                if (clear(boxAt(t))) {
-                    top = t;
-                    break;
-                }
-            S_GraphText_Put(canvas, x, top, text, 0);
-            placed << boxAt(top);
-            S_ThickLine_Draw(canvas, col.Ref - 0.9 * w, y, col.Ref - 0.2 * w, y, GraphAverage);
+            S_ThickLine_Draw(canvas, col.Ref - 0.9 * w, f.B + k * F_GluDisplay_Get(col.Avg), col.Ref - 0.2 * w,
+                             f.B + k * F_GluDisplay_Get(col.Avg), GraphAverage);
+            means << c;
         }
     }
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
     for (long u = 0; u < n; ++u) {
         const T_GluRow &p = rows[u];
         double x = p.X, y = p.Y;
@@ -301,6 +269,37 @@ void S_JikanValues_Plot(T_DrawCanvas &canvas, const T_PlotFrame &f, double range
         } else {
             S_Mark_Square(canvas, x, y, marks.square, GraphAfterMeal);
         }
+    }
+    S_Pen_Set(canvas, CanvasPenSolid, 0);
+    // The means' texts come last, each where it is free of the values, the lines and the other
+    // means: beside its column's markers right of them (the design's place), or left of them, or
+    // across the column where no marker stands at that height; under its bar or over it, then
+    // further from it, smaller where it must. It stays in the plot, never among the slot labels
+    // under the base line nor past the right edge (the weekday graphs stand edge to edge), and in
+    // the grey column only when it is that column's.
+    QVector<QRectF> placed;
+    for (int c : means) {
+        const T_JikanColumn &col = columns[c];
+        const double y = f.B + k * F_GluDisplay_Get(col.Avg);
+        const QString text = F_UnitMgdl() ? F_Round_Format(col.Avg, 1) : F_Round_Format(col.Avg / 10, 2);
+        // Near: within two lines of text of the bar.
+        const double near = 2 * canvas.TextSize;
+        placed << F_MeanText_Put(canvas, text, placed, [&](double width, const QRectF &ink, bool far) {
+            QVector<QPointF> out;
+            const double reach = far ? f.B - f.T : near;
+            // A shaded column's edge and the plot's keep a screen pixel and a little more off.
+            const double right = f.R - 30 - width;
+            const double lefts[3] = {std::min(col.X + 70, right), std::max(col.X - 70 - width, f.L + 40),
+                                     std::max(f.L + 40, std::min(col.X - width / 2, right))};
+            for (double d = 0; d <= reach; d += 30)
+                for (double x : lefts)
+                    for (double top : {y + 20 + d, y - 20 - d - ink.top() - ink.bottom()})
+                        if (top + ink.top() >= f.T && top + ink.bottom() <= f.B)
+                            out << QPointF(x, top);
+            if (out.isEmpty())
+                out << QPointF(lefts[0], y + 20);
+            return out;
+        });
     }
 }
 

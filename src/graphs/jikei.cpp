@@ -206,6 +206,7 @@ void S_JikeiSmbgPlot_Draw(T_DrawCanvas &canvas)
         const T_GluRow &r = G_GluRows[i];
         S_SlotMark_Draw(canvas, r.X, r.Y, r.TimeZone, r.MealLabel, 40, 40, 35);
     }
+    S_MeanValue_Put(canvas, s.f, k, F_GluDisplay_Get(sum / G_GluRowCount));
 }
 
 void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas)
@@ -232,4 +233,5 @@ void S_JikeiHinkaiPlot_Draw(T_DrawCanvas &canvas)
         const T_HinkaiData &r = G_HinkaiData[i];
         S_ReadingMark_Draw(canvas, r.SeriesX, r.SeriesY, r.Meal, 40);
     }
+    S_MeanValue_Put(canvas, s.f, k, F_GluDisplay_Get(F_Num_Get(G_GluSummary[9].Mean)));
 }

@@ -6,6 +6,7 @@
 #include "comparison/jikancompare.h"
 #include "comparison/jikeicompare.h"
 #include "frame/canvas.h"
+#include "graphs/recording.h"
 #include "frame/globals.h"
 #include "frame/locale_format.h"
 #include "frame/slots.h"
@@ -229,8 +230,11 @@ private slots:
         QCOMPARE(mean.size(), 2); // legend sample and the line
         QCOMPARE(mean[1], QLineF(900, B + 150 * k, 8550, B + 150 * k));
         QCOMPARE(textAt(c, "150"), QPointF(8590, B + 150 * k - 80));
-        // Markers last: a circle, a triangle and a square (besides the legend's three marks).
-        QCOMPARE(c.Recording().ops.last().kind, T_CanvasPicture::Polygon);
+        // Markers over the lines (a circle, a triangle and a square besides the legend's three
+        // marks), the mean's value after them.
+        const auto &ops = c.Recording().ops;
+        QCOMPARE(ops[ops.size() - 2].kind, T_CanvasPicture::Polygon);
+        QCOMPARE(c.Recording().texts[ops.last().item], QStringLiteral("150"));
     }
 
     void seriesColumns_data()
@@ -390,6 +394,26 @@ private slots:
         QCOMPARE(sel.size(), 2);
         QCOMPARE(sel[0].p1(), QPointF(s.Rows[0].X, s.Rows[0].Y));
         QCOMPARE(sel[1].p2(), QPointF(s.Rows[2].X, s.Rows[2].Y));
+    }
+
+    // The means keep clear of the values and the lines joining them: the ninth column's mean
+    // (173.3) just over its own value 165, the first column's where the line to the next slot's
+    // lower value ran under its old place.
+    void zoneMeansClear()
+    {
+        const QDate d0(2002, 6, 3);
+        QVector<T_GluDay> days = dayArray(d0, {{{1, 165}, {2, 140}}, {{1, 190}}, {{1, 165}}});
+        T_GluStatistics s;
+        S_DayArray_ToList(days, s, 0);
+        S_Stats_Calc(s);
+        T_DrawCanvas c;
+        canvasSize(c);
+        T_JikanColumns cols{};
+        S_JikanCompare_Draw(c, s, cols, 0, 3, 100, QDate(), 0);
+        QCOMPARE(cols[9].Count, 3L);
+        const recording::T_MeanClashes found = recording::meanClashes(c.Picture());
+        QCOMPARE(found.means.size(), 3);
+        QVERIFY2(found.clashes.isEmpty(), qPrintable(found.clashes.join("; ")));
     }
 
     // A comma as decimal separator: the plot's edges are whole numbers once the grey column is drawn.

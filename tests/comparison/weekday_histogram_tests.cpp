@@ -9,6 +9,7 @@
 #include "common/testkit.h"
 #include "comparison/histogram.h"
 #include "comparison/weekday.h"
+#include "graphs/recording.h"
 #include "frame/canvas.h"
 #include "frame/globals.h"
 #include "frame/language.h"
@@ -371,70 +372,98 @@ private slots:
     }
 
     // The column means of a weekday graph stand apart from each other (15 twips, a screen pixel)
-    // and inside the plot, whatever the values: the day's neighbours at about one height (245.0
-    // and 282.0; 13.60 and 15.70), low means under the slot labels' line, and many days of
-    // random values, in both units and the fonts of both languages.
+    // and inside the plot, and none lies on a point, a marker, a line or across the grey column's
+    // edge, whatever the values: the day's neighbours at about one height (245.0 and 282.0; 13.60
+    // and 15.70), low means under the slot labels' line, a late-night triangle just under the
+    // supper mean's old place, the next day's values right under the grey column's mean, and
+    // groups of one to four weeks of random values (whose many joining lines a mean may cross),
+    // in both units (mmol/L also with a decimal comma) and the fonts of both languages.
     void weekdayMeansApart_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("unitFlag");
-        QTest::newRow("Japanese, mg/dL") << "Japanese" << "1";
-        QTest::newRow("English, mg/dL") << "English" << "1";
-        QTest::newRow("Japanese, mmol/L") << "Japanese" << "0";
-        QTest::newRow("English, mmol/L") << "English" << "0";
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("Japanese, mg/dL") << "Japanese" << "1" << ".";
+        QTest::newRow("English, mg/dL") << "English" << "1" << ".";
+        QTest::newRow("Japanese, mmol/L") << "Japanese" << "0" << ".";
+        QTest::newRow("English, mmol/L") << "English" << "0" << ".";
+        QTest::newRow("English, mmol/L, decimal comma") << "English" << "0" << ",";
     }
     void weekdayMeansApart()
     {
         QFETCH(QString, language);
         QFETCH(QString, unitFlag);
+        QFETCH(QString, decimal);
         const bool mg = unitFlag == "1";
         G_Language = language;
         G_UNIT_FLG = unitFlag;
+        if (decimal == ",")
+            S_LocaleFormat_Apply("dd.MM.yyyy", ".", ",");
         const QDate monday(2024, 1, 1);
-        // Stored values of the nine columns: the reported days first, then random ones.
-        QVector<std::array<short, 9>> days;
+        // Stored values of the nine columns of each week drawn: the reported weeks first, then
+        // random ones.
+        using T_Week = std::array<short, 9>;
+        QVector<QVector<T_Week>> cases;
         if (mg) {
-            days.append({120, 245, 282, 150, 160, 245, 282, 90, 100});
-            days.append({245, 282, 245, 282, 245, 282, 245, 282, 245});
+            cases.append({{120, 245, 282, 150, 160, 245, 282, 90, 100}});
+            cases.append({{245, 282, 245, 282, 245, 282, 245, 282, 245}});
+            cases.append({{150, 150, 150, 150, 150, 150, 213, 200, 178}});
+            cases.append({{150, 150, 150, 150, 150, 150, 150, 150, 150}, {150, 150, 150, 150, 150, 150, 150, 150, 205}});
         } else {
-            days.append({72, 136, 157, 90, 136, 157, 60, 136, 157});
-            days.append({136, 157, 136, 157, 136, 157, 136, 157, 136});
+            cases.append({{72, 136, 157, 90, 136, 157, 60, 136, 157}});
+            cases.append({{136, 157, 136, 157, 136, 157, 136, 157, 136}});
+            cases.append({{80, 80, 80, 80, 80, 80, 118, 136, 125}});
+            cases.append({{80, 80, 80, 80, 80, 80, 80, 80, 120}, {80, 80, 80, 80, 80, 80, 80, 80, 152}});
         }
-        days.append({20, 22, 25, 21, 24, 23, 20, 26, 22}); // all low: above their bars
+        cases.append({{20, 22, 25, 21, 24, 23, 20, 26, 22}}); // all low: above their bars
+        const qsizetype designed = cases.size();
         std::mt19937 random(7);
         std::uniform_int_distribution<int> value(mg ? 40 : 22, mg ? 360 : 200);
         for (int d = 0; d < 300; ++d) {
-            std::array<short, 9> v{};
-            for (short &x : v)
-                x = short(value(random));
-            days.append(v);
+            QVector<T_Week> weeks(1 + d % 4);
+            for (T_Week &v : weeks)
+                for (short &x : v)
+                    x = short(value(random));
+            cases.append(weeks);
         }
         const double step = mg ? 100 : 10;
-        for (const auto &day : days) {
+        for (qsizetype n = 0; n < cases.size(); ++n) {
+            const QVector<T_Week> &weeks = cases[n];
             T_DrawCanvas c;
             c.Width = 4800;
             c.Height = 2505;
             if (language != "Japanese")
                 c.FontName = QStringLiteral("Tahoma");
             T_GluStatistics stats;
-            for (short zone = 1; zone <= 9; ++zone)
-                stats.Rows << row(zone == 9 ? monday.addDays(1) : monday, zone, day[zone - 1]);
+            QString values;
+            for (int w = 0; w < weeks.size(); ++w) {
+                for (short zone = 1; zone <= 9; ++zone) {
+                    const QDate day = monday.addDays(7 * w + (zone == 9 ? 1 : 0));
+                    stats.Rows << row(day, zone, weeks[w][zone - 1]);
+                    values += QString::number(weeks[w][zone - 1]) + ' ';
+                }
+                values += "/ ";
+            }
             stats.Count = stats.RowCount = stats.Rows.size();
             T_JikanColumns columns{};
             S_WeekGraph_Draw(c, stats, columns, 4, step, L_C_COMMON_1, QDate(), 0);
             const T_CanvasPicture p = c.Picture();
+            // The random weeks' join lines may leave no free place near a bar: there a mean may
+            // cross a thin joining line, nothing else.
+            const recording::T_MeanClashes found = recording::meanClashes(p, n < designed);
+            QCOMPARE(found.means.size(), 9);
+            QVERIFY2(found.clashes.isEmpty(), qPrintable(values + found.clashes.join("; ")));
             const auto means = textBoxes(p, QRegularExpression(QStringLiteral("^\\d+[.,]\\d+$")));
-            QString values;
-            for (short x : day)
-                values += QString::number(x) + ' ';
             QCOMPARE(means.size(), 9);
             for (int i = 0; i < means.size(); ++i) {
+                QVERIFY2(means[i].second.contains(mg ? "." : decimal), qPrintable(means[i].second));
                 QVERIFY2(p.plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(means[i].first), qPrintable(values + means[i].second));
                 for (int j = i + 1; j < means.size(); ++j)
                     QVERIFY2(!means[i].first.adjusted(-7.5, -7.5, 7.5, 7.5).intersects(means[j].first.adjusted(-7.5, -7.5, 7.5, 7.5)),
                              qPrintable(values + means[i].second + " runs into " + means[j].second));
             }
         }
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
         G_Language = QStringLiteral("Japanese");
         G_UNIT_FLG = QStringLiteral("1");
     }
@@ -621,6 +650,45 @@ private slots:
     // Both pages on the preview: the pictures at their rectangles, whatever the canvas's size on
     // screen, the header with patient, period and print date; written as PDF with the texts where
     // they belong.
+    // The printed page's graphs, the window's canvases placed on paper: every mean clear of the
+    // values, the thick and limit lines and the grey column's edge (a thin joining line only
+    // where nothing near its bar is free), in mg/dL and in mmol/L with a decimal comma.
+    void printedMeansClear_data()
+    {
+        QTest::addColumn<QString>("unitFlag");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("mg/dL") << "1" << ".";
+        QTest::newRow("mmol/L, decimal comma") << "0" << ",";
+    }
+    void printedMeansClear()
+    {
+        QFETCH(QString, unitFlag);
+        QFETCH(QString, decimal);
+        G_UNIT_FLG = unitFlag;
+        if (decimal == ",")
+            S_LocaleFormat_Apply("dd.MM.yyyy", ".", ",");
+        G_PRINTER_NAME = "P";
+        auto *week = static_cast<Frm_SmbgGraphGluWeek *>(G_MenuWindowHooks().smbgGraphGluWeek());
+        QVERIFY(week->Cmd_Print_Click());
+        const T_ReportDoc &doc = FormOf<Frm_PrintPreview>().VSPrinter1;
+        QCOMPARE(doc.PageCount(), 1);
+        int means = 0, pictures = 0;
+        for (const T_ReportItem &it : doc.Pages()[0].items) {
+            if (it.kind != T_ReportItem::Picture)
+                continue;
+            ++pictures;
+            const recording::T_MeanClashes found = recording::meanClashes(it.picture, false);
+            means += found.means.size();
+            QVERIFY2(found.clashes.isEmpty(), qPrintable(found.clashes.join("; ")));
+            for (const auto &m : found.means)
+                QVERIFY2(m.second.contains(decimal), qPrintable(m.second));
+        }
+        QCOMPARE(pictures, 8);
+        QVERIFY(means >= 8);
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+        G_UNIT_FLG = QStringLiteral("1");
+    }
+
     void printedPages()
     {
         G_PRINTER_NAME = "P";

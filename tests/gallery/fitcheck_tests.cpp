@@ -4,6 +4,7 @@
 #include "common/testkit.h"
 #include "frame/canvas.h"
 #include "frame/grid.h"
+#include "frame/marks.h"
 #include "reports/reportdoc.h"
 #include "../../tools/gallery/fitcheck.h"
 
@@ -196,6 +197,87 @@ private slots:
             QVERIFY(faults.filter("\"17.20\"").constFirst().contains("starts in the plot"));
             QVERIFY(faults.filter("\"245.0\"").constFirst().contains("across the edge of the plot"));
         }
+    }
+
+    // A mean's value written over a plotted point, a marker, a thick or a limit line or across the
+    // edge of a shaded column is found ("177.9" reading "•77.9"); beside them, wholly in the shaded
+    // column, over a dotted grid line, a thin joining line or a night's shading strip, and a text
+    // that is no mean over a point, pass.
+    void meanOverPlot_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("found"); // the fault's words; empty: none
+        QTest::newRow("point on its first digit") << "point" << "over a point";
+        QTest::newRow("point beside it") << "point beside" << "";
+        QTest::newRow("triangle under it") << "triangle" << "over a marker";
+        QTest::newRow("selected day's thick line across it") << "selected" << "over a line";
+        QTest::newRow("limit line through it") << "limit" << "over a line";
+        QTest::newRow("thick selected line ending before it") << "join short" << "";
+        QTest::newRow("thin line joining values across it") << "join" << "";
+        QTest::newRow("dotted grid line") << "grid" << "";
+        QTest::newRow("across a grey column's edge") << "area across" << "over the edge of an area";
+        QTest::newRow("inside the grey column") << "area around" << "";
+        QTest::newRow("over a night's shading strip") << "strip" << "";
+        QTest::newRow("no mean over a point") << "plain" << "";
+    }
+    void meanOverPlot()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, found);
+        T_DrawCanvas c;
+        c.ScaleWidth = 4000;
+        c.ScaleHeight = 2000;
+        c.TextSize = 165;
+        c.MarkPlot(400, 400, 3800, 1800);
+        const QString text = QStringLiteral("177.9");
+        const double x = 2000, y = 1000;
+        const QRectF ink = c.TextInk(text).translated(x, y);
+        c.BrushStyle = 0;
+        c.BrushColor = 0xD0D0D0;
+        if (shape == "area across")
+            c.DrawPolygon(F_PointList_Text(QPolygonF(QRectF(ink.center().x(), 400, 800, 1400))));
+        else if (shape == "strip")
+            c.DrawPolygon(F_PointList_Text(QPolygonF(QRectF(ink.center().x(), 400, 69, 1400))));
+        else if (shape == "area around")
+            c.DrawPolygon(F_PointList_Text(QPolygonF(QRectF(ink.left() - 60, 400, ink.width() + 120, 1400))));
+        c.BrushColor = 0xFF;
+        if (shape == "point" || shape == "plain")
+            c.DrawCircle(ink.left() + 20, ink.center().y(), 30);
+        else if (shape == "point beside")
+            c.DrawCircle(ink.left() - 70, ink.center().y(), 30);
+        else if (shape == "triangle")
+            c.DrawPolygon(F_PointList_Text(QPolygonF{{ink.right() - 40, ink.top() - 30}, {ink.right(), ink.top() + 40},
+                                                     {ink.right() - 80, ink.top() + 40}}));
+        else if (shape == "join")
+            c.DrawLine(ink.left() - 300, ink.top() - 200, ink.right() + 300, ink.bottom() + 200);
+        else if (shape == "selected") {
+            c.PenWidth = 24;
+            c.DrawLine(ink.left() - 300, ink.top() - 200, ink.right() + 300, ink.bottom() + 200);
+            c.PenWidth = 1;
+        } else if (shape == "limit") {
+            c.PenStyle = CanvasPenDashDot;
+            c.DrawLine(400, ink.center().y(), 3800, ink.center().y());
+            c.PenStyle = CanvasPenSolid;
+        }
+        else if (shape == "join short") {
+            c.PenWidth = 24;
+            c.DrawLine(ink.left() - 600, ink.center().y(), ink.left() - 40, ink.center().y());
+            c.PenWidth = 1;
+        } else if (shape == "grid") {
+            c.PenStyle = CanvasPenDot;
+            c.DrawLine(400, ink.center().y(), 3800, ink.center().y());
+            c.PenStyle = CanvasPenSolid;
+        }
+        c.Mean = shape != "plain";
+        S_GraphText_Put(c, x, y, text, 0);
+        c.Mean = false;
+        const QStringList faults = F_CanvasFit_Check(c.Picture());
+        if (found.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            return;
+        }
+        QVERIFY2(faults.size() == 1 && faults[0].startsWith("overlap: mean \"177.9\"") && faults[0].contains(found),
+                 qPrintable(faults.join('\n')));
     }
 
     // Pages: a picture past the paper's bottom, a text over a picture, a cell too narrow for its

@@ -528,7 +528,14 @@ private slots:
         QCOMPARE(cols[1].Avg, 150.0);
         QCOMPARE(cols[9].Sum, 300L);
         QCOMPARE(cols[4].Count, 0L);
-        QVERIFY(hasText(c, "150.0", QPointF(cols[1].X + 70, F.B + k * 150 + 20)));
+        // The first column is the shaded narrowing column: its mean's text, too wide for the room
+        // right of the markers, stays in it by its bar; the fifth's stands right of its markers.
+        const recording::T_MeanClashes means = recording::meanClashes(c.Picture());
+        const auto first = std::find_if(means.means.begin(), means.means.end(), [](const auto &m) { return m.second == "150.0"; });
+        QVERIFY(first != means.means.end());
+        QVERIFY2(first->first.left() > F.L + 15 && first->first.right() < F.L + w - 15 &&
+                     qAbs(first->first.center().y() - (F.B + k * 150)) < 200,
+                 qPrintable(QStringLiteral("%1 %2").arg(first->first.left()).arg(first->first.top())));
         QVERIFY(hasText(c, "300.0", QPointF(cols[5].X + 70, F.B + k * 300 + 20)));
         const double bw = cols[2].Ref - cols[1].Ref;
         bool bar = false;
@@ -578,6 +585,41 @@ private slots:
         QVERIFY(hasText(c, "3.9 ～ 9  (     0)", QPointF(1200, F.T - 385)));
         QCOMPARE(G_JikanPointCount, 0L);
         QCOMPARE(lines(c, GraphLowLimit).size(), 2);
+    }
+
+    // A mean's text keeps clear of the values, the lines joining them, the selected day's line and
+    // the grey column's edge: the ninth column's mean (173.3) just over its own value 165, the
+    // first column's where the line to the next slot's lower value ran under its old place, the
+    // late-night triangles under the bedtime mean's; in mg/dL and in mmol/L with a decimal comma.
+    void meansClearOfValues_data()
+    {
+        QTest::addColumn<QString>("unitFlag");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("mg/dL") << "1" << ".";
+        QTest::newRow("mmol/L, decimal comma") << "0" << ",";
+    }
+    void meansClearOfValues()
+    {
+        QFETCH(QString, unitFlag);
+        QFETCH(QString, decimal);
+        const bool mg = unitFlag == "1";
+        G_UNIT_FLG = unitFlag;
+        if (decimal == ",")
+            S_LocaleFormat_Apply("dd.MM.yyyy", ".", ",");
+        graphfixture::S_DayCarriers_Set({day(kStart, {{1, 165}, {2, 140}, {7, 213}, {8, 200}}),
+                                         day(kStart.addDays(1), {{1, 190}, {7, 213}, {8, 205}}),
+                                         day(kStart.addDays(2), {{1, 165}, {7, 213}, {8, 195}})});
+        for (short selected : {short(0), short(1)}) {
+            G_JikanSelZone = selected;
+            G_JikanSelDate = kStart;
+            T_DrawCanvas c = canvas();
+            S_SmbgJikanGraph_Draw(c, mg ? 4 : 3, mg ? 100 : 10, 0, mg ? 600 : 400);
+            const recording::T_MeanClashes found = recording::meanClashes(c.Picture());
+            QCOMPARE(found.means.size(), 5);
+            QVERIFY2(found.clashes.isEmpty(), qPrintable(found.clashes.join("; ")));
+            for (const auto &m : found.means)
+                QVERIFY2(m.second.contains(mg ? "." : ",") && c.Picture().plot.contains(m.first), qPrintable(m.second));
+        }
     }
 };
 

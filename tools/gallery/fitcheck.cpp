@@ -396,6 +396,21 @@ QVector<QRectF> pictureContent(const T_CanvasPicture &pic, const QRectF &rect)
     return out;
 }
 
+// What a drawing's operation shows, as a fault names it.
+QString shapeName(const T_CanvasPicture &pic, int index)
+{
+    const QRectF box = pic.shapeBox(index);
+    switch (pic.ops.at(index).kind) {
+    case T_CanvasPicture::Line:
+        return QStringLiteral("a line");
+    case T_CanvasPicture::Circle:
+    case T_CanvasPicture::Pie:
+        return box.width() > 200 ? QStringLiteral("the edge of an area") : QStringLiteral("a point");
+    default:
+        return box.width() > 200 ? QStringLiteral("the edge of an area") : QStringLiteral("a marker");
+    }
+}
+
 } // namespace
 
 QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
@@ -423,6 +438,13 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
                 out << QStringLiteral("cut: %1 %2 lies across the edge of the plot %3").arg(quoted(text), at(box), at(pic.plot));
             texts.append({box, text});
             inks.append(pic.textBox(i, true));
+            // A mean's value over a point or a marker reads as another number ("•77.9"), across a
+            // thick or a limit line or a shaded column's edge as two halves. A thin line joining
+            // values it may cross where nothing near its bar is free (a crowded plot).
+            const int under = op.mean ? pic.F_ShapeUnder_Get(inks.constLast(), 0, false) : -1;
+            if (under >= 0)
+                out << QStringLiteral("overlap: mean %1 %2 over %3 %4")
+                           .arg(quoted(text), at(inks.constLast()), shapeName(pic, under), at(pic.shapeBox(under)));
         } else if (op.legend) {
             // A line's box has no height: give it its pen's width.
             const double pen = qMax(15.0, pic.styles.at(op.style).PenWidth) / 2;

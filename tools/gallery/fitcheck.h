@@ -24,7 +24,8 @@ QList<T_FitFault> F_TextFit_Check(QWidget *window);
 
 // Whether the texts of a drawing show whole and apart: every text lies within the drawing (one
 // that starts in the plot, where the drawing marks it, lies wholly in it), keeps clear of every other
-// text, and no legend sample lies on a text. One line a fault.
+// text, no legend sample lies on a text, and no mean's value lies on a point, a marker, a thick or
+// limit line of the drawing or across the edge of a shaded area. One line a fault.
 QStringList F_CanvasFit_Check(const T_CanvasPicture &picture);
 // The canvases of a window (every shown canvas control), each fault named by its canvas.
 QStringList F_WindowCanvasFit_Check(QWidget *window);
