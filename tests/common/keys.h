@@ -43,4 +43,24 @@ inline bool clickAt(QLineEdit *e, int position)
     return e->cursorPosition() == position;
 }
 
+// Keys that move to no cell: a modifier pressed alone, Caps Lock, a function key. Test data
+// tables take them by name.
+inline QList<std::pair<const char *, Qt::Key>> nowhereKeys()
+{
+    return {{"Shift", Qt::Key_Shift}, {"Ctrl", Qt::Key_Control}, {"Alt", Qt::Key_Alt},
+            {"AltGr", Qt::Key_AltGr}, {"Caps Lock", Qt::Key_CapsLock}, {"F5", Qt::Key_F5}};
+}
+
+// Presses and releases `key` alone where the focus is, with the modifier it sets held while down.
+inline void nowhereKeyClick(QWidget *w, Qt::Key key)
+{
+    const Qt::KeyboardModifiers held = key == Qt::Key_Shift     ? Qt::ShiftModifier
+                                       : key == Qt::Key_Control ? Qt::ControlModifier
+                                       : key == Qt::Key_Alt     ? Qt::AltModifier
+                                       : key == Qt::Key_AltGr   ? Qt::GroupSwitchModifier
+                                                                : Qt::NoModifier;
+    QTest::sendKeyEvent(QTest::Press, focusOf(w), key, QString(), held);
+    QTest::sendKeyEvent(QTest::Release, focusOf(w), key, QString(), Qt::NoModifier);
+}
+
 } // namespace testkit
