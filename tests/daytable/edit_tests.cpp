@@ -371,17 +371,7 @@ private slots:
     // A key that moves to no cell (a modifier alone, Caps Lock, a function key) leaves the cell's
     // editor open as it is: "ab", the key and Shift+C make "abC"; a value not yet allowed is not
     // told while it is typed, only when the edit ends.
-    void keyThatMovesNowhereKeepsTheEdit_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("col");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("refused");
-        for (const auto &[name, key] : testkit::nowhereKeys()) {
-            QTest::newRow(qPrintable(QString("insulin ab, %1").arg(name))) << int(key) << 9 << "ab" << false;
-            QTest::newRow(qPrintable(QString("glucose 1000, %1").arg(name))) << int(key) << 1 << "1000" << true;
-        }
-    }
+    void keyThatMovesNowhereKeepsTheEdit_data() { testkit::nowhereKeyRows({"insulin ab", 9, "ab"}, {"glucose 1000", 1, "1000"}); }
     void keyThatMovesNowhereKeepsTheEdit()
     {
         QFETCH(int, key);
@@ -393,13 +383,11 @@ private slots:
         T_Grid *g = w.VsFGrid01;
         const QString stored = g->F_Text_Get(row(10), col);
         g->setCurrentCell(row(10), col);
-        testkit::typeKeys(g, typed, false);
-        testkit::nowhereKeyClick(g, Qt::Key(key));
-        QTest::keyClick(testkit::focusOf(g), 'C', Qt::ShiftModifier);
+        QWidget *focus = testkit::typeAroundKey(g, typed, Qt::Key(key));
         auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed + "C");
-        QVERIFY(editor->hasFocus());
+        QCOMPARE(focus, editor);
         QVERIFY(MsgBoxScript::shown().isEmpty());
         QCOMPARE(g->F_Text_Get(row(10), col), stored);
         QTest::keyClick(editor, Qt::Key_Return);

@@ -230,17 +230,7 @@ private slots:
     // A key that moves to no cell (a modifier alone, Caps Lock, a function key) leaves the cell's
     // editor open as it is: a remark "ab", the key and Shift+C make "abC"; a value not yet allowed
     // is not told while it is typed, only when the edit ends.
-    void keyThatMovesNowhereKeepsTheEdit_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("col");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("refused");
-        for (const auto &[name, key] : testkit::nowhereKeys()) {
-            QTest::newRow(qPrintable(QString("remark ab, %1").arg(name))) << int(key) << 2 << "ab" << false;
-            QTest::newRow(qPrintable(QString("value 6a, %1").arg(name))) << int(key) << 1 << "6a" << true;
-        }
-    }
+    void keyThatMovesNowhereKeepsTheEdit_data() { testkit::nowhereKeyRows({"remark ab", 2, "ab"}, {"value 6a", 1, "6a"}); }
     void keyThatMovesNowhereKeepsTheEdit()
     {
         QFETCH(int, key);
@@ -254,13 +244,11 @@ private slots:
         T_Grid *g = w.VsFGrid01[0];
         const QString stored = g->F_Text_Get(2, col);
         g->setCurrentCell(2, col);
-        testkit::typeKeys(g, typed, false);
-        testkit::nowhereKeyClick(g, Qt::Key(key));
-        QTest::keyClick(testkit::focusOf(g), 'C', Qt::ShiftModifier);
+        QWidget *focus = testkit::typeAroundKey(g, typed, Qt::Key(key));
         auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed + "C");
-        QVERIFY(editor->hasFocus());
+        QCOMPARE(focus, editor);
         QVERIFY(MsgBoxScript::shown().isEmpty());
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(MsgBoxScript::shown().size(), refused ? 1 : 0);
