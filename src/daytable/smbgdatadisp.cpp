@@ -510,10 +510,9 @@ void Frm_SmbgDataDisp::Cmd_Requery_Click()
     };
     if (const int r = rowOf(currentDay); r >= 0 && currentCol >= 0)
         g.S_Select(r, currentCol);
-    if (const int r = rowOf(topDay); r >= 0) {
+    if (const int r = rowOf(topDay); r >= 0)
         g.S_TopRow_Set(r, topHidden);
-        g.horizontalScrollBar()->setValue(across);
-    }
+    g.horizontalScrollBar()->setValue(across);
     S_ButtonColor_Set(Cmd_Save, kBlue);
     G_ReDrawFlg = 0;
     QApplication::restoreOverrideCursor();
