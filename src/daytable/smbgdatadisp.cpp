@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 constexpr unsigned int kBlue = 0xFFC0C0;  // the buttons' face, light blue
@@ -245,6 +246,10 @@ void Frm_SmbgDataDisp::S_Edited_Set(int)
 
 void Frm_SmbgDataDisp::Cmd_Save_Click()
 {
+    // A silent save (asked for by the memo and comment editors) is silent once: a save that stops
+    // before it writes leaves the next one telling that the data are saved.
+    const bool tell = G_SaveMesOutFlg == -1;
+    G_SaveMesOutFlg = -1;
     // A text still being typed in a cell is part of what is saved; a refused one stops the save.
     if (!VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
@@ -256,11 +261,10 @@ void Frm_SmbgDataDisp::Cmd_Save_Click()
     if (!ok)
         return; // shown; the edits stay in the grid, marked, for another try
     G_LastMeasDate = lastDay;
-    if (written && G_SaveMesOutFlg == -1)
+    if (written && tell)
         F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_06, vbInformation);
     S_ButtonColor_Set(Cmd_Save, kBlue);
     G_ReDrawFlg = 0;
-    G_SaveMesOutFlg = -1;
     Cmd_Requery_Click();
 }
 
@@ -413,12 +417,43 @@ void Frm_SmbgDataDisp::S_Grids_Fill()
 
 void Frm_SmbgDataDisp::Cmb_Kaiseki_Click()
 {
-    G_KAISEKI_KIKAN = QString::number(Cmb_Kaiseki->currentIndex());
-    S_KaisekiPeriod_Set();
-    if (m_loading)
+    const int chosen = Cmb_Kaiseki->currentIndex();
+    if (m_loading) {
+        G_KAISEKI_KIKAN = QString::number(chosen);
+        S_KaisekiPeriod_Set();
         F_Requery_Check();
+        m_kaisekiShown = chosen;
+        return;
+    }
+    // A choice whose reload does not happen (a refused entry open in a cell, unsaved edits kept,
+    // a period the checks refuse) changes nothing: the list, the setting, the period and its date
+    // boxes stay with the rows the grid shows, which the graphs and printouts take.
+    const QString kikan = G_KAISEKI_KIKAN, start = G_SmbgPeriodStart, end = G_SmbgPeriodEnd;
+    const QDate startBox = ImDate_SDate->F_Date_Get(), endBox = ImDate_EDate->F_Date_Get();
+    auto keep = [&] {
+        {
+            const QSignalBlocker block(Cmb_Kaiseki);
+            Cmb_Kaiseki->setCurrentIndex(m_kaisekiShown);
+        }
+        G_KAISEKI_KIKAN = kikan;
+        G_SmbgPeriodStart = start;
+        G_SmbgPeriodEnd = end;
+        ImDate_SDate->S_Date_Set(startBox);
+        ImDate_EDate->S_Date_Set(endBox);
+    };
+    // The open entry first, before anything changes.
+    if (!VsFGrid01->F_Edit_Commit()) {
+        keep();
+        return;
+    }
+    G_KAISEKI_KIKAN = QString::number(chosen);
+    S_KaisekiPeriod_Set();
+    const int fills = m_fillCount;
+    Cmd_Requery_Click();
+    if (m_fillCount == fills)
+        keep();
     else
-        Cmd_Requery_Click();
+        m_kaisekiShown = chosen;
 }
 
 bool Frm_SmbgDataDisp::F_Requery_Check()
@@ -461,7 +496,23 @@ void Frm_SmbgDataDisp::Cmd_Requery_Click()
     G_SmbgPeriodStart = ImDate_SDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd"));
     G_SmbgPeriodEnd = ImDate_EDate->F_Date_Get().toString(QStringLiteral("yyyyMMdd"));
     S_SmbgGluWidths_Set(*VsFGrid01);
+    // The current cell and the rows in view stay on their days, so that a click where the user
+    // last looked lands on the day it showed there.
+    T_Grid &g = *VsFGrid01;
+    const QString currentDay = F_RowDay_Get(g.currentRow()), topDay = F_RowDay_Get(g.F_TopRow_Get());
+    const int currentCol = g.currentColumn(), topHidden = g.F_TopRowHidden_Get(), across = g.horizontalScrollBar()->value();
     S_Grids_Fill();
+    auto rowOf = [&](const QString &day) {
+        for (int r = g.F_FixedRows_Get(); !day.isEmpty() && r < g.rowCount(); ++r)
+            if (F_RowDay_Get(r) == day)
+                return r;
+        return -1;
+    };
+    if (const int r = rowOf(currentDay); r >= 0 && currentCol >= 0)
+        g.S_Select(r, currentCol);
+    if (const int r = rowOf(topDay); r >= 0)
+        g.S_TopRow_Set(r, topHidden);
+    g.horizontalScrollBar()->setValue(across);
     S_ButtonColor_Set(Cmd_Save, kBlue);
     G_ReDrawFlg = 0;
     QApplication::restoreOverrideCursor();

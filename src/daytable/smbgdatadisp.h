@@ -121,6 +121,7 @@ private:
     T_DayEdited m_blnGluEdited;
     QString m_patientId; // the patient this table was opened for: it writes under no other
     bool m_loading = false;
+    int m_kaisekiShown = -1; // the analysis period of the rows shown
     int m_fillCount = 0;
     bool m_unloaded = false;
 };

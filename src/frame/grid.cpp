@@ -100,6 +100,7 @@ public:
                 if (g->ChangeEdit)
                     g->ChangeEdit();
             });
+            QObject::connect(line, &QLineEdit::textChanged, line, [line] { S_LineWidth_Fit(line); });
             return line;
         }
         auto *combo = new QComboBox(parent);
@@ -146,6 +147,15 @@ public:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setProperty(kCellRect, line->geometry());
+            S_LineWidth_Fit(line);
+        }
+    }
+
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -165,6 +175,28 @@ public:
     }
 
 private:
+    static constexpr const char *kCellRect = "gridCellRect";
+
+    // A line editor is at least as wide as its text, so that a narrow cell never scrolls away the
+    // start of what was typed ("1000" reading "000") nor cuts its last character: it grows from
+    // the cell to the right, and to the left where the view ends, never past the view.
+    static void S_LineWidth_Fit(QLineEdit *line)
+    {
+        const QRect cell = line->property(kCellRect).toRect();
+        QWidget *view = line->parentWidget();
+        if (!cell.isValid() || !view)
+            return;
+        const QMargins text = line->textMargins(), box = line->contentsMargins();
+        // The line editor keeps 2 pixels on each side and one for the cursor after the text.
+        const int needed = line->fontMetrics().horizontalAdvance(line->text()) + 2 * 2 + 1 + text.left() + text.right()
+                           + box.left() + box.right();
+        const int width = std::min(std::max(cell.width(), needed), std::max(cell.width(), view->width()));
+        int x = cell.x();
+        if (width > cell.width() && x + width > view->width())
+            x = std::max(std::min(cell.x(), 0), view->width() - width);
+        line->setGeometry(x, cell.y(), width, cell.height());
+    }
+
     T_Grid *m_grid;
 };
 
@@ -618,14 +650,26 @@ int T_Grid::F_TopRow_Get() const
     return r < 0 ? m_fixedRows : std::max(r, m_fixedRows);
 }
 
-void T_Grid::S_TopRow_Set(int row)
+int T_Grid::F_RowScroll_Get(int row) const
 {
-    if (row < m_fixedRows || row >= rowCount())
-        return;
     int y = 0;
     for (int r = m_fixedRows; r < row; ++r)
         y += isRowHidden(r) ? 0 : rowHeight(r);
-    verticalScrollBar()->setValue(y);
+    return y;
+}
+
+int T_Grid::F_TopRowHidden_Get() const
+{
+    return std::max(0, verticalScrollBar()->value() - F_RowScroll_Get(F_TopRow_Get()));
+}
+
+void T_Grid::S_TopRow_Set(int row, int hidden)
+{
+    if (row < m_fixedRows || row >= rowCount())
+        return;
+    // Rows just loaded may not have widened the scroll range yet.
+    updateGeometries();
+    verticalScrollBar()->setValue(F_RowScroll_Get(row) + hidden);
 }
 
 int T_Grid::F_BottomRow_Get() const
@@ -698,6 +742,10 @@ void T_Grid::S_Refusal_Tell(QWidget *editor)
     text += QStringLiteral("\n\n") + L_C_MDL_MESSAGE_ENTRY_REFUSED_2;
     F_MsgBox(text, vbExclamation);
     if (editor) {
+        // Closing the box may leave no window active (a click on its button does on some
+        // desktops): the grid's window takes the focus back onto the refused cell, so that the
+        // next key (Esc, a correction) reaches it.
+        editor->window()->activateWindow();
         editor->setFocus();
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->selectAll();
@@ -776,10 +824,28 @@ void T_Grid::mouseDoubleClickEvent(QMouseEvent *e)
 
 void T_Grid::keyPressEvent(QKeyEvent *e)
 {
-    // Keys that the cell's editor leaves to the grid (up, down, a page) go to another cell: the
-    // edit ends first, and a refused text keeps its cell.
-    if (state() == EditingState && !F_Edit_Commit())
-        return;
+    // Of the keys that the cell's editor leaves to the grid, only those the view moves the current
+    // cell on end the edit first (a refused text keeps its cell). Shift, Ctrl, Alt, Caps Lock or a
+    // function key leave the editor as it is: Shift before a capital must not store the text.
+    if (state() == EditingState) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (!F_Edit_Commit())
+                return;
+            break;
+        default:
+            break;
+        }
+    }
     QTableWidget::keyPressEvent(e);
 }
 

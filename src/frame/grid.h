@@ -86,7 +86,10 @@ public:
     int F_MouseRow_Get() const { return m_mouseRow; }
     int F_MouseCol_Get() const { return m_mouseCol; }
     int F_TopRow_Get() const;
-    void S_TopRow_Set(int row);
+    // Pixels of the top data row scrolled under the header rows.
+    int F_TopRowHidden_Get() const;
+    // Scrolls `row` to the top of the data, `hidden` pixels of it under the header rows.
+    void S_TopRow_Set(int row, int hidden = 0);
     int F_BottomRow_Get() const;
 
     // Editing: off by default; header cells are never edited.
@@ -168,6 +171,8 @@ private:
     // Tells which entry was refused and what its cell takes, and puts the focus back on it.
     void S_Refusal_Tell(QWidget *editor);
     bool F_IsFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
+    // The scroll position that puts `row` at the top of the data.
+    int F_RowScroll_Get(int row) const;
 
     int m_fixedRows = 0;
     int m_fixedCols = 0;

@@ -43,4 +43,46 @@ inline bool clickAt(QLineEdit *e, int position)
     return e->cursorPosition() == position;
 }
 
+// Keys that move to no cell: a modifier pressed alone, Caps Lock, a function key.
+inline QList<std::pair<const char *, Qt::Key>> nowhereKeys()
+{
+    return {{"Shift", Qt::Key_Shift}, {"Ctrl", Qt::Key_Control}, {"Alt", Qt::Key_Alt},
+            {"AltGr", Qt::Key_AltGr}, {"Caps Lock", Qt::Key_CapsLock}, {"F5", Qt::Key_F5}};
+}
+
+// The rows of a test table of every key that moves to no cell with a text that a cell takes and
+// one that it refuses (each named, with its column): the columns "key", "col", "typed", "refused".
+struct CellText {
+    const char *name;
+    int col;
+    QString typed;
+};
+inline void nowhereKeyRows(const CellText &taken, const CellText &refused)
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    for (const auto &[keyName, key] : nowhereKeys())
+        for (const auto &[text, isRefused] : {std::pair{taken, false}, std::pair{refused, true}})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(QLatin1String(text.name), QLatin1String(keyName))))
+                << int(key) << text.col << text.typed << isRefused;
+}
+
+// Types `typed` into a grid's selected cell, presses `key` alone (with the modifier it sets held
+// while down), then Shift+C, each where the focus is; the widget that holds the focus then.
+inline QWidget *typeAroundKey(QWidget *w, const QString &typed, Qt::Key key)
+{
+    typeKeys(w, typed, false);
+    const Qt::KeyboardModifiers held = key == Qt::Key_Shift     ? Qt::ShiftModifier
+                                       : key == Qt::Key_Control ? Qt::ControlModifier
+                                       : key == Qt::Key_Alt     ? Qt::AltModifier
+                                       : key == Qt::Key_AltGr   ? Qt::GroupSwitchModifier
+                                                                : Qt::NoModifier;
+    QTest::sendKeyEvent(QTest::Press, focusOf(w), key, QString(), held);
+    QTest::sendKeyEvent(QTest::Release, focusOf(w), key, QString(), Qt::NoModifier);
+    QTest::keyClick(focusOf(w), 'C', Qt::ShiftModifier);
+    return focusOf(w);
+}
+
 } // namespace testkit

@@ -19,6 +19,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -363,6 +366,214 @@ private slots:
         QCOMPARE(meas("20240110", column).value(0), keys);
         QCOMPARE(MsgBoxScript::shown().size(), 1);
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
+    }
+
+    // A key that moves to no cell (a modifier alone, Caps Lock, a function key) leaves the cell's
+    // editor open as it is: "ab", the key and Shift+C make "abC"; a value not yet allowed is not
+    // told while it is typed, only when the edit ends.
+    void keyThatMovesNowhereKeepsTheEdit_data() { testkit::nowhereKeyRows({"insulin ab", 9, "ab"}, {"glucose 1000", 1, "1000"}); }
+    void keyThatMovesNowhereKeepsTheEdit()
+    {
+        QFETCH(int, key);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        const QString stored = g->F_Text_Get(row(10), col);
+        g->setCurrentCell(row(10), col);
+        QWidget *focus = testkit::typeAroundKey(g, typed, Qt::Key(key));
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed + "C");
+        QCOMPARE(focus, editor);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QCOMPARE(g->F_Text_Get(row(10), col), stored);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(MsgBoxScript::shown().size(), refused ? 1 : 0);
+        QCOMPARE(g->F_Text_Get(row(10), col), refused ? stored : typed + "C");
+    }
+
+    // Another analysis period chosen while a refused entry is open in a cell, or while edits the
+    // user keeps stop the reload, changes nothing: the list, the setting, the period and its date
+    // boxes stay with the rows the grid shows, which the graphs and printouts take. A choice that
+    // loads applies.
+    void periodChoiceTheGridRefuses()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        auto unchanged = [&](const char *step) {
+            QVERIFY2(w.Cmb_Kaiseki->currentIndex() == 1, step);
+            QVERIFY2(G_KAISEKI_KIKAN == "1", step);
+            QVERIFY2(G_SmbgPeriodStart == "20231226" && G_SmbgPeriodEnd == "20240125", step);
+            QVERIFY2(w.ImDate_SDate->F_Date_Get() == QDate(2023, 12, 26), step);
+            QVERIFY2(w.ImDate_EDate->F_Date_Get() == QDate(2024, 1, 25), step);
+            QVERIFY2(g->rowCount() == 2 + 31 && w.F_FillCount_Get() == 1, step);
+        };
+        g->setCurrentCell(row(10), 1);
+        testkit::typeKeys(g, "1000", false);
+        w.Cmb_Kaiseki->setCurrentIndex(0);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QVERIFY(MsgBoxScript::shown()[0].text.startsWith(L_C_MDL_MESSAGE_ENTRY_REFUSED_1));
+        unchanged("a refused entry");
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("1000"));
+
+        editor->setText("200");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(w.G_ReDrawFlg, short(-1));
+        MsgBoxScript::clear();
+        MsgBoxScript::answer(vbNo);
+        w.Cmb_Kaiseki->setCurrentIndex(2);
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_F_SMBG_DATA_DISP_D_MESSAGE_02);
+        unchanged("edits kept");
+        QCOMPARE(g->F_Text_Get(row(10), 1), QString("200"));
+
+        MsgBoxScript::answer(vbYes);
+        w.Cmb_Kaiseki->setCurrentIndex(0);
+        QCOMPARE(G_KAISEKI_KIKAN, QString("0"));
+        QCOMPARE(G_SmbgPeriodStart, QString("20240112"));
+        QCOMPARE(w.ImDate_SDate->F_Date_Get(), QDate(2024, 1, 12));
+        QCOMPARE(g->rowCount(), 2 + 14);
+    }
+
+    // A save asked for without its message (as the comment mail's and the memo editor's are) that
+    // a refused entry stops leaves the table's next save telling that the data are saved.
+    void silentSaveStoppedThenSaveTells()
+    {
+        Frm_SmbgDataDisp &w = open();
+        T_Grid *g = w.VsFGrid01;
+        g->setCurrentCell(row(10), 1);
+        testkit::typeKeys(g, "1000", false);
+        w.G_SaveMesOutFlg = 0;
+        w.Cmd_Save_Click();
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QVERIFY(MsgBoxScript::shown()[0].text.startsWith(L_C_MDL_MESSAGE_ENTRY_REFUSED_1));
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        editor->setText("200");
+        MsgBoxScript::clear();
+        w.Cmd_Save_Click();
+        QCOMPARE(meas("20240110", "GLUCOSE_01"), QStringList{"200"});
+        QCOMPARE(MsgBoxScript::shown().size(), 1);
+        QCOMPARE(MsgBoxScript::shown()[0].text, L_F_SMBG_DATA_DISP_D_MESSAGE_06);
+    }
+
+    // The editor of a narrow cell shows the whole text typed, its first character and its last:
+    // it is as wide as the text, from the cell's place, inside the table.
+    void narrowCellEditorShowsWholeText_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("glucose 1000") << 1 << "." << "1000";
+        QTest::newRow("weight 157,70") << int(DAYCOL_WEIGHT) << "," << "157,70";
+        QTest::newRow("glucose that fits") << 1 << "." << "9";
+    }
+    void narrowCellEditorShowsWholeText()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, decimal);
+        QFETCH(QString, typed);
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", decimal);
+        auto locale = qScopeGuard([] { S_LocaleFormat_Apply("yyyy/MM/dd", "/", "."); });
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        g->setCurrentCell(row(10), col);
+        testkit::typeKeys(g, typed, false);
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        // A line editor scrolls its text unless it holds the text, its margins of 2 pixels and
+        // the cursor.
+        const int needed = editor->fontMetrics().horizontalAdvance(typed) + 4 + 1;
+        QVERIFY2(editor->width() >= needed, qPrintable(QString("%1 < %2").arg(editor->width()).arg(needed)));
+        const QRect cell = g->visualRect(g->currentIndex());
+        QVERIFY(cell.contains(editor->geometry().topLeft()));
+        QVERIFY(cell.width() < needed || editor->width() <= cell.width()); // a text that fits: the cell's size
+        QVERIFY(g->viewport()->rect().contains(editor->geometry()));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+
+    // After the refusal box that a click on Save raised, closed with a click on its button, the
+    // focus is back on the refused cell: Esc then brings the stored value back.
+    void focusBackOnRefusedCellAfterBox()
+    {
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        T_Grid *g = w.VsFGrid01;
+        g->setCurrentCell(row(10), 1);
+        testkit::typeKeys(g, "1000", false);
+        // The box as the user sees it, closed with the mouse.
+        MsgBoxScript::end();
+        auto scripted = qScopeGuard([] { MsgBoxScript::begin(); });
+        int boxes = 0;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && !box->buttons().isEmpty()) {
+                    ++boxes;
+                    QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+                }
+        });
+        closer.start();
+        QTest::mouseClick(w.Cmd_Save, Qt::LeftButton);
+        closer.stop();
+        QCOMPARE(boxes, 1);
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("1000"));
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!g->indexWidget(g->currentIndex()));
+        QCOMPARE(g->F_Text_Get(row(10), 1), QString("110"));
+    }
+
+    // A save and a reload keep the current cell and the rows in view on their days: a click at the
+    // same place afterwards lands on the same day.
+    void placeKeptAfterSaveAndReload_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << true;
+        QTest::newRow("reload") << false;
+    }
+    void placeKeptAfterSaveAndReload()
+    {
+        QFETCH(bool, save);
+        Frm_SmbgDataDisp &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01;
+        w.ImDate_SDate->S_Date_Set(QDate(2023, 10, 1)); // rows enough to scroll
+        w.Cmd_Requery_Click();
+        QScrollBar *bar = g->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        bar->setValue(bar->maximum() / 2 + 3); // the top row partly under the headings
+        const int scrolled = bar->value();
+        const QPoint at(g->visualRect(g->model()->index(2, 2)).center().x(), g->viewport()->height() / 2);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        const QString day = w.F_RowDay_Get(g->currentRow());
+        QVERIFY(!day.isEmpty());
+        if (save) {
+            testkit::typeKeys(g, "201");
+            w.Cmd_Save_Click();
+            QCOMPARE(meas(day, "GLUCOSE_02"), QStringList{"201"});
+        } else {
+            w.Cmd_Requery_Click();
+        }
+        QCOMPARE(w.F_FillCount_Get(), 3);
+        QCOMPARE(w.F_RowDay_Get(g->currentRow()), day);
+        QCOMPARE(g->currentColumn(), 2);
+        QCOMPARE(bar->value(), scrolled);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.F_RowDay_Get(g->currentRow()), day);
     }
 
     // Edits that leave cells as they were mark nothing: the save writes nothing, keeps the meter

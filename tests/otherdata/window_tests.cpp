@@ -227,6 +227,35 @@ private slots:
         QCOMPARE(stored(0), QStringList{"P1|20240106|2.5"});
     }
 
+    // A key that moves to no cell (a modifier alone, Caps Lock, a function key) leaves the cell's
+    // editor open as it is: a remark "ab", the key and Shift+C make "abC"; a value not yet allowed
+    // is not told while it is typed, only when the edit ends.
+    void keyThatMovesNowhereKeepsTheEdit_data() { testkit::nowhereKeyRows({"remark ab", 2, "ab"}, {"value 6a", 1, "6a"}); }
+    void keyThatMovesNowhereKeepsTheEdit()
+    {
+        QFETCH(int, key);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QVERIFY(define("P1", 0, "Hb"));
+        QVERIFY(value(0, "P1", "20240106", "1"));
+        Frm_OtherData &w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        T_Grid *g = w.VsFGrid01[0];
+        const QString stored = g->F_Text_Get(2, col);
+        g->setCurrentCell(2, col);
+        QWidget *focus = testkit::typeAroundKey(g, typed, Qt::Key(key));
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed + "C");
+        QCOMPARE(focus, editor);
+        QVERIFY(MsgBoxScript::shown().isEmpty());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(MsgBoxScript::shown().size(), refused ? 1 : 0);
+        QCOMPARE(g->F_Text_Get(2, col), refused ? stored : typed + "C");
+        QCOMPARE(w.F_DataChange_Get(0), !refused);
+    }
+
     // A refused entry never looks stored: typed into a cell and left open, it stops the save
     // button, the close and a click on another row with a box that names the entry and says what
     // the cell takes (a date in the future is named as such first); nothing is saved, the window
