@@ -139,10 +139,10 @@ int F_PatientColumn_Width(const QString &column)
     return 0;
 }
 
-void S_Patient_Read()
+bool S_Patient_Read()
 {
     patientDefaults_Set();
-    F_Reported_Run([] {
+    return F_Reported_Run([] {
         QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT * FROM INF_PATIENT WHERE PATIENT_ID = ?"), {G_PATIENT_ID});
         if (q.next()) {
             const QSqlRecord r = q.record();

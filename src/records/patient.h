@@ -34,7 +34,8 @@ int F_PatientColumn_Width(const QString &column);
 
 // Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
 // Every global takes its default first, so that a failed read leaves nothing of the previous patient.
-void S_Patient_Read();
+// False after a failed read (its box shown).
+bool S_Patient_Read();
 // Updates the row of G_PATIENT_ID, then replaces its INF_ORVIO row, each in a transaction of the
 // patient (S_PatientTransaction_Run). False when the patient row was not written (the error box, or
 // the message of a patient deleted on another PC, has been shown).
