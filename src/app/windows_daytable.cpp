@@ -6,12 +6,15 @@
 void S_DayTableWindows_Register()
 {
     // Every opening runs a fresh load: a day table still open is closed first (which may ask about
-    // unsaved edits and stay open).
+    // unsaved edits and stay open). A load that said why it could not open leaves no window.
     G_MenuWindowHooks().dayTable = []() -> QWidget * {
         if (FormLoaded<Frm_SmbgDataDisp>() && !FormOf<Frm_SmbgDataDisp>().F_Unload())
             return &FormOf<Frm_SmbgDataDisp>();
         Frm_SmbgDataDisp &w = FormOf<Frm_SmbgDataDisp>();
-        w.Form_Load();
+        if (!w.Form_Load()) {
+            FormUnload<Frm_SmbgDataDisp>();
+            return nullptr;
+        }
         w.show();
         return &w;
     };

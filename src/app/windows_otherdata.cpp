@@ -16,7 +16,12 @@ void S_OtherDataWindows_Register()
             open.activateWindow();
             return &open;
         }
+        // A window whose load could not read the file (its box shown) opens nothing.
         Frm_OtherData &w = FormOf<Frm_OtherData>();
+        if (!w.F_Opened()) {
+            FormUnload<Frm_OtherData>();
+            return nullptr;
+        }
         w.show();
         return &w;
     };

@@ -309,10 +309,10 @@ QString F_WeightText_Get(const QVariant &weight)
     return (negative ? QStringLiteral("-") : QString()) + digits;
 }
 
-void S_SmbgData_Load(T_Grid &grid)
+bool S_SmbgData_Load(T_Grid &grid)
 {
     grid.setUpdatesEnabled(false);
-    F_Reported_Run([&] {
+    const bool read = F_Reported_Run([&] {
         QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT * FROM DATA_MEAS WHERE PATIENT_ID = ? "
                                                   "AND (MEAS_DAY BETWEEN ? AND ?) ORDER BY MEAS_DAY"),
                                    {G_PATIENT_ID, G_SmbgPeriodStart, G_SmbgPeriodEnd});
@@ -391,6 +391,7 @@ void S_SmbgData_Load(T_Grid &grid)
         S_DayRows_Format(grid);
     }, T_DbWork::Read);
     grid.setUpdatesEnabled(true);
+    return read;
 }
 
 void S_SmbgSummary_Clear(T_Grid &summaryGrid)

@@ -44,9 +44,9 @@ void S_SmbgGridMode_Set(T_Grid &grid, const QString &mode);
 QString F_SmbgGridMode_Next(const QString &mode);
 
 // Fills the day grid with the current patient's days of G_SmbgPeriodStart to G_SmbgPeriodEnd and
-// rebuilds G_GluRows, G_GluDays and the room of G_JikanPoints. An error shows the error box and ends
-// the load where it happened.
-void S_SmbgData_Load(T_Grid &grid);
+// rebuilds G_GluRows, G_GluDays and the room of G_JikanPoints. An error shows the error box, ends
+// the load where it happened and gives false.
+bool S_SmbgData_Load(T_Grid &grid);
 // The period statistics into G_GluSummary(0..8) and the summary grid, from the lists and the day
 // grid's texts; with no value the summary grid is emptied and G_GluSummary left as it was.
 void S_SmbgSummary_Set(T_Grid &dayGrid, T_Grid &summaryGrid);

@@ -347,7 +347,7 @@ void Frm_SmbgDataDisp::S_SmbgDispText_Set()
     }
 }
 
-void Frm_SmbgDataDisp::Form_Load()
+bool Frm_SmbgDataDisp::Form_Load()
 {
     m_loading = true;
     m_unloaded = false;
@@ -358,8 +358,11 @@ void Frm_SmbgDataDisp::Form_Load()
         const QRect s = screen->availableGeometry();
         move(s.x() + (s.width() - width()) / 2 - F_Twips(150), s.y() + std::max(0, (s.height() - height()) / 2 - F_Twips(300)));
     }
-    if (!G_AutoPrintFlg && !G_CmdLinePatientFlg && G_MenuWindowHooks().selectPatient2Hide)
-        G_MenuWindowHooks().selectPatient2Hide();
+    // The patient list goes only once the table opens: a table that does not leaves it in place.
+    const auto listHide = [] {
+        if (!G_AutoPrintFlg && !G_CmdLinePatientFlg && G_MenuWindowHooks().selectPatient2Hide)
+            G_MenuWindowHooks().selectPatient2Hide();
+    };
     Timer1->stop();
     G_ReDrawFlg = 0;
     G_SaveMesOutFlg = -1;
@@ -378,9 +381,10 @@ void Frm_SmbgDataDisp::Form_Load()
     const int n = G_KAISEKI_KIKAN.trimmed().toInt(&numeric);
     if (!numeric || n < 0 || n > 6) {
         // The list has no such item: the opening ends here, without the lock.
+        listHide();
         S_Error_Show(380, QStringLiteral("Invalid property value"));
         m_loading = false;
-        return;
+        return true;
     }
     // Choosing the stored analysis period runs the period choice; while the window opens it only
     // sets the period and makes the redisplay's checks, and the table is filled once below.
@@ -389,12 +393,20 @@ void Frm_SmbgDataDisp::Form_Load()
     S_KaisekiPeriod_Set();
     S_SmbgGrid01_Init(*VsFGrid01);
     S_SmbgGrid02_Init(*VsFGrid02);
-    S_Grids_Fill();
-    S_SmbgGridMode_Set(*VsFGrid01, G_SMBG_GRID_MODE);
-    S_EtsuranLog_Save();
-    F_Reported_Run([] { S_PatientLock_Set(); }, T_DbWork::Read);
+    // A table whose days were not read shows none; one that this PC does not hold would be left
+    // out of another PC's delete question. Either opens nothing, after its one box: the read
+    // first, so that a file that keeps readers out costs one wait and writes nothing.
+    const bool opened = S_Grids_Fill() && F_PatientOpen_Record(m_patientId);
     m_loading = false;
+    if (!opened) {
+        S_PatientLists_Clear();
+        m_unloaded = true; // nothing to give back
+        return false;
+    }
+    S_SmbgGridMode_Set(*VsFGrid01, G_SMBG_GRID_MODE);
+    listHide();
     Timer1->start();
+    return true;
 }
 
 void Frm_SmbgDataDisp::S_KaisekiPeriod_Set()
@@ -407,12 +419,25 @@ void Frm_SmbgDataDisp::S_KaisekiPeriod_Set()
     ImDate_EDate->S_Date_Set(end);
 }
 
-void Frm_SmbgDataDisp::S_Grids_Fill()
+bool Frm_SmbgDataDisp::S_Grids_Fill()
 {
     ++m_fillCount;
-    S_SmbgData_Load(*VsFGrid01);
+    const bool read = S_SmbgData_Load(*VsFGrid01);
     S_DayEditFlags_Init(m_blnGluEdited, VsFGrid01->rowCount());
     S_SmbgSummary_Set(*VsFGrid01, *VsFGrid02);
+    return read;
+}
+
+void Frm_SmbgDataDisp::S_PatientLists_Clear()
+{
+    G_GluRows.clear();
+    G_GluRowCount = 0;
+    G_JikanPoints.clear();
+    G_JikanPointCount = 0;
+    G_GluDays.clear();
+    G_GluDayCount = 0;
+    G_HinkaiData.clear();
+    G_HinkaiDataCount = 0;
 }
 
 void Frm_SmbgDataDisp::Cmb_Kaiseki_Click()
@@ -695,14 +720,7 @@ void Frm_SmbgDataDisp::Form_Unload(short &cancel)
     G_LAST_METER_DATE.clear();
     G_LAST_METER_TIME.clear();
     // The lists go with their counts, so that no reader walks past an emptied list.
-    G_GluRows.clear();
-    G_GluRowCount = 0;
-    G_JikanPoints.clear();
-    G_JikanPointCount = 0;
-    G_GluDays.clear();
-    G_GluDayCount = 0;
-    G_HinkaiData.clear();
-    G_HinkaiDataCount = 0;
+    S_PatientLists_Clear();
     step([] { S_PatientLock_Clear(); });
     m_unloaded = true;
     if (G_CmdLinePatientFlg)

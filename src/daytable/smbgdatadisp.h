@@ -58,8 +58,10 @@ public:
     short G_SaveMesOutFlg = -1;
 
     // Opens the window for the current patient (G_PATIENT_ID, G_LastMeasDate): texts, period,
-    // grids, statistics, display mode, viewing log, patient lock.
-    void Form_Load();
+    // grids, statistics, display mode, viewing log, patient lock. False when the table must not
+    // be shown: its days could not be read, or the viewing log and this PC's lock could not be
+    // written (the one box shown); the window is then already unloaded in all but name.
+    bool Form_Load();
     // Runs the closing steps; `cancel` set to -1 keeps the window open.
     void Form_Unload(short &cancel);
     // Closes and unloads the window as the close button does; false when the user kept it open.
@@ -113,7 +115,10 @@ private:
     bool F_Requery_Check();
     // The period of the analysis-period list into the globals and the date inputs.
     void S_KaisekiPeriod_Set();
-    void S_Grids_Fill();
+    // False when the days could not be read (the box shown).
+    bool S_Grids_Fill();
+    // Empties the lists that the grids' load filled, with their counts.
+    static void S_PatientLists_Clear();
     void S_HeaderToolTip_Set();
     void S_Grid_Connect();
     // The grid's edits are unsaved: the save button blinks from now on.

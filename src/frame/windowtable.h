@@ -23,6 +23,7 @@ struct MenuWindowHooks {
     std::function<void()> selectPatient2Refresh;
     // The day table of the current patient (records read, G_LastMeasDate and G_LastDoctorDate set):
     // a loaded one is unloaded first, then it is shown modeless. Filled when the day table exists.
+    // Null when the table could not be opened (its box shown: nothing is then shown for the patient).
     std::function<QWidget *()> dayTable;
     // An open day table closed through its closing steps: false when it stays (the user kept its
     // edits, or a window hanging on it): then no other patient may become current.

@@ -313,8 +313,9 @@ void Frm_OtherData::S_OtherDataText_Set()
     S_PatientNameLayout_Set(Lbl_PatientID, Lbl_PatientNM, Txt_PatientNM);
 }
 
-void Frm_OtherData::Form_Load()
+bool Frm_OtherData::Form_Load()
 {
+    m_opened = false;
     S_OtherDataText_Set();
     for (int i = 0; i < kOtherItems; ++i)
         S_DateRow_Fit({ImDate_SDate[i], Lbl_Kikan[i], ImDate_EDate[i], Cmd_Requery[i]},
@@ -326,9 +327,13 @@ void Frm_OtherData::Form_Load()
     T_GraphWaitCursor hourglass;
     for (int i = 0; i < kOtherItems; ++i) {
         S_OtherGrid_Init(i);
-        F_OtherInfo_Load(m_patientId, i, m_typOtherInfo[i]);
+        // The first read that another PC's lock outlasts ends the load: one wait and one box,
+        // not one for each read of every tab.
+        if (!F_OtherInfo_Load(m_patientId, i, m_typOtherInfo[i]))
+            return false;
         S_OtherInfo_Disp(i);
-        S_OtherData_Read(i, QString(), QString());
+        if (!S_OtherData_Read(i, QString(), QString()))
+            return false;
         S_OtherData_Disp(i);
         S_OtherGraph_Draw(i);
         // Filling the settings boxes raised their change handlers.
@@ -337,15 +342,19 @@ void Frm_OtherData::Form_Load()
     }
     Timer1->start(500);
     Timer2->start(500);
+    m_opened = true;
+    return true;
 }
 
-void Frm_OtherData::S_OtherData_Read(int i, const QString &from, const QString &to)
+bool Frm_OtherData::S_OtherData_Read(int i, const QString &from, const QString &to)
 {
     T_OtherInfo &item = m_typOtherInfo[i];
     // A failed read shows nothing rather than a part: the grid then replaces no stored value.
-    if (!F_OtherData_Load(m_patientId, i, from, to, item))
+    const bool read = F_OtherData_Load(m_patientId, i, from, to, item);
+    if (!read)
         item.Count = 0;
     m_shown[i] = item.Values.mid(1, int(item.Count));
+    return read;
 }
 
 void Frm_OtherData::S_OtherGrid_Init(int i)

@@ -64,7 +64,11 @@ public:
     Tabs<QCheckBox> Chk_AveLine{}, Chk_TrdLine{};
     QTimer *Timer1, *Timer2;
 
-    void Form_Load();
+    // Fills every tab for the current patient. False when a read failed (its one box shown): the
+    // window must not be shown then, as its tabs do not hold what the file does.
+    bool Form_Load();
+    // Whether the load that made the window read everything it shows.
+    bool F_Opened() const { return m_opened; }
     void Cmd_Close_Click();
     void Cmd_Requery_Click(int index);
     void Cmd_DataAdd_Click(int index);
@@ -100,7 +104,8 @@ private:
     void S_OtherGrid_Init(int i);
     void S_OtherInfo_Disp(int i);
     void S_OtherData_Disp(int i);
-    void S_OtherData_Read(int i, const QString &from, const QString &to);
+    // False when the read failed (its box shown; the tab then holds no values).
+    bool S_OtherData_Read(int i, const QString &from, const QString &to);
     void S_OtherGraph_Draw(int i);
     bool S_OtherData_Print(int i);
     void S_DataChange_Set(int i);
@@ -113,6 +118,7 @@ private:
     // The stored rows the grid was filled from: a save replaces exactly these, so a row the grid
     // never showed (passed over by the read, or added by another PC meanwhile) is never removed.
     QVector<T_OtherValue> m_shown[kOtherItems];
+    bool m_opened = false;
     bool m_blnDataChange[kOtherItems] = {};
     bool m_blnInfoChange[kOtherItems] = {};
     unsigned m_saveColor[kOtherItems], m_infoColor[kOtherItems];

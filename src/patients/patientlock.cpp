@@ -1,4 +1,5 @@
 #include "patients/patientlock.h"
+#include "patients/viewinglog.h"
 #include "frame/errlog.h"
 #include "frame/globals.h"
 #include "records/dbquery.h"
@@ -7,18 +8,33 @@
 #include "platform/msgbox.h"
 #include "uitexts/uitexts_gen.h"
 
+namespace {
+// This computer's row names `patientId`; its earlier row goes in the same transaction.
+void lockRow_Write(const QString &patientId)
+{
+    S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, kComputerNameWidth);
+    S_Width_Check(QStringLiteral("PATIENT_ID"), patientId, 15);
+    F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID});
+    F_Query_Exec(QStringLiteral("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, ?)"),
+                 {G_TERM_ID, F_Bind_Text(patientId)});
+}
+} // namespace
+
 void S_PatientLock_Set()
 {
     // One transaction: a failure between the delete and the insert keeps the old row. The lock
     // is part of opening the patient, no save of the user's: its messages say nothing of saving.
-    F_Reported_Run([] {
-        S_Width_Check(QStringLiteral("TERM_ID"), G_TERM_ID, kComputerNameWidth);
-        S_Width_Check(QStringLiteral("PATIENT_ID"), G_PATIENT_ID, 15);
-        // No lock for a patient that another PC has deleted (the message says so).
-        S_PatientTransaction_Run(G_PATIENT_ID, [] {
-            F_Query_Exec(QStringLiteral("DELETE FROM INF_LOCK_PATIENT WHERE TERM_ID = ?"), {G_TERM_ID});
-            F_Query_Exec(QStringLiteral("INSERT INTO INF_LOCK_PATIENT (TERM_ID, PATIENT_ID) VALUES (?, ?)"),
-                         {G_TERM_ID, F_Bind_Text(G_PATIENT_ID)});
+    // No lock for a patient that another PC has deleted (the message says so).
+    F_Reported_Run([] { S_PatientTransaction_Run(G_PATIENT_ID, [] { lockRow_Write(G_PATIENT_ID); }); },
+                   T_DbWork::Read);
+}
+
+bool F_PatientOpen_Record(const QString &patientId)
+{
+    return F_Reported_Run([&] {
+        S_PatientTransaction_Run(patientId, [&] {
+            S_EtsuranLogRow_Write(patientId);
+            lockRow_Write(patientId);
         });
     }, T_DbWork::Read);
 }

@@ -5,6 +5,12 @@
 
 // Makes this computer the holder of the current patient G_PATIENT_ID (its earlier row replaced).
 void S_PatientLock_Set();
+// Opening a patient's day table: the viewing log's visit (S_EtsuranLog_Save) and this computer's
+// lock on `patientId`, in one transaction that checks the patient's row first. Both are written or
+// neither, after one wait for another PC's lock; a failure shows one box, which says nothing of
+// saving (the user saved nothing), and gives false: the table then must not open, as another PC's
+// delete question would not name this computer.
+bool F_PatientOpen_Record(const QString &patientId);
 // Deletes this computer's patient locks (rows of INF_LOCK_PATIENT keyed by G_TERM_ID). With
 // `inUse`, another PC's write lock held past the busy wait shows no box and sets it instead.
 void S_PatientLock_Clear(bool *inUse = nullptr);

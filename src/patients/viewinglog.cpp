@@ -4,30 +4,31 @@
 #include "records/lastday.h"
 #include "records/patient.h"
 
+void S_EtsuranLogRow_Write(const QString &patientId)
+{
+    // The newest day with a value or memo, read from the newest row down through the key: a
+    // maximum over the condition would read the patient's whole history.
+    QString day = F_LastMeasDayQuery_Get(patientId);
+    if (day.size() != 8)
+        day.clear();
+    QSqlQuery f = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"), {patientId});
+    const bool exists = f.next();
+    f.finish();
+    if (exists)
+        F_Query_Exec(QStringLiteral("UPDATE INF_ETSURANLOG SET ETSURAN_DAY = ? WHERE PATIENT_ID = ?"),
+                     {F_Bind_Text(day), patientId});
+    else
+        F_Query_Exec(QStringLiteral("INSERT INTO INF_ETSURANLOG (PATIENT_ID, ETSURAN_DAY) VALUES (?, ?)"),
+                     {patientId, F_Bind_Text(day)});
+}
+
 void S_EtsuranLog_Save()
 {
     F_Reported_Run([] {
         try {
-            S_PatientTransaction_Run(G_PATIENT_ID, [] {
-                // The newest day with a value or memo, read from the newest row down through the
-                // key: a maximum over the condition would read the patient's whole history.
-                QString day = F_LastMeasDayQuery_Get(G_PATIENT_ID);
-                if (day.size() != 8)
-                    day.clear();
-                QSqlQuery f = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID FROM INF_ETSURANLOG WHERE PATIENT_ID = ?"),
-                                           {G_PATIENT_ID});
-                const bool exists = f.next();
-                f.finish();
-                if (exists)
-                    F_Query_Exec(QStringLiteral("UPDATE INF_ETSURANLOG SET ETSURAN_DAY = ? WHERE PATIENT_ID = ?"),
-                                 {F_Bind_Text(day), G_PATIENT_ID});
-                else
-                    F_Query_Exec(QStringLiteral("INSERT INTO INF_ETSURANLOG (PATIENT_ID, ETSURAN_DAY) VALUES (?, ?)"),
-                                 {G_PATIENT_ID, F_Bind_Text(day)});
-            });
+            S_PatientTransaction_Run(G_PATIENT_ID, [] { S_EtsuranLogRow_Write(G_PATIENT_ID); });
         } catch (const PatientGone &) {
-            // Opening a patient that another PC has just deleted records no visit; the user saved
-            // nothing, and the day table's own saves say that the patient is gone.
+            // A patient that another PC has just deleted gets no visit; the user saved nothing.
         }
     });
 }

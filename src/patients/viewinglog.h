@@ -6,6 +6,8 @@
 // Records for the current patient G_PATIENT_ID the latest day of its day table that has a glucose
 // value or a memo ("" when there is none), as the day the clinic has now seen.
 void S_EtsuranLog_Save();
+// The same row for `patientId`, inside the caller's transaction: throws DbFailure and shows nothing.
+void S_EtsuranLogRow_Write(const QString &patientId);
 // Stores the comment of one day ("yyyymmdd") of a patient, replacing an earlier one. An empty
 // comment or a day that is no date writes nothing and gives false, without a message.
 bool F_CommentSend_Save(const QString &patientId, const QString &day, const QString &comment);

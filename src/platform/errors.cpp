@@ -116,8 +116,19 @@ bool F_DbBusy(const QSqlError &error)
     return code == 5; // SQLITE_BUSY
 }
 
+bool F_DbDamaged(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 11 || code == 26; // SQLITE_CORRUPT, SQLITE_NOTADB
+}
+
 void S_DbFailure_Show(const DbFailure &failure, T_DbWork work)
 {
+    if (F_DbDamaged(failure.error)) {
+        // The engine's words and the file tell what is wrong, not what the clinic can do about it.
+        S_Error_Show(failure.number, failure.description + QStringLiteral("\r\n\r\n") + L_C_MDL_MESSAGE_MESSAGE_DB_DAMAGED);
+        return;
+    }
     if (!F_DbBusy(failure.error)) {
         S_Error_Show(failure.number, failure.description);
         return;

@@ -55,6 +55,9 @@ void S_DbError_Show(const QSqlError &error, const QString &file, T_DbWork work =
 // outlasted the busy timeout: SQLite's BUSY. LOCKED is not one: it comes from this program's own
 // connection (a table that one of its statements still reads) and keeps its error box.
 bool F_DbBusy(const QSqlError &error);
+// Whether a database error says that the file itself is damaged or no database (SQLite's CORRUPT,
+// NOTADB): its box adds that the last backup is to be put back.
+bool F_DbDamaged(const QSqlError &error);
 int F_DbErrorNumber(const QSqlError &error);
 // The driver's description followed by the database file; where the file or its folder is
 // missing or lacks a right that the database needs, the description says which and what.

@@ -313,19 +313,17 @@ void Frm_HinkaiDataDisp::S_HinkaiDispTexts_Set()
     }
 }
 
-void Frm_HinkaiDataDisp::Form_Load()
+bool Frm_HinkaiDataDisp::Form_Load()
 {
     S_HinkaiDispTexts_Set();
     S_DateRow_Fit({ImDate_SDate, Lbl_Kikan, ImDate_EDate, Cmd_Requery});
     for (QPushButton *b : {Cmd_HinkaiGraph, Cmd_Save_Normal, Cmd_Save_Advance})
         S_Caption_Wrap(b); // in the font the language gave them
     S_Form_Center(this, 150);
-    F_Reported_Run([] {
-        S_Patient_Read();
-        S_Config_Read();
-        S_GraphJB_Read();
-        S_TimeZone_Read();
-    }, T_DbWork::Read);
+    // A read that another PC's lock outlasted ends the load after its one box (the reads after it
+    // would wait and say so again): the window would show zones and readings it did not read.
+    if (!(S_Patient_Read() && S_Config_Read() && S_GraphJB_Read() && S_TimeZone_Read()))
+        return false;
     m_blnLoaded = m_blnGridChanged = m_blnZoneChanged = false;
     Timer1->start(500);
     m_patientId = G_PATIENT_ID;
@@ -340,7 +338,8 @@ void Frm_HinkaiDataDisp::Form_Load()
     S_HinkaiGrid02_Init();
     S_Period_FromInputs();
     const QString shownEnd = G_HinkaiPeriodEnd;
-    S_HinkaiData_Load();
+    if (!S_HinkaiData_Load())
+        return false;
     if (G_HinkaiPeriodEnd != shownEnd)
         ImDate_EDate->S_Date_Set(F_StoredDay_Get(G_HinkaiPeriodEnd));
     if (G_HL7_OUTPUT_FLG == QLatin1String("1")) {
@@ -352,6 +351,8 @@ void Frm_HinkaiDataDisp::Form_Load()
     S_BackColor_Set(Cmd_Save_Advance, F_VbColor(kButton));
     m_blnGridChanged = m_blnZoneChanged = false;
     m_blnLoaded = true;
+    m_opened = true;
+    return true;
 }
 
 void Frm_HinkaiDataDisp::S_Period_FromInputs()
@@ -428,11 +429,11 @@ void Frm_HinkaiDataDisp::S_HinkaiGrid02_Init()
     }
 }
 
-void Frm_HinkaiDataDisp::S_HinkaiData_Load()
+bool Frm_HinkaiDataDisp::S_HinkaiData_Load()
 {
     QList<T_HinkaiGridRow> rows;
     std::array<QString, 6> summary;
-    F_HinkaiData_Load(m_patientId, G_HinkaiPeriodStart, G_HinkaiPeriodEnd, rows, summary);
+    const bool read = F_HinkaiData_Load(m_patientId, G_HinkaiPeriodStart, G_HinkaiPeriodEnd, rows, summary);
     QTableWidget *g = VsFGrid01;
     g->setRowCount(0);
     g->setRowCount(int(rows.size()));
@@ -480,6 +481,7 @@ void Frm_HinkaiDataDisp::S_HinkaiData_Load()
     g->setColumnWidth(0, std::max(g->columnWidth(0), F_Twips(kDayColumnTwips)));
     if (g->rowCount() > 0)
         g->scrollToItem(g->item(g->rowCount() - 1, 0));
+    return read;
 }
 
 bool Frm_HinkaiDataDisp::F_ZoneEdit_Allowed(int row) const
@@ -809,6 +811,10 @@ QWidget *F_HinkaiDataDisp_Open()
         return &open;
     }
     Frm_HinkaiDataDisp &w = FormOf<Frm_HinkaiDataDisp>();
+    if (!w.F_Opened()) {
+        FormUnload<Frm_HinkaiDataDisp>();
+        return nullptr;
+    }
     w.show();
     return &w;
 }

@@ -47,7 +47,8 @@ public:
     void Cmd_Requery_Click();
     // Saves the grid in save mode 0 or 1; false after a failure (shown, everything rolled back).
     bool S_Hinkai_DataSave(int mode);
-    void S_HinkaiData_Load();
+    // False when the readings could not be read (the box shown; the grid then holds none).
+    bool S_HinkaiData_Load();
 
     void Cmd_Save_Normal_Click();
     void Cmd_Save_Advance_Click();
@@ -68,6 +69,9 @@ public:
     bool m_blnGridChanged = false;
     bool m_blnZoneChanged = false;
     bool m_blnLoaded = false;
+    // Whether the load that made the window read everything it shows: one whose read failed (its
+    // one box shown) must not be shown.
+    bool F_Opened() const { return m_opened; }
     QString m_patientId; // the patient this table was opened for: it writes under no other
     QString m_strZoneList;
 
@@ -75,7 +79,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void Form_Load();
+    bool m_opened = false;
+    bool Form_Load();
     void S_HinkaiDispTexts_Set();
     void S_Zone_Set(int row, short zone);
     void S_Period_FromInputs();

@@ -98,12 +98,12 @@ QString hhnn(const QString &time) { return QStringLiteral("%1").arg(F_TimeHhmm_G
 
 } // namespace
 
-void S_Config_Read()
+bool S_Config_Read()
 {
     defaults_Set();
-    F_Reported_Run(row_Read, T_DbWork::Read);
+    const bool read = F_Reported_Run(row_Read, T_DbWork::Read);
     // The fallback runs after a failed read too, so that no limit stays unresolved.
-    F_Reported_Run(fallback_Apply, T_DbWork::Read);
+    return F_Reported_Run(fallback_Apply, T_DbWork::Read) && read;
 }
 
 void S_ConfigRow_Write()

@@ -23,8 +23,9 @@ extern const QString G_NEW_PATIENT_KEY;
 
 // Reads the row of G_PATIENT_ID (defaults when there is none), then resolves the limits: the
 // patient's own pair, else the single limits of INF_PATIENT (G_NORMAL_MAX/MIN), else the clinic's.
-// Runs after S_Patient_Read. The globals take their defaults before the row is read.
-void S_Config_Read();
+// Runs after S_Patient_Read. The globals take their defaults before the row is read. False after a
+// failed read (its box shown).
+bool S_Config_Read();
 // Inserts or updates the row of G_PATIENT_ID with every global (empty globals as empty texts), in a
 // transaction of the patient (nothing is written for a patient that another PC has deleted).
 void S_Config_Save();

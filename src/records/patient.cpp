@@ -156,12 +156,12 @@ int F_PatientColumn_Width(const QString &column)
     return 0;
 }
 
-void S_Patient_Read()
+bool S_Patient_Read()
 {
     patientDefaults_Set();
     g_signId = G_PATIENT_ID;
     g_sign = T_PatientSign();
-    F_Reported_Run([] {
+    return F_Reported_Run([] {
         QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT *, rowid AS KELVANE_ROW_NO FROM INF_PATIENT WHERE PATIENT_ID = ?"),
                                    {G_PATIENT_ID});
         if (q.next()) {

@@ -34,7 +34,8 @@ int F_PatientColumn_Width(const QString &column);
 
 // Reads the row of G_PATIENT_ID into the globals (defaults when there is none), then the login ID.
 // Every global takes its default first, so that a failed read leaves nothing of the previous patient.
-void S_Patient_Read();
+// False after a failed read (its box shown).
+bool S_Patient_Read();
 // What S_Patient_Read last read of a patient's row that tells the registration it read from a later
 // one under the same ID: the row's number in the file (a row registered after the deletion of the
 // one read gets another, unless the one read was the newest row of the table) and the last meter

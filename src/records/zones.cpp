@@ -12,11 +12,11 @@ const QString kDefaults[5] = {QStringLiteral("06:00"), QStringLiteral("11:00"), 
                               QStringLiteral("22:00"), QStringLiteral("01:00")};
 }
 
-void S_TimeZone_Read()
+bool S_TimeZone_Read()
 {
     for (int i = 0; i < 5; ++i)
         G_ZoneTime[i] = kDefaults[i];
-    F_Reported_Run([] {
+    return F_Reported_Run([] {
         QSqlQuery q = F_Query_Exec(
             QStringLiteral("SELECT ZONE_01, ZONE_02, ZONE_03, ZONE_04, ZONE_05 FROM INF_TIMEZONE WHERE PATIENT_ID = ?"),
             {G_PATIENT_ID});

@@ -8,7 +8,8 @@ extern std::array<QString, 5> G_ZoneTime;
 
 // Fills G_ZoneTime from the row of G_PATIENT_ID; an element that is missing or no valid time takes
 // its default (06:00, 11:00, 16:00, 22:00, 01:00). The defaults are set before the row is read.
-void S_TimeZone_Read();
+// False after a failed read (its box shown).
+bool S_TimeZone_Read();
 // Replaces the row of G_PATIENT_ID (delete and insert in one transaction of the patient: nothing
 // is written when another PC has deleted it, which is shown).
 void S_TimeZone_Save();

@@ -390,21 +390,21 @@ void Frm_EditMasterInf::S_FormText_Apply()
     Txt_ClinicName->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-void Frm_EditMasterInf::Form_Load()
+bool Frm_EditMasterInf::Form_Load()
 {
     // 0. What the database holds now (another PC may have saved since this PC read it), but a
     //    setting this PC changed in another window and has not stored (the day table's period)
-    //    stays as this PC holds it. The save compares with both.
+    //    stays as this PC holds it. The save compares with both. A read that failed (its box
+    //    shown) opens nothing: the values this PC holds are not the file's.
     QStringList fromFile = editorColumns();
     for (const QString &c : F_MasterUnstored_Get(editorColumns()))
         fromFile.removeAll(c);
-    S_MasterColumns_Reload(fromFile);
+    m_fileAtOpen.clear();
+    if (!F_MasterOpen_Read(editorColumns(), fromFile, &m_fileAtOpen))
+        return false;
     m_shownAtOpen.clear();
     for (const QString &c : editorColumns())
         m_shownAtOpen.insert(c, F_MasterValue_Get(c));
-    m_fileAtOpen.clear();
-    if (!F_MasterStored_Get(editorColumns(), &m_fileAtOpen))
-        m_fileAtOpen = m_shownAtOpen; // unknown: only what the user changes is written
     // 1. Texts and layout.
     S_FormText_Apply();
     // 2. Position.
@@ -466,6 +466,7 @@ void Frm_EditMasterInf::Form_Load()
     // 13. Nothing edited yet.
     m_blnChanged = false;
     Timer1->start();
+    return true;
 }
 
 void Frm_EditMasterInf::S_SaveColor_Set(unsigned bbggrr)
@@ -698,7 +699,10 @@ QWidget *F_EditMasterInf_Open(int dataDisp)
 {
     Frm_EditMasterInf &w = FormOf<Frm_EditMasterInf>();
     w.int_DataDisp1 = static_cast<short>(dataDisp);
-    w.Form_Load();
+    if (!w.Form_Load()) {
+        FormUnload<Frm_EditMasterInf>();
+        return nullptr;
+    }
     if (dataDisp != 1) {
         w.setModal(false);
         w.show();

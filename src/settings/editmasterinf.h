@@ -52,8 +52,9 @@ public:
     std::array<QLineEdit *, 2> Txt_Timezone1{};
     QPlainTextEdit *Txt_MeterAutoDisp, *Txt_MailAttach;
 
-    // Fills the window from the settings; the opener sets int_DataDisp1 first.
-    void Form_Load();
+    // Fills the window from the settings as the file holds them now; the opener sets
+    // int_DataDisp1 first. False when the file could not be read (the box shown): nothing opens.
+    bool Form_Load();
     void Cmd_Save_Click();
     void Cmd_Close_Click() { close(); }
     void Cmd_SelectFolder_Click();
@@ -83,5 +84,6 @@ private:
 };
 
 // Opens the editor as the opener asks: modeless from the maintenance menu (0), returning the
-// window; modal from the day table (1), returning nullptr once it has closed.
+// window; modal from the day table (1), returning nullptr once it has closed. Nullptr, with no
+// window, when the settings could not be read (the box shown).
 QWidget *F_EditMasterInf_Open(int dataDisp);

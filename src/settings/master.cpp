@@ -298,17 +298,9 @@ bool rawRead(const QStringList &columns, QHash<QString, QString> *values, bool *
     return true;
 }
 
-// Copies the row's values of `only` (every column when empty) into their globals. A database error
-// or a column the file lacks shows the box and gives false: what was copied so far stays.
-bool rowRead(const QStringList &only)
+// Copies read texts into their globals (the columns that `values` holds).
+void valuesApply(const QHash<QString, QString> &values)
 {
-    QStringList columns;
-    for (const Setting &s : settings())
-        if (only.isEmpty() || only.contains(QLatin1String(s.column)))
-            columns << QLatin1String(s.column);
-    QHash<QString, QString> values;
-    bool hasRow = false;
-    const bool ok = rawRead(columns, &values, &hasRow);
     for (const Setting &s : settings()) {
         const auto it = values.constFind(QLatin1String(s.column));
         if (it == values.cend())
@@ -329,6 +321,20 @@ bool rowRead(const QStringList &only)
         }
         }
     }
+}
+
+// Copies the row's values of `only` (every column when empty) into their globals. A database error
+// or a column the file lacks shows the box and gives false: what was copied so far stays.
+bool rowRead(const QStringList &only)
+{
+    QStringList columns;
+    for (const Setting &s : settings())
+        if (only.isEmpty() || only.contains(QLatin1String(s.column)))
+            columns << QLatin1String(s.column);
+    QHash<QString, QString> values;
+    bool hasRow = false;
+    const bool ok = rawRead(columns, &values, &hasRow);
+    valuesApply(values);
     return ok;
 }
 
@@ -432,16 +438,28 @@ QStringList F_MasterUnstored_Get(const QStringList &columns)
     return out;
 }
 
-bool F_MasterStored_Get(const QStringList &columns, QHash<QString, QString> *values)
+bool F_MasterOpen_Read(const QStringList &columns, const QStringList &reload, QHash<QString, QString> *stored)
 {
+    QHash<QString, QString> values;
     bool hasRow = false;
-    if (!rawRead(columns, values, &hasRow))
+    if (!rawRead(columns, &values, &hasRow))
         return false;
+    if (!reload.isEmpty()) {
+        QHash<QString, QString> taken;
+        for (const QString &c : reload)
+            if (values.contains(c))
+                taken.insert(c, values.value(c));
+        valuesApply(taken);
+        defaultsSettle();
+        fileValuesTake(reload);
+    }
     if (!hasRow)
         for (const QString &c : columns)
-            values->insert(c, QString());
+            values.insert(c, QString());
+    *stored = values;
     return true;
 }
+
 
 QString F_MasterValue_Get(const QString &column) { return valueOf(column); }
 

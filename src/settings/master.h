@@ -61,9 +61,11 @@ bool S_MasterColumns_Reload(const QStringList &columns);
 // Of `columns`, those whose global this PC changed (in some window) since it last read or wrote
 // them: changes of this PC's that the file does not hold.
 QStringList F_MasterUnstored_Get(const QStringList &columns);
-// The file's own texts of `columns` now, before any rule or default (Null and a missing row as
-// the empty text). False after a database error (shown).
-bool F_MasterStored_Get(const QStringList &columns, QHash<QString, QString> *values);
+// A window's opening read of the settings it shows: the file's own texts of `columns` now, before
+// any rule or default (Null and a missing row as the empty text), into `stored`, and from the same
+// statement the load of `reload` (a part of them, as S_MasterColumns_Reload), so that another PC's
+// lock costs one wait and one box. False after a database error (shown): nothing is loaded then.
+bool F_MasterOpen_Read(const QStringList &columns, const QStringList &reload, QHash<QString, QString> *stored);
 // The value this PC holds for one of the columns that S_Master_Save writes.
 QString F_MasterValue_Get(const QString &column);
 // Empties every settings global (0 for the integers), as at program start.

@@ -339,6 +339,33 @@ private slots:
         QCOMPARE(home->read("Resource/Pradix.knr"), moved.toUtf8() + "\r\n");
     }
 
+    // A damaged database file chosen as the new place: the engine's error and the file, with the
+    // line on putting the last backup back; the program stays on its file.
+    void relocateToDamagedFile()
+    {
+        QTemporaryDir share;
+        const QString moved = share.filePath("Pradix.mdb");
+        QVERIFY(QFile::copy(live, moved));
+        {
+            // The first page's tree header (after the file header) names no kind of page.
+            QFile f(moved);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(100));
+            f.write("\x01");
+        }
+        const QByteArray pointer = home->read("Resource/Pradix.knr");
+        Frm_DBChange &w = FormOf<Frm_DBChange>();
+        w.show();
+        w.Txt_DbNameTo->setText(moved);
+        w.Cmd_Save->click();
+        const QList<ShownBox> shown = MsgBoxScript::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon(), int(vbCritical));
+        QVERIFY2(shown[0].text.startsWith("11:database disk image is malformed"), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.endsWith("\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_DB_DAMAGED), qPrintable(shown[0].text));
+        QCOMPARE(G_Db.databaseName(), live);
+        QCOMPARE(home->read("Resource/Pradix.knr"), pointer);
+    }
+
     // Refusals leave the program on its file and the pointer as it was.
     void relocateRefused_data()
     {

@@ -855,21 +855,44 @@ private slots:
         QCOMPARE(shown[1].title, G_PRODUCT_TITLE);
     }
 
-    // A file that exists but is no database stops the program with the error shown, and no
-    // upgrade message.
-    void startupUnopenableDatabase()
+    // A damaged file, or one that is no database, stops the program with the engine's error and
+    // the file in one critical box, which says to put the last backup back; no upgrade message.
+    void startupDamagedDatabase_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("error"); // the engine's own words
+        QTest::newRow("no database") << "text" << "26:file is not a database";
+        QTest::newRow("damaged schema page") << "page" << "11:database disk image is malformed";
+    }
+    void startupDamagedDatabase()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, error);
         TempHome home(true);
         StartupRelease release;
-        home.write("Database/Pradix.mdb", QByteArray("this is not a database file, just text").repeated(100));
+        const QString path = home.file("Database/Pradix.mdb");
+        if (damage == "text") {
+            home.write("Database/Pradix.mdb", QByteArray("this is not a database file, just text").repeated(100));
+        } else {
+            // The first page's tree header (after the file header) names no kind of page.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(100));
+            f.write("\x01");
+        }
+        const QByteArray before = home.read("Database/Pradix.mdb");
         QVERIFY(endsProgram([] { FormOf<Frm_MenuMain>().Form_Load(QString()); }));
         QVERIFY(!G_Db.isOpen());
-        bool sawCritical = false;
+        QStringList critical;
         for (const ShownBox &b : MsgBoxScript::shown()) {
-            sawCritical = sawCritical || b.icon() == vbCritical;
             QVERIFY(b.text != L_F_MENU_MAIN_D_MESSAGE_07); // no upgrade ran
+            if (b.icon() == vbCritical)
+                critical << b.text;
         }
-        QVERIFY(sawCritical);
+        QCOMPARE(critical.size(), 1);
+        QVERIFY2(critical[0].startsWith(error) && critical[0].contains(QDir::toNativeSeparators(path)),
+                 qPrintable(critical[0]));
+        QVERIFY2(critical[0].endsWith("\r\n\r\n" + L_C_MDL_MESSAGE_MESSAGE_DB_DAMAGED), qPrintable(critical[0]));
+        QCOMPARE(home.read("Database/Pradix.mdb"), before);
     }
 };
 

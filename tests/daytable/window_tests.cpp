@@ -2,6 +2,9 @@
 // redisplay and its checks, reloading after a reception, the buttons to other windows, closing.
 #include "daytable_fixture.h"
 
+#include "app/windows_daytable.h"
+#include "common/otherpc.h"
+
 #include "daytable/daytable.h"
 #include "daytable/smbgdatadisp.h"
 #include "frame/windowtable.h"
@@ -292,6 +295,39 @@ private slots:
         QCOMPARE(opened, 0);
         w.Cmd_HinkaiData_Click();
         QCOMPARE(opened, 1);
+    }
+
+    // Another PC saving holds the write lock past the wait while the table opens: its days read,
+    // the viewing log and the lock wait. One box says that the database is in use, nothing about
+    // saving; nothing opens, nothing is written, and the patient list stays. Once the other PC is
+    // done the table opens with its lock. (Reads that wait too: tests/app, opening under a lock.)
+    void openUnderAnotherPcsLock()
+    {
+        S_DayTableWindows_Register();
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(300));
+        QWidget *opened = nullptr;
+        {
+            otherpc::Lock other(path);
+            QVERIFY(other.holding);
+            MsgBoxScript::clear();
+            opened = G_MenuWindowHooks().dayTable();
+            QVERIFY(other.release());
+        }
+        QCOMPARE(shownTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ + "\r\n\r\n" + QDir::toNativeSeparators(path)});
+        QVERIFY(!opened);
+        QVERIFY(!FormLoaded<Frm_SmbgDataDisp>());
+        QCOMPARE(m_hidden, 0);
+        QVERIFY(lockRows().isEmpty());
+        QCOMPARE(RecordsDb::count("INF_ETSURANLOG"), 0);
+        QCOMPARE(G_GluRowCount, 0L);
+
+        MsgBoxScript::clear();
+        QVERIFY(G_MenuWindowHooks().dayTable());
+        QVERIFY(FormLoaded<Frm_SmbgDataDisp>());
+        QVERIFY(shownTexts().isEmpty());
+        QCOMPARE(lockRows(), QStringList{"PC-01:" + DayTableDb::kPatient});
+        QCOMPARE(m_hidden, 1);
     }
 
     // An analysis period outside 0 to 6 fails the opening before the lock is taken.

@@ -166,6 +166,7 @@ private slots:
         G_AUTO_DISP = "0";
         G_HL7_OUTPUT_FLG = "0";
         G_OperationLock = false;
+        G_TERM_ID = QStringLiteral("PC-01"); // the day table opens only with this terminal's patient lock
         G_RETURN_PRINT_2 = "111111111111";
         G_KAISEKI_KIKAN = "1"; // the day table's period: a month
         G_PATIENT_ID.clear();
@@ -273,7 +274,6 @@ private slots:
         QVERIFY2(why.isEmpty(), qPrintable("The test's own CUPS server did not start: " + why));
         S_PrintSystem_Set(nullptr);
         G_PRINTER_NAME = "Refuse";
-        G_TERM_ID = QStringLiteral("PC-01"); // the day table locks the patient for this terminal
         S_CurrentPatient_Load(kPatient);
         G_LastMeasDate = F_LastMeasDay_Get(kPatient);
         G_RETURN_PRINT_2 = "000110000001";

@@ -1,5 +1,6 @@
 // The clinic settings editor and its save.
 #include "settingsfixture.h"
+#include "common/otherpc.h"
 #include "patients/patientlock.h"
 #include "platform/apppath.h"
 #include "platform/forms.h"
@@ -231,6 +232,47 @@ private slots:
         QVERIFY(!FormLoaded<Frm_EditMasterInf>());
         QCOMPARE(G_KAISEKI_KIKAN, QString("5"));
         QCOMPARE(fx.boxTexts(), QStringList{L_F_EDIT_MASTER_INF_MESSAGE_06});
+    }
+
+    // Another PC writing its changes into the file (a compaction) keeps the read out past the
+    // wait: opened modal from the day table, one box says that the database is in use, and no
+    // window opens with values that were not read. (From the menu: tests/app.)
+    void openUnderAnotherPcsLock()
+    {
+        const int dataDisp = 1;
+        const QString path = G_Db.databaseName();
+        QVERIFY(RecordsDb::reopenWaiting(300));
+        QVERIFY(SettingsHome::exec("UPDATE INF_MASTER SET CLINIC_NAME = 'Stored elsewhere'"));
+        QWidget *w = nullptr;
+        bool modalShown = false;
+        {
+            otherpc::Lock other(path, QStringLiteral("EXCLUSIVE"));
+            QVERIFY(other.holding);
+            MsgBoxScript::clear();
+            // A modal window that opens all the same is closed again, so that the check can fail.
+            QTimer guard;
+            guard.setSingleShot(true);
+            connect(&guard, &QTimer::timeout, [&modalShown] {
+                if (QWidget *m = QApplication::activeModalWidget()) {
+                    modalShown = true;
+                    m->close();
+                }
+            });
+            guard.start(0);
+            w = F_EditMasterInf_Open(dataDisp);
+            QVERIFY(other.release());
+        }
+        QCOMPARE(fx.boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_DB_IN_USE_READ + "\r\n\r\n" + QDir::toNativeSeparators(path)});
+        QVERIFY(!w);
+        QVERIFY(!modalShown);
+        QVERIFY(!FormLoaded<Frm_EditMasterInf>());
+        QCOMPARE(G_CLINIC_NAME, QString("Clinic")); // nothing taken as read
+
+        // Once the other PC is done the window opens with what the file holds.
+        MsgBoxScript::clear();
+        Frm_EditMasterInf &again = opened();
+        QVERIFY(fx.boxTexts().isEmpty());
+        QCOMPARE(again.Txt_ClinicName->text(), QString("Stored elsewhere"));
     }
 
     // Chinese, Korean and Polish have no mail-attachment row; Polish shows its long captions in
