@@ -17,13 +17,11 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const int kRowsPerTable = 44;
-const double kTableFontSize = 8;
 
 // A stored "yyyymmdd" day in the date boxes' format; a text that is no day is a failure of the
 // report.
@@ -51,9 +49,7 @@ bool Frm_OtherData::S_OtherData_Print(int i)
                                           periodDay(m_strEDate[i]), false);
         d.StartDoc();
         d.TableBorderSetting = 1;
-        // A row of 0.14in holds a line of at most 8 points with room above and below it: the
-        // interface's 10 points (Japanese) filled the rows from border to border.
-        d.Font.Size = std::min<double>(G_FONT_SIZE_1, kTableFontSize);
+        d.Font.Size = F_TableRowFont_Size();
 
         const bool japanese = G_Language == QLatin1String("Japanese");
         const QString format = japanese ? QStringLiteral("^+1600|>+1400|<+2100;") : QStringLiteral("<+1600|>+1400|<+2100;");

@@ -17,6 +17,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +141,8 @@ void S_TimeZoneLegendRow_Print(int x, int y, int step, double fontSize)
 }
 
 bool F_JapaneseReport() { return G_Language == QLatin1String("Japanese"); }
+
+double F_TableRowFont_Size() { return std::min<double>(G_FONT_SIZE_1, 8); }
 
 void S_TextAt_Print(T_ReportDoc &doc, double x, double y, const QString &text)
 {

@@ -59,6 +59,19 @@ T_SeriesGraph item(double min, double max, bool ave = false, bool trd = false)
 
 const QDate d0(2024, 1, 1);
 
+// The weight graph of a period without weights, on its window's canvas.
+T_DrawCanvas weightDrawn(const QDate &first, int days)
+{
+    T_DrawCanvas c = canvas(12600, 5595);
+    T_SeriesGraph g;
+    g.Weight = true;
+    g.First = first;
+    g.Last = first.addDays(days);
+    QVector<T_SeriesPoint> none;
+    F_SeriesGraph_Draw(c, g, none);
+    return c;
+}
+
 } // namespace
 
 class SeriesGraphTests : public QObject
@@ -271,13 +284,7 @@ private slots:
         T_DrawCanvas c = canvas(9000, 4500);
         QVector<T_SeriesPoint> pts = points({{december1, 5}, {december1.addDays(5), 6}});
         F_SeriesGraph_Draw(c, item(0, 10), pts);
-        T_DrawCanvas w = canvas(12600, 5595);
-        T_SeriesGraph weight;
-        weight.Weight = true;
-        weight.First = december1;
-        weight.Last = december1.addDays(20);
-        QVector<T_SeriesPoint> none;
-        F_SeriesGraph_Draw(w, weight, none);
+        T_DrawCanvas w = weightDrawn(december1, 20);
 
         for (const T_DrawCanvas *graph : {&c, &w}) {
             const QStringList t = texts(*graph);
@@ -292,13 +299,7 @@ private slots:
         const testkit::LanguageFont keep(QStringLiteral("English"));
         L_F_SMBG_GRAPH_WEIGHT_LBL_WEIGHT_1 = QStringLiteral("Weight");
         L_F_OTHER_DATA_Chk_TREND_LINE_1 = QStringLiteral("Trend line");
-        T_DrawCanvas c = canvas(12600, 5595);
-        T_SeriesGraph g;
-        g.Weight = true;
-        g.First = d0;
-        g.Last = d0.addDays(30);
-        QVector<T_SeriesPoint> none;
-        F_SeriesGraph_Draw(c, g, none);
+        const T_DrawCanvas c = weightDrawn(d0, 30);
         QVERIFY(texts(c).contains("kg") && !texts(c).contains("Kg"));
         const T_CanvasPicture p = c.Picture();
         bool seen = false;

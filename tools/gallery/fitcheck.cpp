@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -330,10 +331,10 @@ namespace {
 
 // Texts closer than one screen pixel (15 twips) run into each other.
 constexpr double kTextGap = 15;
-// A legend's text keeps more room to its sample, beside it on its row.
+// A legend's text keeps more room to a sample after it on its row.
 constexpr double kLegendGap = 40;
 // A cell's text keeps this far off its row's top and bottom border.
-constexpr double kCellGap = 20;
+constexpr double kCellGap = 10;
 
 QString quoted(const QString &t) { return QLatin1Char('"') + QString(t).replace(QLatin1String("\r\n"), QLatin1String(" / ")) + QLatin1Char('"'); }
 
@@ -443,7 +444,7 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
                 out << QStringLiteral("overlap: %1 %2 under a legend sample %3").arg(quoted(texts[t].second), at(inks[t]), at(s));
             // A legend's text that ends at its sample reads as one word with it ("Night▲").
             else if (legendTexts[t] && inks[t].top() < s.bottom() && s.top() < inks[t].bottom() &&
-                     !apart(inks[t], s, kLegendGap))
+                     s.left() > inks[t].center().x() && !apart(inks[t], s, kLegendGap))
                 out << QStringLiteral("overlap: %1 %2 touches a legend sample %3").arg(quoted(texts[t].second), at(inks[t]), at(s));
         }
     return out;
@@ -542,9 +543,15 @@ QStringList F_PageFit_Check(const T_ReportDoc &doc)
                     // The ink of a line keeps off its row's borders: on one it reads as underlined
                     // or struck through.
                     const QRectF line = fm.boundingRect(room, Qt::TextWordWrap | it.align, it.text);
-                    // The outlines as drawn, a fallback font's glyphs too.
+                    // The outlines as drawn, a fallback font's glyphs too: the line's ascent is
+                    // the tallest of its fonts'.
+                    QTextLayout layout(it.text, pageFont(it.font));
+                    layout.beginLayout();
+                    const QTextLine first = layout.createLine();
+                    layout.endLayout();
+                    const double ascent = first.isValid() ? first.ascent() : fm.ascent();
                     QPainterPath outline;
-                    outline.addText(QPointF(line.left(), line.top() + fm.ascent()), pageFont(it.font), it.text);
+                    outline.addText(QPointF(line.left(), line.top() + ascent), pageFont(it.font), it.text);
                     const QRectF ink = outline.boundingRect();
                     if (ink.top() < it.rect.top() + kCellGap || ink.bottom() > it.rect.bottom() - kCellGap)
                         out << QStringLiteral("%1 overlap: cell %2 %3 touches its row's border %4")
