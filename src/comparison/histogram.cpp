@@ -92,7 +92,8 @@ void S_Histogram_Draw(T_DrawCanvas &canvas, T_GluHiLo &counts)
     };
     legendText(L, L_C_COMMON_GLUCOSE_LOW_1);
     legendSample(L - 200, L - 80, kLow);
-    const double nx = pl ? L + 700 : L + 900, ns = pl ? L + 500 : L + 700;
+    // The next sample keeps room after the low text, however long its word.
+    const double ns = std::max(pl ? L + 500 : L + 700, L + canvas.TextWidth(L_C_COMMON_GLUCOSE_LOW_1) + 60), nx = ns + 200;
     legendText(nx, QLatin1Char(' ') + L_C_COMMON_GLUCOSE_NORMAL_1 + QLatin1Char(' '));
     legendSample(ns, ns + 120, kNormal);
     legendText(L + 1800, L_C_COMMON_GLUCOSE_HI_1);

@@ -59,7 +59,7 @@ void dateAxisDraw(T_DrawCanvas &canvas, Frame &s)
             break;
         }
         canvas.DrawLine(x, f.B - 30, x, f.B + 35);
-        labels << F_Date_Format(s.start.addDays(qint64(i * s.perColumn)), QStringLiteral("mm/dd"));
+        labels << F_Date_Format(s.start.addDays(qint64(i * s.perColumn)), L_S_DATE_FORMAT_GRAPH_01);
     }
     S_ColumnLabels_Put(canvas, f, labels, w, shift, 100, 330);
     canvas.DrawLine(f.L, f.B, f.R, f.B);

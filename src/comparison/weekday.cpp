@@ -69,8 +69,10 @@ void legendDraw(T_DrawCanvas &canvas)
     if (!pl) {
         const double width = canvas.TextWidth(mean);
         const double squareRight = x0 + 450 - 700 + 40;
-        meanX = std::max(std::min(meanX, sampleLeft - 20 - width), squareRight + 30);
-        sampleLeft = std::max(sampleLeft, meanX + width + 20);
+        // The room S_LegendText_Put keeps between a text and its sample.
+        const double room = 60;
+        meanX = std::max(std::min(meanX, sampleLeft - room - width), squareRight + 30);
+        sampleLeft = std::max(sampleLeft, meanX + width + room);
     }
     S_GraphText_Put(canvas, meanX, y0 + 210, mean, 0);
     S_ThickLine_Draw(canvas, sampleLeft, y0 + 60 + 215, x0 + 1000, y0 + 60 + 215, GraphAverage);

@@ -1,6 +1,7 @@
 #include "daytable/daytable.h"
 #include "frame/grid.h"
 #include "frame/globals.h"
+#include "frame/captions.h"
 #include "frame/locale_format.h"
 #include "frame/stats.h"
 #include "frame/units.h"
@@ -480,7 +481,7 @@ void S_SmbgSummary_Set(T_Grid &dayGrid, T_Grid &summaryGrid)
                                         L_F_SMBG_DATA_DISP_D_COL3_03_1, L_F_SMBG_DATA_DISP_D_COL3_04_1,
                                         L_F_SMBG_DATA_DISP_D_COL3_05_1, L_F_SMBG_DATA_DISP_D_COL3_06_1};
             for (int r = 2; r <= 7; ++r)
-                summaryGrid.S_Text_Set(r, 9, labels[r - 2] + values[r - 2]);
+                summaryGrid.S_Text_Set(r, 9, F_CaptionValue_Join(labels[r - 2], values[r - 2]));
         }
     });
 }

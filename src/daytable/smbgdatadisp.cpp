@@ -1,4 +1,5 @@
 #include "daytable/smbgdatadisp.h"
+#include "frame/captions.h"
 #include "daytable/daytable.h"
 #include "daytable/tooltiptext.h"
 #include "exchange/dialup.h"
@@ -588,7 +589,7 @@ void Frm_SmbgDataDisp::Cmd_InputCsv_Click()
     const QString path = F_FileOpen_Dialog(QString(), QString(), F_CsvFilter_Get());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID + QStringLiteral(" ) ")
+    if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + F_NameId_Join(G_PATIENT_NM, G_PATIENT_ID) + QLatin1Char(' ')
                      + L_F_SMBG_DATA_DISP_D_MESSAGE_09,
                  vbYesNo | vbQuestion | vbDefaultButton2)
         != vbYes)

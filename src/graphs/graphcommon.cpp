@@ -288,9 +288,11 @@ double F_TextAbove_Y(T_DrawCanvas &canvas, double top, const QString &text, doub
 
 void S_LegendText_Put(T_DrawCanvas &canvas, double x, double y, const QString &text, double sampleLeft)
 {
-    // The ink may reach a little past the advance (a glyph from a fallback font).
+    constexpr double kLegendRoom = 60; // about a blank at the legends' sizes
+    // The ink may reach a little past the advance (a glyph from a fallback font). Room stays
+    // between the text and its sample, which would otherwise read as the text's last letter.
     const double width = std::max(canvas.TextWidth(text), canvas.TextInk(text).right());
-    S_GraphText_Put(canvas, std::min(x, sampleLeft - 20 - width), y, text, 0);
+    S_GraphText_Put(canvas, std::min(x, sampleLeft - kLegendRoom - width), y, text, 0);
 }
 
 void S_ReadingMark_Draw(T_DrawCanvas &canvas, double x, double y, const QString &meal, short circleSize)

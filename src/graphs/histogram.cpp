@@ -144,8 +144,10 @@ void S_SmbgHistogram_Draw(T_DrawCanvas &c)
     c.Legend = true;
     text(c, x0, yt, L_C_COMMON_GLUCOSE_LOW_1);
     rect(c, x0 - 200, x0 - 80, yb1, yb2, 0xFFC000);
-    text(c, x0 + 840 - shift, yt, QLatin1Char(' ') + L_C_COMMON_GLUCOSE_NORMAL_1 + QLatin1Char(' '));
-    rect(c, x0 + 700 - shift, x0 + 820 - shift, yb1, yb2, 0xA0FFA0);
+    // The next sample keeps room after the low text, however long its word.
+    const double normal = std::max(x0 + 700 - shift, x0 + c.TextWidth(L_C_COMMON_GLUCOSE_LOW_1) + 60);
+    text(c, normal + 140, yt, QLatin1Char(' ') + L_C_COMMON_GLUCOSE_NORMAL_1 + QLatin1Char(' '));
+    rect(c, normal, normal + 120, yb1, yb2, 0xA0FFA0);
     text(c, x0 + 1800, yt, L_C_COMMON_GLUCOSE_HI_1);
     rect(c, x0 + 1600, x0 + 1720, yb1, yb2, 0xFF);
     c.Legend = false;

@@ -1,4 +1,5 @@
 #include "import/csvgludata.h"
+#include "frame/captions.h"
 #include "import/glucsvimport.h"
 
 #include "frame/files.h"
@@ -118,8 +119,8 @@ void Frm_CsvGluData::Cmd_Load_Click()
     const QString path = F_FileOpen_Dialog(windowTitle(), QString(), F_CsvFilter_Get());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    const QString question = L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID
-                             + QStringLiteral(" ) ") + L_F_SMBG_DATA_DISP_D_MESSAGE_09;
+    const QString question = L_F_SMBG_DATA_DISP_D_MESSAGE_08 + F_NameId_Join(G_PATIENT_NM, G_PATIENT_ID) + QLatin1Char(' ')
+                             + L_F_SMBG_DATA_DISP_D_MESSAGE_09;
     if (F_MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
         return;
     bool ok = false;

@@ -114,9 +114,14 @@ QString F_OtherSettings_Check(const T_OtherSettings &s, int &box)
 
 QString F_OtherInitialize_Question(int index, const QString &name)
 {
-    return L_F_OTHER_DATA_MESSAGE_13 + QStringLiteral("[") + QString::number(index + 1) + QStringLiteral("]") +
-           L_F_OTHER_DATA_MESSAGE_14 + QStringLiteral("( ") + name + QStringLiteral(" )\r\n\r\n") +
-           L_F_OTHER_DATA_MESSAGE_15 + QStringLiteral(" ") + L_F_OTHER_DATA_MESSAGE_16;
+    const QString number = QStringLiteral("[") + QString::number(index + 1) + QStringLiteral("]");
+    const QString rest = QStringLiteral("\r\n\r\n") + L_F_OTHER_DATA_MESSAGE_15 + QStringLiteral(" ") + L_F_OTHER_DATA_MESSAGE_16;
+    if (G_Language == QLatin1String("Japanese"))
+        return L_F_OTHER_DATA_MESSAGE_13 + number + L_F_OTHER_DATA_MESSAGE_14 + QStringLiteral("( ") + name +
+               QStringLiteral(" )") + rest;
+    // Words of other languages stand apart: "Item number [3] will be reset completely. (A1c)".
+    return L_F_OTHER_DATA_MESSAGE_13 + QLatin1Char(' ') + number + QLatin1Char(' ') + L_F_OTHER_DATA_MESSAGE_14 +
+           QStringLiteral(" (") + name + QLatin1Char(')') + rest;
 }
 
 Frm_OtherData::Frm_OtherData()

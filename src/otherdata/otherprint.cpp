@@ -49,7 +49,7 @@ bool Frm_OtherData::S_OtherData_Print(int i)
                                           periodDay(m_strEDate[i]), false);
         d.StartDoc();
         d.TableBorderSetting = 1;
-        d.Font.Size = G_FONT_SIZE_1;
+        d.Font.Size = F_TableRowFont_Size();
 
         const bool japanese = G_Language == QLatin1String("Japanese");
         const QString format = japanese ? QStringLiteral("^+1600|>+1400|<+2100;") : QStringLiteral("<+1600|>+1400|<+2100;");

@@ -21,7 +21,8 @@ void titlesDraw(T_DrawCanvas &canvas, const T_SeriesGraph &g)
     const T_LegendScope legend(canvas);
     if (g.Weight) {
         S_GraphText_Put(canvas, 100, 110, L_F_SMBG_GRAPH_WEIGHT_LBL_WEIGHT_1, 0);
-        S_GraphText_Put(canvas, 270, 310, QStringLiteral("Kg"), 0);
+        // The unit's symbol is "kg"; the Japanese layout was drawn with "Kg".
+        S_GraphText_Put(canvas, 270, 310, G_Language == QLatin1String("Japanese") ? QStringLiteral("Kg") : QStringLiteral("kg"), 0);
         // Each text ends before its sample, however long the language's word is.
         S_LegendText_Put(canvas, 10500, 110, L_F_OTHER_DATA_Chk_TREND_LINE_1, 11300);
         S_ThickLine_Draw(canvas, 11300, 175, 11800, 175, GraphTrend);
@@ -48,7 +49,8 @@ void dateAxisDraw(T_DrawCanvas &canvas, const T_SeriesLayout &l, bool weight)
     QStringList labels;
     for (int i = 0; i <= l.XCount; ++i) {
         const double x = l.Left + i * w;
-        labels << F_Date_Format(l.XStart.addDays(qint64(i * l.XDays)), QStringLiteral("mm/dd"));
+        // Month and day in the desktop's order, as the table beside the graph writes its dates.
+        labels << F_Date_Format(l.XStart.addDays(qint64(i * l.XDays)), L_S_DATE_FORMAT_GRAPH_01);
         S_Pen_Set(canvas, CanvasPenDot, GraphGrid);
         canvas.DrawLine(x, l.Bottom, x, l.Top);
         S_Pen_Set(canvas, CanvasPenSolid, 0);

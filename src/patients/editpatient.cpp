@@ -1,4 +1,5 @@
 #include "patients/editpatient.h"
+#include "frame/captions.h"
 #include "frame/patientwindows.h"
 
 #include "frame/globals.h"
@@ -1158,8 +1159,8 @@ void Frm_EditPatientInf::Cmd_Delete_Click()
                  vbOKOnly | vbExclamation);
         return;
     }
-    QString question = L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01 + G_PATIENT_ID + QStringLiteral(" , ")
-                       + L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + G_PATIENT_NM + QLatin1Char(' ')
+    QString question = F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01, G_PATIENT_ID) + F_ListSep_Get()
+                       + F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02, G_PATIENT_NM) + QLatin1Char(' ')
                        + L_F_EDIT_PATIENT_INF_MESSAGE_16 + QStringLiteral("\r\n\r\n");
     // Another PC that has the patient open loses what it has not saved yet: the user is told which.
     const QString others = F_PatientLockOthers_Get(G_PATIENT_ID);

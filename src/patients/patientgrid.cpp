@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -94,7 +96,9 @@ T_PatientGrid::T_PatientGrid(int cols, QWidget *parent) : QTableWidget(0, cols, 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone); // a cell that is too narrow is cut off, as in the design
+    // A text too wide for its cell ends in "…": cut off, a name read as another ("(mg/dL" was
+    // all that showed of one).
+    setTextElideMode(Qt::ElideRight);
     setItemPrototype(new GridItem);
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
         const Qt::SortOrder order =
@@ -203,6 +207,29 @@ void T_PatientGrid::S_RowHeight_Set(int twips)
     if (twips > 0)
         verticalHeader()->setMinimumSectionSize(F_Twips(twips));
     verticalHeader()->setDefaultSectionSize(qMax(F_Twips(twips), fontMetrics().height() + 4));
+}
+
+int T_PatientGrid::F_ColumnNeed_Get(int col) const
+{
+    // The item view's text margin a side and the grid line, as the cells draw their texts.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const QFontMetrics fm(font());
+    int need = header->fontMetrics().horizontalAdvance(header->titles.value(col)) + 4;
+    for (int r = 0; r < rowCount(); ++r)
+        if (const QTableWidgetItem *it = item(r, col))
+            need = std::max(need, fm.horizontalAdvance(it->text()) + margins);
+    return need;
+}
+
+void T_PatientGrid::S_ColumnFit(int col, int donor)
+{
+    const int missing = F_ColumnNeed_Get(col) - columnWidth(col);
+    if (missing <= 0)
+        return;
+    const int spare = std::max(0, columnWidth(donor) - F_ColumnNeed_Get(donor));
+    const int moved = std::min(missing, spare);
+    setColumnWidth(donor, columnWidth(donor) - moved);
+    setColumnWidth(col, columnWidth(col) + moved);
 }
 
 QString F_DayCell_Text(const QString &storedDay)

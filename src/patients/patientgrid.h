@@ -58,6 +58,11 @@ public:
     void S_Column_Sort(int col, Qt::SortOrder order);
     // Minimum row height in twips (0: the font decides).
     void S_RowHeight_Set(int twips);
+    // What column `col` needs to show its longest text and its title whole, in pixels.
+    int F_ColumnNeed_Get(int col) const;
+    // Widens column `col` towards what it needs, taking the room from column `donor` as far as
+    // that keeps the donor's own texts whole; a text still too wide ends in "…".
+    void S_ColumnFit(int col, int donor);
 
 signals:
     // The user (or S_Column_Sort) sorted the list by `col`.

@@ -1,4 +1,5 @@
 #include "patients/selectpatient1.h"
+#include "frame/captions.h"
 
 #include "frame/globals.h"
 #include "frame/language.h"
@@ -230,8 +231,8 @@ void Frm_SelectPatient1::Cmd_Select_Click()
     m_strSelectRow = QString::number(row);
     m_strSelectId = id;
     S_CurrentPatient_Load(m_strSelectId);
-    const QString question = L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01 + G_PATIENT_ID + QStringLiteral(" , ")
-                             + L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + G_PATIENT_NM + QLatin1Char(' ')
+    const QString question = F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01, G_PATIENT_ID) + F_ListSep_Get()
+                             + F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02, G_PATIENT_NM) + QLatin1Char(' ')
                              + L_F_SELECT_PATIENT_1_MESSAGE_01;
     if (F_MsgBox(question, vbYesNo | vbQuestion) == vbYes) {
         if (G_MenuWindowHooks().commReception)

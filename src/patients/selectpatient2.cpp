@@ -34,6 +34,13 @@ const unsigned kButtonColor = 0xFFC0C0;
 
 bool filterOn() { return F_Num_Get(G_CONDITION_MODE1) == 1; }
 
+// A column's width as laid out, in twips: other languages move 500 from the kana to the names.
+int columnTwips(int c)
+{
+    const bool japanese = G_Language == QLatin1String("Japanese");
+    return kWidths[c] + (japanese ? 0 : c == 2 ? 500 : c == 3 ? -500 : 0);
+}
+
 // A stored statistic ("100.7", always with ".") as a number, so that the display formats it with
 // the locale's separator; the empty text stays empty.
 bool plainDigits(const QString &t)
@@ -131,9 +138,8 @@ Frm_SelectPatient2::Frm_SelectPatient2()
                               L_F_SELECT_PATIENT_2_COL_07_1, L_F_SELECT_PATIENT_2_COL_08_1, L_F_SELECT_PATIENT_2_COL_09_1};
     for (int c = 2; c < kCols; ++c)
         g->S_Title_Set(c, titles[c - 2]);
-    const bool japanese = G_Language == QLatin1String("Japanese");
     for (int c = 0; c < kCols; ++c)
-        g->setColumnWidth(c, F_Twips(kWidths[c] + (japanese ? 0 : c == 2 ? 500 : c == 3 ? -500 : 0)));
+        g->setColumnWidth(c, F_Twips(columnTwips(c)));
     g->header->tipOf = [](int col) {
         switch (col) {
         case 4: return L_POPUP_SELECT_PATIENT_2_POPUP_01;
@@ -204,6 +210,10 @@ void Frm_SelectPatient2::S_PatientList_Disp()
         F_PatientList_Rebuild(&progress);
     }
     PS_VfaGrid2_DataSet02_Disp();
+    // The names as long as the kana column can spare room for (the kana are half-width).
+    vfa_PatientList2->setColumnWidth(2, F_Twips(columnTwips(2)));
+    vfa_PatientList2->setColumnWidth(3, F_Twips(columnTwips(3)));
+    vfa_PatientList2->S_ColumnFit(2, 3);
     vfa_PatientList2->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
 }

@@ -91,7 +91,7 @@ QString qtWord(const char *source, const char *disambiguation = nullptr)
 }
 
 // Qt's file list writes sizes and dates in the desktop's locale, and its word for a folder may be
-// missing from the translation; these are the interface's.
+// missing from the translation; these are the interface's (dates in the program's date format).
 class InterfaceColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -114,7 +114,9 @@ public:
             return QIdentityProxyModel::data(index, role);
         }
         default:
-            return F_LanguageLocale_Get().toString(files->lastModified(source), QLocale::ShortFormat);
+            // The program's own date order and separator, as its other windows write dates: the
+            // interface language's locale would put an English interface into the American order.
+            return F_Date_Format(files->lastModified(source), L_S_DATE_FORMAT_IMPUTMAN_01 + QStringLiteral(" hh:nn"));
         }
     }
 };

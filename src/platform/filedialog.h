@@ -12,9 +12,11 @@ QString F_FileSave_Dialog(const QString &title, const QString &path, const QStri
 QString F_Folder_Dialog(const QString &title, const QString &dir);
 
 // The dialog that the three functions show: Qt's own (never the desktop's), in the interface
-// language whatever the desktop's locale: Qt's translation of its words, the type, size and date
-// columns in the interface language's locale, every column as wide as its texts. `kind` is "open",
-// "save" or "folder"; `filter` as the functions take it. Shown, it lists `dir` in the detail view.
+// language whatever the desktop's locale: Qt's translation of its words, the type and size columns
+// in the interface language's locale, the dates in the program's date format (the desktop's date
+// order and separator, L_S_DATE_FORMAT_IMPUTMAN_01, and a 24-hour time), every column as wide as
+// its texts. `kind` is "open", "save" or "folder"; `filter` as the functions take it. Shown, it
+// lists `dir` in the detail view.
 std::unique_ptr<QFileDialog> F_FileDialog_Make(const QString &kind, const QString &title, const QString &dir,
                                                const QString &filter);
 

@@ -1,6 +1,6 @@
 #include "readings/hinkaidata.h"
 #include "reports/rangecolor.h"
-
+#include "frame/captions.h"
 #include "frame/locale_format.h"
 #include "frame/slots.h"
 #include "frame/stats.h"
@@ -156,24 +156,25 @@ bool F_HinkaiData_Load(const QString &patientId, const QString &from, QString &t
     const QString labels[6] = {L_F_SMBG_DATA_DISP_D_COL3_01_1, L_F_SMBG_DATA_DISP_D_COL3_02_1,
                                L_F_SMBG_DATA_DISP_D_COL3_03_1, L_F_SMBG_DATA_DISP_D_COL3_04_1,
                                L_F_SMBG_DATA_DISP_D_COL3_05_1, L_F_SMBG_DATA_DISP_D_COL3_06_1};
-    for (int i = 0; i < 6; ++i)
-        summary[size_t(i)] = labels[i];
+    std::array<QString, 6> shown;
     if (s.Min == 999) {
-        summary[5] += QStringLiteral("0");
+        shown[5] = QStringLiteral("0");
     } else if (!mmol()) {
-        summary[0] += padded(s.Max);
-        summary[1] += padded(s.Min);
-        summary[2] += s.Median;
-        summary[3] += s.Mean;
-        summary[4] += F_Round_Format(F_Num_Get(s.SD), 1);
-        summary[5] += padded(s.Count);
+        shown[0] = padded(s.Max);
+        shown[1] = padded(s.Min);
+        shown[2] = s.Median;
+        shown[3] = s.Mean;
+        shown[4] = F_Round_Format(F_Num_Get(s.SD), 1);
+        shown[5] = padded(s.Count);
     } else {
-        summary[0] += F_Round_Format(s.Max / 10.0, 1);
-        summary[1] += F_Round_Format(s.Min / 10.0, 1);
-        summary[2] += F_Round_Format(F_Num_Get(s.Median) / 10.0, 2);
-        summary[3] += F_Round_Format(F_Num_Get(s.Mean) / 10.0, 2);
-        summary[4] += F_Round_Format(F_Num_Get(s.SD) / 10.0, 2);
-        summary[5] += padded(s.Count);
+        shown[0] = F_Round_Format(s.Max / 10.0, 1);
+        shown[1] = F_Round_Format(s.Min / 10.0, 1);
+        shown[2] = F_Round_Format(F_Num_Get(s.Median) / 10.0, 2);
+        shown[3] = F_Round_Format(F_Num_Get(s.Mean) / 10.0, 2);
+        shown[4] = F_Round_Format(F_Num_Get(s.SD) / 10.0, 2);
+        shown[5] = padded(s.Count);
     }
+    for (int i = 0; i < 6; ++i)
+        summary[size_t(i)] = F_CaptionValue_Join(labels[i], shown[size_t(i)]);
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "readings/hinkaidatadisp.h"
+#include "frame/captions.h"
 
 #include "exchange/hl7.h"
 #include "frame/files.h"
@@ -763,8 +764,8 @@ void Frm_HinkaiDataDisp::Cmd_InputCsv_Click()
     const QString file = F_FileOpen_Dialog(QString(), QString(), F_CsvFilter_Get());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + G_PATIENT_NM + QStringLiteral("( ") + G_PATIENT_ID +
-                     QStringLiteral(" ) ") + L_F_SMBG_DATA_DISP_D_MESSAGE_09,
+    if (F_MsgBox(L_F_SMBG_DATA_DISP_D_MESSAGE_08 + F_NameId_Join(G_PATIENT_NM, G_PATIENT_ID) + QLatin1Char(' ') +
+                     L_F_SMBG_DATA_DISP_D_MESSAGE_09,
                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
         return;
     if (G_MenuWindowHooks().csvGluDataLoad)

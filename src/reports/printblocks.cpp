@@ -1,4 +1,5 @@
 #include "reports/printblocks.h"
+#include "frame/captions.h"
 
 #include "frame/globals.h"
 #include "frame/grid.h"
@@ -16,6 +17,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +142,8 @@ void S_TimeZoneLegendRow_Print(int x, int y, int step, double fontSize)
 
 bool F_JapaneseReport() { return G_Language == QLatin1String("Japanese"); }
 
+double F_TableRowFont_Size() { return std::min<double>(G_FONT_SIZE_1, 8); }
+
 void S_TextAt_Print(T_ReportDoc &doc, double x, double y, const QString &text)
 {
     doc.CurrentX = x;
@@ -153,12 +157,13 @@ QString F_ReportHeader_Get(const QString &title, const QString &id, const QStrin
     auto plain = [](QString t) { return t.replace(QLatin1Char('|'), QChar(0xFF5C)); };
     const QString crlf = QStringLiteral("\r\n");
     const bool period = !firstDay.isEmpty() || !lastDay.isEmpty();
-    return title + crlf + crlf + L_F_OTHER_DATA_HEADER_01 + plain(id) + QStringLiteral("  ") +
-           L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + plain(name) + (period && periodOwnLine ? crlf : QStringLiteral("   ")) +
-           (period ? L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1 + firstDay + QLatin1Char(' ') + G_PERIOD_CHAR_1 +
-                         QLatin1Char(' ') + lastDay
+    return title + crlf + crlf + F_CaptionValue_Join(L_F_OTHER_DATA_HEADER_01, plain(id)) + QStringLiteral("  ") +
+           F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02, plain(name)) +
+           (period && periodOwnLine ? crlf : QStringLiteral("   ")) +
+           (period ? F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1, firstDay) + QLatin1Char(' ') +
+                         G_PERIOD_CHAR_1 + QLatin1Char(' ') + lastDay
                    : QString()) +
-           QStringLiteral("||") + L_F_OTHER_DATA_HEADER_04 + F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01);
+           QStringLiteral("||") + F_CaptionValue_Join(L_F_OTHER_DATA_HEADER_04, F_Date_Format(F_Today(), L_S_DATE_FORMAT_PRINT_01));
 }
 
 QString F_PeriodDay_Text(const QString &yyyymmdd)

@@ -10,6 +10,9 @@ struct T_GluStatistics;
 
 // Whether the report prints the Japanese layout (the design's texts and places).
 bool F_JapaneseReport();
+// The text size of a table whose rows are 0.14in high: the interface's, at most 8 points, so that a
+// row holds its line with room above and below it (10 points filled the rows from border to border).
+double F_TableRowFont_Size();
 // Writes `text` at (x, y) of the document in its font; the current position runs on behind it.
 void S_TextAt_Print(T_ReportDoc &doc, double x, double y, const QString &text);
 

@@ -200,7 +200,7 @@ bool S_HinkaiList_Print(QWidget *readingsWidget, QWidget *statisticsWidget)
                                         F_PeriodDay_Text(G_HinkaiPeriodStart), F_PeriodDay_Text(G_HinkaiPeriodEnd), false);
     doc.StartDoc();
     doc.TableBorderSetting = 1;
-    doc.Font.Size = G_FONT_SIZE_1;
+    doc.Font.Size = F_TableRowFont_Size();
 
     const QString format = QStringLiteral("^+1600|^+600|^+800|+>1300|^+1100|^+1100|^+1500|^+1100|^+1100|^+1660;");
     const QStringList header = {L_F_SMBG_DATA_DISP_D_COL1_01_1, L_F_DATA_RECEIVE_2_GRID_02, L_F_DATA_RECEIVE_2_GRID_07,

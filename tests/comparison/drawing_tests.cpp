@@ -273,6 +273,27 @@ private slots:
         }
     }
 
+    // The date axis writes day and month in the desktop's order, as the other windows write dates:
+    // 1 June on a German desktop reads "01.06", never "06.01".
+    void seriesDateOrder()
+    {
+        G_Language = "English";
+        S_LocaleFormat_Set(QLocale("de_DE"));
+        T_DrawCanvas c;
+        canvasSize(c);
+        T_GluStatistics s = list({row(QDate(2002, 6, 3), 2, 120)}, "120");
+        S_JikeiCompare_Draw(c, s, "20020601", "20020614", 3, 100);
+        testkit::S_BuiltinTexts_Restore();
+        G_Language = "Japanese";
+        S_UserLocale_Set(QLocale::system());
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+        QStringList texts;
+        for (const auto &op : c.Recording().ops)
+            if (op.kind == T_CanvasPicture::Text)
+                texts << c.Recording().texts[op.item];
+        QVERIFY2(texts.contains("01.06") && !texts.contains("06.01"), qPrintable(texts.join(' ')));
+    }
+
     // A single value: its marker and the mean line at its height, no joining line, no trend line.
     void seriesSingleValue()
     {

@@ -152,7 +152,7 @@ private slots:
     }
 
     // Canvas texts: one fault each for a text past the right edge, two texts run together, a legend
-    // text under its sample, and a value's text that runs out of the plot; texts apart, inside,
+    // text under its sample, a legend text touching its sample, and a value's text that runs out of the plot; texts apart, inside,
     // a sample beside its text and a text beside the plot pass, and so does a mark of the plot (no
     // legend) drawn over a text.
     void canvasTexts_data()
@@ -177,6 +177,10 @@ private slots:
             S_GraphText_Put(c, 100, 900, QStringLiteral("Before meal"), 0);
             const double end = 100 + c.TextWidth(QStringLiteral("Before meal"));
             c.DrawCircle(faulty ? end - 40 : end + 100, 980, 55);
+            // A sample right at its text's end reads as its last letter ("Night▲").
+            S_GraphText_Put(c, 2000, 900, QStringLiteral("Night"), 0);
+            const double night = 2000 + c.TextWidth(QStringLiteral("Night"));
+            c.DrawCircle(night + (faulty ? 20 : 80) + 50, 980, 50);
         }
         S_GraphText_Put(c, 100, 1400, QStringLiteral("Mean"), 0);
         c.DrawCircle(150, 1480, 55); // a plotted value, not a legend sample
@@ -189,11 +193,12 @@ private slots:
         const double across = c.TextWidth(QStringLiteral("245.0"));
         S_GraphText_Put(c, faulty ? 1000 - across / 2 : 1000 - across - 40, 1700, QStringLiteral("245.0"), 0);
         const QStringList faults = F_CanvasFit_Check(c.Picture());
-        QVERIFY2(faults.size() == (faulty ? 5 : 0), qPrintable(faults.join('\n')));
+        QVERIFY2(faults.size() == (faulty ? 6 : 0), qPrintable(faults.join('\n')));
         if (faulty) {
             QVERIFY(faults[0].startsWith("cut: \"108.5\""));
             QVERIFY(faults.filter("\"12/26\"").size() == 1 && faults.filter("\"12/28\"").size() == 1);
             QVERIFY(faults.filter("\"Before meal\"").constFirst().contains("legend sample"));
+            QVERIFY(faults.filter("\"Night\"").constFirst().contains("touches a legend sample"));
             QVERIFY(faults.filter("\"17.20\"").constFirst().contains("starts in the plot"));
             QVERIFY(faults.filter("\"245.0\"").constFirst().contains("across the edge of the plot"));
         }
@@ -281,7 +286,7 @@ private slots:
     }
 
     // Pages: a picture past the paper's bottom, a text over a picture, a cell too narrow for its
-    // text, header parts that meet, and the texts inside a placed picture; a sound page has none.
+    // text, a row too low for its text, header parts that meet, and the texts inside a placed picture; a sound page has none.
     void pageTexts_data() { canvasTexts_data(); }
     void pageTexts()
     {
@@ -306,6 +311,12 @@ private slots:
         doc.AddTable(faulty ? QStringLiteral("<+600;") : QStringLiteral("<+2400;"), QStringLiteral("Day"),
                      QStringLiteral("2025/06/02(Mon);"));
         doc.EndTable();
+        // A row lower than its text's line: the text lies on the row's borders.
+        doc.StartTable();
+        doc.AddTable(QStringLiteral(">+1400;"), QStringLiteral("Value"), QStringLiteral("7.3;"));
+        if (faulty)
+            doc.TableCell(T_TableSetting::RowHeight, 1, 1, 1, 1, QStringLiteral("0.11in"));
+        doc.EndTable();
         doc.EndDoc();
         const QStringList faults = F_PageFit_Check(doc);
         if (!faulty) {
@@ -318,6 +329,7 @@ private slots:
         QVERIFY2(all.contains("cell \"2025/06/02(Mon)\""), qPrintable(all));
         QVERIFY2(all.contains("header"), qPrintable(all));
         QVERIFY2(all.contains("picture 1 cut: \"161.0\""), qPrintable(all));
+        QVERIFY2(all.contains("cell \"7.3\"") && all.contains("touches its row's border"), qPrintable(all));
     }
 };
 

@@ -329,8 +329,8 @@ private slots:
     }
 
     // English words are longer and its text larger: the legend texts end before their samples,
-    // the 62 days get date labels that never overlap on their row, and every text (the mean's
-    // value too) ends inside the canvas.
+    // with room between ("Night▲" read as one word), the 62 days get date labels that never
+    // overlap on their row, and every text (the mean's value too) ends inside the canvas.
     void englishTextsClear()
     {
         G_Language = "English";
@@ -362,10 +362,11 @@ private slots:
                 dateRows[op.b] << qMakePair(op.a, right);
         }
         QVERIFY(ends.contains("177.0")); // the mean of 100, 250 and 181, right of the plot
-        QVERIFY(ends["Before meal"] <= 6945 - 700 - 55);
-        QVERIFY(ends["After meal"] <= 6950 - 700 - 45);
-        QVERIFY(ends["Night"] <= 6950 - 50);
-        QVERIFY(ends["Trend line"] <= 8100 && ends["Mean line"] <= 8100);
+        const double room = 40;
+        QVERIFY(ends["Before meal"] <= 6945 - 700 - 55 - room);
+        QVERIFY(ends["After meal"] <= 6950 - 700 - 45 - room);
+        QVERIFY2(ends["Night"] <= 6950 - 50 - room, qPrintable(QString::number(ends["Night"])));
+        QVERIFY(ends["Trend line"] <= 8100 - room && ends["Mean line"] <= 8100 - room);
         int labels = 0;
         for (auto row : dateRows) {
             std::sort(row.begin(), row.end());
@@ -384,8 +385,8 @@ private slots:
         QTest::addColumn<double>("beforeMealX");
         QTest::addColumn<double>("trendX");
         QTest::newRow("Japanese") << "Japanese" << 145.0 << 5800.0 << 7300.0;
-        // The larger text no longer fits before the trend line's sample: it ends there instead.
-        QTest::newRow("English") << "English" << 180.0 << 5800.0 << -1.0;
+        // The larger text no longer fits before the samples: it ends there instead, with room.
+        QTest::newRow("English") << "English" << 180.0 << -1.0 << -1.0;
         QTest::newRow("Polish") << "Polish" << 180.0 << 5100.0 << 7150.0;
     }
     void languageLayout()
@@ -402,20 +403,24 @@ private slots:
         for (const auto &op : p.ops)
             if (op.kind == T_CanvasPicture::Text)
                 QCOMPARE(p.styles[op.style].TextSize, size);
-        QVERIFY(hasText(c, L_C_COMMON_BEFORE_FOOD_1, QPointF(beforeMealX, 110)));
-        if (trendX >= 0) {
-            QVERIFY(hasText(c, L_F_OTHER_DATA_Chk_TREND_LINE_1, QPointF(trendX, 110)));
-        } else {
-            bool found = false;
+        // A text moved left ends before its sample (which starts at `sample`) with room to spare.
+        auto endsBefore = [&](const QString &text, double wanted, double sample) {
             for (const auto &t : texts(c))
-                if (t.first == L_F_OTHER_DATA_Chk_TREND_LINE_1 && t.second.y() == 110) {
+                if (t.first == text && t.second.y() == 110) {
                     T_DrawCanvas m;
                     m.TextSize = size;
-                    QVERIFY(t.second.x() <= 7300 && t.second.x() + m.TextWidth(t.first) <= 8100);
-                    found = true;
+                    return t.second.x() <= wanted && t.second.x() + m.TextWidth(t.first) <= sample - 40;
                 }
-            QVERIFY(found);
-        }
+            return false;
+        };
+        if (beforeMealX >= 0)
+            QVERIFY(hasText(c, L_C_COMMON_BEFORE_FOOD_1, QPointF(beforeMealX, 110)));
+        else
+            QVERIFY(endsBefore(L_C_COMMON_BEFORE_FOOD_1, 5800, 6945 - 700 - 55));
+        if (trendX >= 0)
+            QVERIFY(hasText(c, L_F_OTHER_DATA_Chk_TREND_LINE_1, QPointF(trendX, 110)));
+        else
+            QVERIFY(endsBefore(L_F_OTHER_DATA_Chk_TREND_LINE_1, 7300, 8100));
     }
 
     // Readings: minutes from the start day's midnight; the mean from the readings' summary.

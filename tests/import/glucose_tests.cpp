@@ -401,6 +401,17 @@ private slots:
         MsgBoxScript::answer(vbNo);
         w2.Cmd_Load_Click();
         QCOMPARE(MsgBoxScript::shown().last().text, L_F_SMBG_DATA_DISP_D_MESSAGE_08 + "Sample( P2 ) " + L_F_SMBG_DATA_DISP_D_MESSAGE_09);
+        {
+            // English spaces the ID's brackets as English writes them.
+            const testkit::LanguageFont english(QStringLiteral("English"));
+            L_F_SMBG_DATA_DISP_D_MESSAGE_08 = QStringLiteral("Patient: ");
+            L_F_SMBG_DATA_DISP_D_MESSAGE_09 = QStringLiteral("Import as this patient's data?");
+            FileDialogScript::answer(out);
+            MsgBoxScript::answer(vbNo);
+            w2.Cmd_Load_Click();
+            testkit::S_BuiltinTexts_Restore();
+            QCOMPARE(MsgBoxScript::shown().last().text, QStringLiteral("Patient: Sample (P2) Import as this patient's data?"));
+        }
         QCOMPARE(F_CsvMeasText_Get("", ""), QString());
         G_PATIENT_ID = "P2";
         FileDialogScript::answer(out);

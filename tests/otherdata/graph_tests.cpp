@@ -2,8 +2,11 @@
 // worked out from the formulas; the guards against degenerate series; the tooltip's point; the
 // weight reading and its default period.
 #include "common/recordsfixture.h"
+#include "common/testkit.h"
 
 #include "frame/canvas.h"
+#include "frame/globals.h"
+#include "frame/locale_format.h"
 #include "graphs/recording.h"
 #include "otherdata/seriesgraph.h"
 #include "otherdata/weightgraph.h"
@@ -56,6 +59,19 @@ T_SeriesGraph item(double min, double max, bool ave = false, bool trd = false)
 
 const QDate d0(2024, 1, 1);
 
+// The weight graph of a period without weights, on its window's canvas.
+T_DrawCanvas weightDrawn(const QDate &first, int days)
+{
+    T_DrawCanvas c = canvas(12600, 5595);
+    T_SeriesGraph g;
+    g.Weight = true;
+    g.First = first;
+    g.Last = first.addDays(days);
+    QVector<T_SeriesPoint> none;
+    F_SeriesGraph_Draw(c, g, none);
+    return c;
+}
+
 } // namespace
 
 class SeriesGraphTests : public QObject
@@ -68,7 +84,13 @@ private slots:
         Clock_Set(QDateTime(QDate(2024, 5, 31), QTime(10, 0)));
         S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
     }
-    void cleanup() { Clock_Reset(); }
+    void cleanup()
+    {
+        Clock_Reset();
+        testkit::S_BuiltinTexts_Restore();
+        S_UserLocale_Set(QLocale::system());
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+    }
 
     // Columns of the date axis by the span of the values.
     void dateColumns_data()
@@ -231,6 +253,62 @@ private slots:
         QVERIFY(texts(c).contains(L_F_OTHER_DATA_Chk_TREND_LINE_1));
         QVERIFY(d.Trend.drawn && !d.Mean);
         QVERIFY(pts[1].Y < l.Top); // above 150: above the plot area
+    }
+
+    // The date axis writes month and day in the desktop's order and with its separator, as the
+    // table beside it writes its dates (1 December on a German desktop once read "12.01", which a
+    // German reader takes for 12 January); Japanese keeps the month first.
+    void dateAxisOrder_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("first"); // 2026/12/01
+        QTest::addColumn<QString>("wrong");
+        QTest::newRow("Japanese on ja_JP") << "Japanese" << "ja_JP" << "12/01" << "01/12";
+        QTest::newRow("Japanese on de_DE") << "Japanese" << "de_DE" << "12.01" << "01.12";
+        QTest::newRow("English on en_US") << "English" << "en_US" << "12/01" << "01/12";
+        QTest::newRow("English on en_GB") << "English" << "en_GB" << "01/12" << "12/01";
+        QTest::newRow("English on de_DE") << "English" << "de_DE" << "01.12" << "12.01";
+    }
+    void dateAxisOrder()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, desktop);
+        QFETCH(QString, first);
+        QFETCH(QString, wrong);
+        const testkit::LanguageFont keep(language);
+        testkit::S_BuiltinTexts_Restore();
+        S_LocaleFormat_Set(QLocale(desktop));
+        const QDate december1(2026, 12, 1);
+
+        T_DrawCanvas c = canvas(9000, 4500);
+        QVector<T_SeriesPoint> pts = points({{december1, 5}, {december1.addDays(5), 6}});
+        F_SeriesGraph_Draw(c, item(0, 10), pts);
+        T_DrawCanvas w = weightDrawn(december1, 20);
+
+        for (const T_DrawCanvas *graph : {&c, &w}) {
+            const QStringList t = texts(*graph);
+            QVERIFY2(t.contains(first) && !t.contains(wrong), qPrintable(t.join(' ')));
+        }
+    }
+
+    // The weight's unit in English is "kg", and the legend's text keeps room before its sample
+    // (Japanese keeps its "Kg").
+    void englishWeightTexts()
+    {
+        const testkit::LanguageFont keep(QStringLiteral("English"));
+        L_F_SMBG_GRAPH_WEIGHT_LBL_WEIGHT_1 = QStringLiteral("Weight");
+        L_F_OTHER_DATA_Chk_TREND_LINE_1 = QStringLiteral("Trend line");
+        const T_DrawCanvas c = weightDrawn(d0, 30);
+        QVERIFY(texts(c).contains("kg") && !texts(c).contains("Kg"));
+        const T_CanvasPicture p = c.Picture();
+        bool seen = false;
+        for (int i = 0; i < p.ops.size(); ++i)
+            if (p.ops[i].kind == T_CanvasPicture::Text && p.texts[p.ops[i].item] == L_F_OTHER_DATA_Chk_TREND_LINE_1) {
+                seen = true;
+                QVERIFY2(p.textBox(i, true).right() <= 11300 - 40, qPrintable(QString::number(p.textBox(i, true).right())));
+            }
+        QVERIFY(seen);
     }
 
     // The tooltip takes the first point in date order within 40 units, edges included.

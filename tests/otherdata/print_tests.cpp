@@ -24,6 +24,7 @@
 #include "uitexts/uitexts_gen.h"
 
 #include <QLabel>
+#include <QPainterPath>
 #include <QTest>
 
 using namespace pdftext;
@@ -234,6 +235,45 @@ private slots:
         QCOMPARE(header.section("\r\n", 0, 0), QStringLiteral("HbA1c データ表/時系列グラフ"));
         QVERIFY(header.contains(L_F_OTHER_DATA_HEADER_01 + "P1  " + L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02 + "Taro" +
                                 (language == "Japanese" ? " 様" : "") + "   "));
+    }
+
+    // The values' rows keep room above and below their texts (the Japanese interface's 10 points
+    // once filled the rows of 0.14in from border to border); the rows stay 44 a page.
+    void rowsKeepRoomAroundTheirTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<int>("size");
+        QTest::newRow("Japanese") << "Japanese" << "ＭＳ Ｐゴシック" << 10;
+        QTest::newRow("English") << "English" << "Tahoma" << 8;
+    }
+    void rowsKeepRoomAroundTheirTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, font);
+        QFETCH(int, size);
+        const testkit::LanguageFont keep(language, font, size);
+        QVERIFY(item(10));
+        open();
+        QVERIFY(FormOf<Frm_OtherData>().Cmd_Print_Click(2));
+        int checked = 0;
+        for (const T_ReportItem &c : doc().Pages()[0].items) {
+            if (c.kind != T_ReportItem::Cell || c.text.trimmed().isEmpty() || c.rect.height() > 0.2 * 1440)
+                continue; // the header row is taller
+            // The text's outlines where the cell draws it: centred in the cell within its insets.
+            const QFont f = F_ReportFont_Get(c.font);
+            const QFontMetricsF fm(f);
+            const QRectF line = fm.boundingRect(c.rect.adjusted(40, 0, -40, 0), c.align | Qt::TextWordWrap, c.text);
+            QPainterPath outline;
+            outline.addText(QPointF(line.left(), line.top() + fm.ascent()), f, c.text);
+            const QRectF ink = outline.boundingRect();
+            QVERIFY2(ink.top() >= c.rect.top() + 15 && ink.bottom() <= c.rect.bottom() - 15,
+                     qPrintable(QStringLiteral("\"%1\" from %2 to %3 in a row from %4 to %5")
+                                    .arg(c.text).arg(ink.top()).arg(ink.bottom()).arg(c.rect.top()).arg(c.rect.bottom())));
+            QCOMPARE(c.rect.height(), 0.14 * 1440);
+            ++checked;
+        }
+        QCOMPARE(checked, 10 * 3 - 8); // dates, values and two remarks
     }
 
     // Stored values whose rows were all deleted in the grid: the header and the graph only. The

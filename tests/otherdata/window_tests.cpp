@@ -558,6 +558,17 @@ private slots:
         Frm_OtherData &w = open();
         QCOMPARE(F_OtherInitialize_Question(2, "A1c"),
                  QString("項目番号[3]の全てを初期化します。( A1c )\r\n\r\nこの操作を行うと、データは全て削除され元には戻せません。 よろしいですか？"));
+        {
+            const testkit::LanguageFont english(QStringLiteral("English"));
+            L_F_OTHER_DATA_MESSAGE_13 = QStringLiteral("Item number");
+            L_F_OTHER_DATA_MESSAGE_14 = QStringLiteral("will be reset completely.");
+            L_F_OTHER_DATA_MESSAGE_15 = QStringLiteral("This deletes all the data, and it cannot be restored.");
+            L_F_OTHER_DATA_MESSAGE_16 = QStringLiteral("Is this correct?");
+            const QString question = F_OtherInitialize_Question(2, "A1c");
+            testkit::S_BuiltinTexts_Restore();
+            QCOMPARE(question, QString("Item number [3] will be reset completely. (A1c)\r\n\r\n"
+                                       "This deletes all the data, and it cannot be restored. Is this correct?"));
+        }
         MsgBoxScript::answer(vbNo);
         w.Cmd_Initialize_Click(2);
         QCOMPARE(texts(), QStringList{F_OtherInitialize_Question(2, "A1c")});

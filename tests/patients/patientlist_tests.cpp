@@ -226,6 +226,26 @@ private slots:
         QCOMPARE(w.windowTitle(), L_F_SELECT_PATIENT_1_FRM_CAPTION_1);
     }
 
+    // A name longer than the name column's design width shows whole, with the room the kana
+    // column can spare: "サンプル　Ｃ (mg/dL)" once showed as "(mg/dL".
+    void listShowsWholeNames()
+    {
+        const QString name = QStringLiteral("サンプル　Ｃ (mg/dL)");
+        const QString kana = QStringLiteral("ｻﾝﾌﾟﾙ ｼｰ");
+        QVERIFY(RecordsDb::patient("999999999999909", name, kana));
+        G_Language = "Japanese";
+        Frm_SelectPatient2 &w = list();
+        const T_PatientGrid *g = w.vfa_PatientList2;
+        QCOMPARE(g->TextMatrix(2, 2), name);
+        const QFontMetrics fm(g->font());
+        QVERIFY2(g->columnWidth(2) >= fm.horizontalAdvance(name) + 6,
+                 qPrintable(QStringLiteral("%1 px for %2").arg(g->columnWidth(2)).arg(fm.horizontalAdvance(name))));
+        QVERIFY(g->columnWidth(3) >= fm.horizontalAdvance(kana) + 6);
+        QCOMPARE(g->columnWidth(2) + g->columnWidth(3), F_Twips(1800) + F_Twips(2400));
+        // A text that still does not fit ends in "…" rather than losing its end unseen.
+        QCOMPARE(g->textElideMode(), Qt::ElideRight);
+    }
+
     void pickerChoice()
     {
         QVERIFY(RecordsDb::patient("P1", "First"));

@@ -3,6 +3,7 @@
 #include "common/testkit.h"
 #include "frame/globals.h"
 #include "frame/language.h"
+#include "frame/locale_format.h"
 #include "platform/application.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -33,6 +34,7 @@ int fileDialogMain(T_Application &, const QStringList &args)
     G_LanguageFile = home.file("Resource/Language.txt");
     G_MessageDbPath = home.file("Resource/MessageData_V.mdb");
     S_Language_Load();
+    S_LocaleFormat_Set(); // the desktop's date order, as at start-up
     const std::unique_ptr<QFileDialog> dialog =
         F_FileDialog_Make(QStringLiteral("save"), QString(), args.value(1) + QStringLiteral("/report.pdf"), F_PdfFilter_Get());
     dialog->show();
@@ -114,12 +116,23 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("desktop");
         QTest::addColumn<QStringList>("expected"); // filter, look in, the folder's row, the file's row
-        const QStringList ja{"PDFファイル (*.pdf *.PDF)", "アドレス:", "report.pdf|903 バイト|PDF ドキュメント|2026/12/18 21:45", "sub||フォルダ|"};
-        const QStringList en{"PDF Files (*.pdf *.PDF)", "Look in:", "report.pdf|903 bytes|PDF document|12/18/26 9:45 PM", "sub||Folder|"};
-        QTest::newRow("Japanese on en_GB") << "Japanese" << "en_GB.UTF-8" << ja;
-        QTest::newRow("Japanese on de_DE") << "Japanese" << "de_DE.UTF-8" << ja;
-        QTest::newRow("English on ja_JP") << "English" << "ja_JP.UTF-8" << en;
-        QTest::newRow("English on de_DE") << "English" << "de_DE.UTF-8" << en;
+        // The dates in the program's own order and separator, as its other windows write them:
+        // the desktop's order and separator, the year in front in Japanese.
+        auto ja = [](const QString &date) {
+            return QStringList{"PDFファイル (*.pdf *.PDF)", "アドレス:", "report.pdf|903 バイト|PDF ドキュメント|" + date + " 21:45",
+                               "sub||フォルダ|"};
+        };
+        auto en = [](const QString &date) {
+            return QStringList{"PDF Files (*.pdf *.PDF)", "Look in:", "report.pdf|903 bytes|PDF document|" + date + " 21:45",
+                               "sub||Folder|"};
+        };
+        QTest::newRow("Japanese on ja_JP") << "Japanese" << "ja_JP.UTF-8" << ja("2026/12/18");
+        QTest::newRow("Japanese on en_GB") << "Japanese" << "en_GB.UTF-8" << ja("2026/12/18");
+        QTest::newRow("Japanese on de_DE") << "Japanese" << "de_DE.UTF-8" << ja("2026.12.18");
+        QTest::newRow("English on ja_JP") << "English" << "ja_JP.UTF-8" << en("2026/12/18");
+        QTest::newRow("English on en_US") << "English" << "en_US.UTF-8" << en("12/18/2026");
+        QTest::newRow("English on en_GB") << "English" << "en_GB.UTF-8" << en("18/12/2026");
+        QTest::newRow("English on de_DE") << "English" << "de_DE.UTF-8" << en("18.12.2026");
     }
     void fileDialogInInterfaceLanguage()
     {

@@ -10,6 +10,7 @@
 #include "frame/basedb.h"
 #include "frame/grid.h"
 #include "frame/language.h"
+#include "frame/locale_format.h"
 #include "frame/slots.h"
 #include "graphs/hinkaigraph.h"
 #include "graphs/smbggraphall.h"
@@ -532,6 +533,40 @@ private slots:
         const QString plain = F_ReportHeader_Get("T", "1", "A", QString(), QString(), false);
         QVERIFY(!plain.contains(L_F_SMBG_DATA_DISP_D_LBL_PERIOD_1) && !plain.contains(G_PERIOD_CHAR_1));
         QCOMPARE(plain.count('|'), 2);
+    }
+
+    // The header's captions with the shipped texts of each language: English puts a blank after
+    // its colons ("Patient ID:200001", "Created:Friday" ran together); Japanese keeps its
+    // full-width colons with nothing after them.
+    void headerSpacing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("Japanese") << "Japanese"
+                                  << QStringList{"T\r\n\r\n患者ＩＤ：200001  患者名：山田 太郎   表示期間：01/12/2026 ～ 18/12/2026",
+                                                 "||作成日：2026/12/18 金曜日"};
+        QTest::newRow("English") << "English"
+                                 << QStringList{"T\r\n\r\nPatient ID: 200001  Name: 山田 太郎   Period: 01/12/2026 - 18/12/2026",
+                                                "||Created: Friday 18/12/2026"};
+    }
+    void headerSpacing()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, parts);
+        testkit::TempHome home(true);
+        home.write("Resource/Language.txt", language.toUtf8() + "\r\n");
+        G_LanguageFile = home.file("Resource/Language.txt");
+        G_MessageDbPath = home.file("Resource/MessageData_V.mdb");
+        S_Language_Load();
+        S_LocaleFormat_Set(QLocale("en_GB"));
+        Clock_Set(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+        const QString header = F_ReportHeader_Get("T", "200001", "山田 太郎", "01/12/2026", "18/12/2026", false);
+        Clock_Reset();
+        QFile::remove(G_LanguageFile);
+        S_Language_Load();
+        S_UserLocale_Set(QLocale::system());
+        S_LocaleFormat_Apply("yyyy/MM/dd", "/", ".");
+        QCOMPARE(header, parts.join(QString()));
     }
 };
 

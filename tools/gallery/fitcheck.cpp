@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainterPath>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -329,6 +331,10 @@ namespace {
 
 // Texts closer than one screen pixel (15 twips) run into each other.
 constexpr double kTextGap = 15;
+// A legend's text keeps more room to a sample after it on its row.
+constexpr double kLegendGap = 40;
+// A cell's text keeps this far off its row's top and bottom border.
+constexpr double kCellGap = 10;
 
 QString quoted(const QString &t) { return QLatin1Char('"') + QString(t).replace(QLatin1String("\r\n"), QLatin1String(" / ")) + QLatin1Char('"'); }
 
@@ -418,6 +424,7 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
     QStringList out;
     QVector<QPair<QRectF, QString>> texts;
     QVector<QRectF> inks, samples;
+    QVector<bool> legendTexts;
     for (int i = 0; i < pic.ops.size(); ++i) {
         const T_CanvasPicture::Op &op = pic.ops[i];
         if (op.kind == T_CanvasPicture::Text) {
@@ -445,6 +452,7 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
             if (under >= 0)
                 out << QStringLiteral("overlap: mean %1 %2 over %3 %4")
                            .arg(quoted(text), at(inks.constLast()), shapeName(pic, under), at(pic.shapeBox(under)));
+            legendTexts.append(op.legend);
         } else if (op.legend) {
             // A line's box has no height: give it its pen's width.
             const double pen = qMax(15.0, pic.styles.at(op.style).PenWidth) / 2;
@@ -453,9 +461,14 @@ QStringList F_CanvasFit_Check(const T_CanvasPicture &pic)
     }
     overlaps(out, QStringLiteral("overlap"), texts);
     for (int t = 0; t < texts.size(); ++t)
-        for (const QRectF &s : samples)
+        for (const QRectF &s : samples) {
             if (inks[t].intersects(s))
                 out << QStringLiteral("overlap: %1 %2 under a legend sample %3").arg(quoted(texts[t].second), at(inks[t]), at(s));
+            // A legend's text that ends at its sample reads as one word with it ("Night▲").
+            else if (legendTexts[t] && inks[t].top() < s.bottom() && s.top() < inks[t].bottom() &&
+                     s.left() > inks[t].center().x() && !apart(inks[t], s, kLegendGap))
+                out << QStringLiteral("overlap: %1 %2 touches a legend sample %3").arg(quoted(texts[t].second), at(inks[t]), at(s));
+        }
     return out;
 }
 
@@ -543,11 +556,29 @@ QStringList F_PageFit_Check(const T_ReportDoc &doc)
                 const QRectF room = it.rect.adjusted(40, 0, -40, 0);
                 const QRectF need = fm.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap | it.align, it.text);
                 const bool wrapped = need.height() > 1.5 * fm.lineSpacing();
-                if (need.width() > room.width() + 0.5 || (wrapped && need.height() > room.height() + 0.5))
+                if (need.width() > room.width() + 0.5 || (wrapped && need.height() > room.height() + 0.5)) {
                     out << QStringLiteral("%1 cut: cell %2 needs %3 x %4, has %5 x %6")
                                .arg(pageName, quoted(it.text))
                                .arg(qRound(need.width())).arg(qRound(need.height()))
                                .arg(qRound(room.width())).arg(qRound(room.height()));
+                } else if (!wrapped) {
+                    // The ink of a line keeps off its row's borders: on one it reads as underlined
+                    // or struck through.
+                    const QRectF line = fm.boundingRect(room, Qt::TextWordWrap | it.align, it.text);
+                    // The outlines as drawn, a fallback font's glyphs too: the line's ascent is
+                    // the tallest of its fonts'.
+                    QTextLayout layout(it.text, pageFont(it.font));
+                    layout.beginLayout();
+                    const QTextLine first = layout.createLine();
+                    layout.endLayout();
+                    const double ascent = first.isValid() ? first.ascent() : fm.ascent();
+                    QPainterPath outline;
+                    outline.addText(QPointF(line.left(), line.top() + ascent), pageFont(it.font), it.text);
+                    const QRectF ink = outline.boundingRect();
+                    if (ink.top() < it.rect.top() + kCellGap || ink.bottom() > it.rect.bottom() - kCellGap)
+                        out << QStringLiteral("%1 overlap: cell %2 %3 touches its row's border %4")
+                                   .arg(pageName, quoted(it.text), at(ink), at(it.rect));
+                }
                 break;
             }
             }

@@ -94,7 +94,9 @@ bool homeLayOut(const QString &home, QString *error)
 // keeps the built-in texts), and its own font.
 void languageLoad(const GalleryLanguage &l)
 {
-    S_UserLocale_Set(QLocale(QString::fromLatin1(l.locale)));
+    // KELVANE_GALLERY_DESKTOP (a locale name such as de_DE) shows every language on that desktop.
+    const QString desktop = qEnvironmentVariable("KELVANE_GALLERY_DESKTOP");
+    S_UserLocale_Set(QLocale(desktop.isEmpty() ? QString::fromLatin1(l.locale) : desktop));
     QFile f(G_LanguageFile);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(QByteArray(l.name) + "\r\n");
