@@ -62,6 +62,10 @@ private slots:
         for (const QString &mark : {G_PERIOD_CHAR_1, G_PERIOD_CHAR_2, G_AFTERMEAL_MARK_1, G_AFTERMEAL_MARK_2, G_AFTERMEAL_MARK_3})
             if (mark.isEmpty() || mark.contains(kJapanese))
                 faults << "mark: " + mark;
+        // The questions that follow "Name: <name> " read on from the name, not from a second colon.
+        for (const QString &rest : {L_F_SELECT_PATIENT_1_MESSAGE_01, L_F_EDIT_PATIENT_INF_MESSAGE_16})
+            if (rest.startsWith(QLatin1Char(':')))
+                faults << "after the name: " + rest;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 
         // The patient list's legend names the marks its rows show.
