@@ -245,7 +245,7 @@ void Frm_MenuMainte::Cmd_EditPatient_Click()
     if (!F_BasicInf_Check())
         return;
     if (G_MenuWindowHooks().editPatient)
-        S_Child_Follow(G_MenuWindowHooks().editPatient(0));
+        S_Child_Follow(G_MenuWindowHooks().editPatient(0, nullptr));
 }
 
 void Frm_MenuMainte::Cmd_ImportPatient_Click()
@@ -260,7 +260,7 @@ void Frm_MenuMainte::Cmd_EditMaster_Click()
 {
     // No clinic-name check: this is where the name is entered.
     if (G_MenuWindowHooks().editMaster)
-        S_Child_Follow(G_MenuWindowHooks().editMaster(0));
+        S_Child_Follow(G_MenuWindowHooks().editMaster(0, nullptr));
 }
 
 void Frm_MenuMainte::Cmd_OldDataConv_Click()

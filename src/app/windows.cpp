@@ -39,7 +39,7 @@ template <class W> QWidget *reshown()
 void S_WindowTable_Fill()
 {
     MenuWindowHooks &h = G_MenuWindowHooks();
-    h.editMaster = [](int dataDisp) { return F_EditMasterInf_Open(dataDisp); };
+    h.editMaster = [](int dataDisp, bool *opened) { return F_EditMasterInf_Open(dataDisp, opened); };
     h.dbChange = [] { return shown<Frm_DBChange>(); };
     h.dbReplica = [] { return shown<Frm_DBReplica>(); };
     h.smbgGraphAll = [] { return reshown<Frm_SmbgGraphGluAll>(); };

@@ -645,15 +645,21 @@ void Frm_SmbgDataDisp::Cmd_EditPatient_Click()
 {
     if (!G_MenuWindowHooks().editPatient || !VsFGrid01->F_Edit_Commit() || !F_PatientCurrent_Check(m_patientId))
         return;
-    G_MenuWindowHooks().editPatient(1);
-    Cmd_Requery_Click();
+    // An editor that could not open has said why; the reload would wait for the same lock again.
+    bool opened = false;
+    G_MenuWindowHooks().editPatient(1, &opened);
+    if (opened)
+        Cmd_Requery_Click();
 }
 
 void Frm_SmbgDataDisp::Cmd_EditMaster_Click()
 {
     if (!G_MenuWindowHooks().editMaster || !VsFGrid01->F_Edit_Commit())
         return;
-    G_MenuWindowHooks().editMaster(1);
+    bool opened = false;
+    G_MenuWindowHooks().editMaster(1, &opened);
+    if (!opened)
+        return; // it said why; nothing changed
     // The analysis period may have changed: choosing it runs the period choice and the redisplay.
     const int period = G_KAISEKI_KIKAN.trimmed().toInt();
     if (period >= 0 && period < Cmb_Kaiseki->count() && period != Cmb_Kaiseki->currentIndex())

@@ -36,13 +36,18 @@ struct MenuWindowHooks {
     std::function<void()> commReception;
     std::function<void()> commMinimize;
     std::function<void(bool open)> commPort;
-    std::function<QWidget *(int dataDisp)> editPatient;  // patient editor, int_DataDisp1 given
+    // The patient editor and the settings editor, int_DataDisp1 given: the window shown modeless
+    // (mode 0), or nullptr once the modal one has closed (mode 1). `opened` (may be null) tells
+    // whether it was shown at all: not when it could not read the file (its one box shown), after
+    // which the opener shows nothing more and reads nothing again.
+    std::function<QWidget *(int dataDisp, bool *opened)> editPatient;
     // Patient editor in its registration mode for a meter (int_DataDisp1 2): the serial box holds
     // `serial` and is locked, the product code label `productCode`. Modal: returns when the editor
-    // has closed, with the saved or chosen patient in G_PATIENT_ID (empty when none).
-    std::function<void(const QString &serial, const QString &productCode)> editPatientRegister;
+    // has closed, with the saved or chosen patient in G_PATIENT_ID (empty when none); false when it
+    // could not read the file (its one box shown): the caller then shows nothing more.
+    std::function<bool(const QString &serial, const QString &productCode)> editPatientRegister;
     std::function<QWidget *()> csvPatient;               // patient CSV import
-    std::function<QWidget *(int dataDisp)> editMaster;   // settings editor, int_DataDisp1 given
+    std::function<QWidget *(int dataDisp, bool *opened)> editMaster;
     std::function<QWidget *()> oldDataConv;              // previous-generation import
     std::function<QWidget *()> dbChange;                 // database relocation
     std::function<QWidget *()> dbReplica;                // database copy

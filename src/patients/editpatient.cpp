@@ -566,7 +566,7 @@ void Frm_EditPatientInf::S_EditPatientText_Set()
 
 // ---- loading, the lists and the template ----
 
-void Frm_EditPatientInf::Form_Load()
+bool Frm_EditPatientInf::Form_Load()
 {
     S_EditPatientText_Set();
     if (QScreen *s = QGuiApplication::primaryScreen()) {
@@ -588,15 +588,21 @@ void Frm_EditPatientInf::Form_Load()
     const int after1 = G_MEALTIME_AFTER_1.toInt(), after2 = G_MEALTIME_AFTER_2.toInt();
     Cmb_MealAfterTime[0]->setCurrentIndex(after1);
     Cmb_MealAfterTime[1]->setCurrentIndex(after2 - 1);
-    S_PatientCombo_Fill();
-    if (int_DataDisp1 == 0 || int_DataDisp1 == 2)
-        S_PatientTemplate_Load();
+    // A read that another PC's lock outlasts ends the load after its one box: the window would
+    // show lists and a patient it did not read, and its save could write them over the file's.
+    if (!S_PatientCombo_Fill())
+        return false;
+    if ((int_DataDisp1 == 0 || int_DataDisp1 == 2) && !S_PatientTemplate_Load())
+        return false;
     S_PatientInf_Clear(0);
     S_PatientInf_Disp();
     if (int_DataDisp1 == 1) {
         const int idx = Cmb_PatientID->findText(Str_PatientID, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (idx >= 0)
+        if (idx >= 0) {
             S_ListIndex_Set(Cmb_PatientID, idx);
+            if (G_PATIENT_ID != Str_PatientID)
+                return false; // the patient's read failed: no patient is shown
+        }
         Cmd_Delete->setEnabled(false);
         Cmd_Clear->setEnabled(false);
     }
@@ -605,6 +611,7 @@ void Frm_EditPatientInf::Form_Load()
     Timer1->start();
     m_loaded = true;
     m_patientLoads = F_PatientLoad_Count();
+    return true;
 }
 
 int Frm_EditPatientInf::F_ListIndex(const QComboBox *combo)
@@ -628,12 +635,12 @@ void Frm_EditPatientInf::S_ListIndex_Set(QComboBox *combo, int index)
         Cmb_PatientNM_Click();
 }
 
-void Frm_EditPatientInf::S_PatientCombo_Fill()
+bool Frm_EditPatientInf::S_PatientCombo_Fill()
 {
     const QString idText = Cmb_PatientID->currentText();
     const QString nameText = Cmb_PatientNM->currentText();
     QStringList ids, names;
-    F_Reported_Run([&] {
+    const bool read = F_Reported_Run([&] {
         QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT PATIENT_ID, PATIENT_NM FROM INF_PATIENT ORDER BY PATIENT_ID"));
         while (q.next()) {
             ids << F_Text_Get(q.value(0));
@@ -649,14 +656,20 @@ void Frm_EditPatientInf::S_PatientCombo_Fill()
         combo->setEditText(text);
     }
     m_filling = false;
+    return read;
 }
 
-void Frm_EditPatientInf::S_PatientTemplate_Load()
+bool Frm_EditPatientInf::S_PatientTemplate_Load()
 {
     G_PATIENT_ID = G_NEW_PATIENT_KEY;
-    S_TimeZone_Read();
-    S_Config_Read();
+    const bool read = S_TimeZone_Read() && S_Config_Read();
     G_PATIENT_ID.clear();
+    if (!read) {
+        // The read that did not run would leave the previous patient's settings in the form.
+        S_TimeZoneDefaults_Set();
+        S_ConfigDefaults_Set();
+    }
+    return read;
 }
 
 void Frm_EditPatientInf::S_PatientTemplate_Save()
@@ -673,8 +686,12 @@ void Frm_EditPatientInf::S_PatientTemplate_Save()
 
 void Frm_EditPatientInf::S_PatientInf_Load()
 {
-    S_CurrentPatient_Load(Cmb_PatientID->currentText());
+    const bool read = F_CurrentPatient_Open(Cmb_PatientID->currentText());
     m_patientLoads = F_PatientLoad_Count();
+    // A patient whose records could not be read (the box shown) is not shown with empty fields,
+    // which a save would write over the stored ones: the choice is undone.
+    if (!read)
+        S_PatientInf_Clear(0);
     S_PatientInf_Disp();
     m_intEditFlg = 0;
     S_SaveButton_Paint(kSaveBlue);
@@ -788,13 +805,21 @@ void Frm_EditPatientInf::Cmb_PatientID_Click()
         if (!keep) {
             Cmb_PatientID->setFocus();
             S_ListIndex_Set(Cmb_PatientID, -1);
-            S_PatientTemplate_Load();
+            if (read) {
+                S_PatientTemplate_Load();
+            } else {
+                // The template's read would wait for the same lock and say so again.
+                S_TimeZoneDefaults_Set();
+                S_ConfigDefaults_Set();
+            }
             S_PatientInf_Clear(2);
             S_PatientInf_Disp();
             return;
         }
     }
     S_ListIndex_Set(Cmb_PatientNM, idx);
+    if (F_ListIndex(Cmb_PatientID) != idx)
+        return; // the name's handler loaded the patient, failed, and undid the choice
     S_PatientInf_Load();
 }
 
@@ -804,6 +829,8 @@ void Frm_EditPatientInf::Cmb_PatientNM_Click()
     if (idx < 0)
         return;
     S_ListIndex_Set(Cmb_PatientID, idx);
+    if (F_ListIndex(Cmb_PatientNM) != idx)
+        return; // the ID's handler loaded the patient, failed, and undid the choice
     S_PatientInf_Load();
 }
 
@@ -905,7 +932,8 @@ bool Frm_EditPatientInf::eventFilter(QObject *watched, QEvent *event)
             const int idx = Cmb_PatientID->findText(Cmb_PatientID->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (idx >= 0) {
                 S_ListIndex_Set(Cmb_PatientNM, idx);
-                S_PatientInf_Load();
+                if (F_ListIndex(Cmb_PatientID) == idx) // not undone by a failed load
+                    S_PatientInf_Load();
             } else {
                 S_PatientInf_Clear(2);
                 S_PatientInf_Disp();
@@ -922,7 +950,8 @@ bool Frm_EditPatientInf::eventFilter(QObject *watched, QEvent *event)
             const int idx = Cmb_PatientNM->findText(Cmb_PatientNM->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (idx >= 0) {
                 S_ListIndex_Set(Cmb_PatientID, idx);
-                S_PatientInf_Load();
+                if (F_ListIndex(Cmb_PatientNM) == idx) // not undone by a failed load
+                    S_PatientInf_Load();
             }
             Txt_NameKana->setFocus();
             return true;
@@ -1248,13 +1277,21 @@ void Frm_EditPatientInf::closeEvent(QCloseEvent *e)
 // ---- openers ----
 
 Frm_EditPatientInf *F_EditPatient_Take(int mode, const QString &patientId, const QString &serial,
-                                       const QString &productCode)
+                                       const QString &productCode, bool *unread)
 {
+    if (unread)
+        *unread = false;
     // An editor already open goes through its own closing (which asks about unsaved input), and
     // never while one of its handlers waits on a box: it would be destroyed under that handler.
     if (FormLoaded<Frm_EditPatientInf>() && (F_Windows_Busy() || !FormClose<Frm_EditPatientInf>()))
         return nullptr;
-    return &F_EditPatient_Prepare(mode, patientId, serial, productCode);
+    Frm_EditPatientInf &f = F_EditPatient_Prepare(mode, patientId, serial, productCode);
+    if (f.F_Opened())
+        return &f;
+    FormUnload<Frm_EditPatientInf>();
+    if (unread)
+        *unread = true;
+    return nullptr;
 }
 
 Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, const QString &serial,
@@ -1264,7 +1301,8 @@ Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, co
     Frm_EditPatientInf &f = FormOf<Frm_EditPatientInf>();
     f.int_DataDisp1 = short(mode);
     f.Str_PatientID = patientId;
-    f.Form_Load();
+    if (!f.Form_Load())
+        return f;
     if (mode == 1) {
         f.Cmb_PatientID->setEnabled(false);
         f.Cmb_PatientNM->setEnabled(false);
@@ -1278,8 +1316,10 @@ Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId, co
     return f;
 }
 
-QWidget *F_EditPatient_Open(int mode)
+QWidget *F_EditPatient_Open(int mode, bool *opened)
 {
+    if (opened)
+        *opened = false;
     if (mode == 0) {
         Frm_EditPatientInf *f = F_EditPatient_Take(0);
         if (!f) {
@@ -1288,6 +1328,8 @@ QWidget *F_EditPatient_Open(int mode)
             return nullptr;
         }
         f->show();
+        if (opened)
+            *opened = true;
         return f;
     }
     // The day table's patient may have been deleted on another PC since the table opened: the
@@ -1297,29 +1339,39 @@ QWidget *F_EditPatient_Open(int mode)
     Frm_EditPatientInf *f = F_EditPatient_Take(1, G_PATIENT_ID);
     if (!f)
         return nullptr;
+    if (opened)
+        *opened = true;
     f->exec();
     FormUnload<Frm_EditPatientInf>();
     return nullptr;
 }
 
-void S_EditPatientRegister_Open(const QString &serial, const QString &productCode)
+bool S_EditPatientRegister_Open(const QString &serial, const QString &productCode)
 {
-    Frm_EditPatientInf *f = F_EditPatient_Take(2, QString(), serial, productCode);
+    bool unread = false;
+    Frm_EditPatientInf *f = F_EditPatient_Take(2, QString(), serial, productCode, &unread);
     if (!f) {
-        // No patient is registered now; the caller says so.
+        // No patient is registered now; the caller says so. An editor that could not read the
+        // file has said why (and leaves no records of the patient current before it): the caller
+        // then says nothing more.
         G_PATIENT_ID.clear();
+        if (unread) {
+            S_PatientRecords_Default();
+            return false;
+        }
         F_MsgBox(L_C_MDL_MESSAGE_MESSAGE_EDITOR_BUSY, vbOKOnly | vbExclamation);
-        return;
+        return true;
     }
     f->exec();
     const QString stored = f->F_StoredPatient_Get();
     FormUnload<Frm_EditPatientInf>();
     if (!stored.isEmpty()) {
         G_PATIENT_ID = stored;
-        return;
+        return true;
     }
     // Closed without a save (or after a refused or failed one): no patient for the meter, and
     // nothing the editor put in the current patient's records (a typed ID, a patient picked in
     // the list) is taken for one.
     S_CurrentPatient_Load(QString());
+    return true;
 }

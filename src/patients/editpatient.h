@@ -76,8 +76,11 @@ public:
     QTimer *Timer1;
 
     // Texts, fonts and the layout of the language, then the patient lists, the template and the
-    // mode's own settings. Runs once, after the opener has set the mode.
-    void Form_Load();
+    // mode's own settings. Runs once, after the opener has set the mode. False when a read failed
+    // (its one box shown): the window must not be shown then.
+    bool Form_Load();
+    // Whether the load read everything the window shows.
+    bool F_Opened() const { return m_loaded; }
 
     void Cmd_Save_Click();
     void Cmd_Delete_Click();
@@ -108,8 +111,9 @@ protected:
 private:
     void S_EditPatientText_Set();
     bool F_PatientInput_Check();
-    void S_PatientCombo_Fill();
-    void S_PatientTemplate_Load();
+    // Each false after a failed read (its box shown).
+    bool S_PatientCombo_Fill();
+    bool S_PatientTemplate_Load();
     void S_PatientTemplate_Save();
     void S_PatientInf_Load();
     void S_PatientInf_Clear(int comboRule);
@@ -130,21 +134,25 @@ private:
 };
 
 // Opens the editor in mode 0 (shown modeless; returned) or 1 (modal for G_PATIENT_ID, the day
-// table's patient; returns once it has closed, nullptr).
-QWidget *F_EditPatient_Open(int mode);
+// table's patient; returns once it has closed, nullptr). `opened` tells whether it was shown: not
+// when it could not read the file (its one box shown) or an open editor stayed.
+QWidget *F_EditPatient_Open(int mode, bool *opened = nullptr);
 // Mode 2: a meter that nobody owns. The serial box is locked with `serial` (product code and serial
 // number); a non-empty `productCode` (from a reception) goes into the product-code label, an empty
 // one (from the meter set-up) leaves it unset, so that the save takes the serial's first five
 // characters. Modal: returns once the editor has closed; G_PATIENT_ID then holds the patient that
 // its save stored (a new one, or one chosen in the list and saved), or is empty with the current
 // patient's records at their defaults.
-void S_EditPatientRegister_Open(const QString &serial, const QString &productCode);
+// False when it could not read the file (its one box shown): the caller then shows nothing more.
+bool S_EditPatientRegister_Open(const QString &serial, const QString &productCode);
 // The window prepared for a mode without being shown, for the openers above: an open editor is
 // closed first through its own closing; nullptr when it stays (kept by the user, or one of its
-// handlers waiting on a box).
+// handlers waiting on a box), or when the new one's load could not read the file (its box shown;
+// `unread` then true, and no window is left).
 Frm_EditPatientInf *F_EditPatient_Take(int mode, const QString &patientId = QString(), const QString &serial = QString(),
-                                       const QString &productCode = QString());
+                                       const QString &productCode = QString(), bool *unread = nullptr);
 // The window loaded afresh and prepared for a mode without being shown (an open one is destroyed
-// unasked): for F_EditPatient_Take and for tests that drive it.
+// unasked): for F_EditPatient_Take and for tests that drive it. Not F_Opened() when its load
+// failed.
 Frm_EditPatientInf &F_EditPatient_Prepare(int mode, const QString &patientId = QString(), const QString &serial = QString(),
                                           const QString &productCode = QString());

@@ -72,8 +72,9 @@ bool F_PatientID_GetBySerial(const QString &serial, const QString &productCode)
     const QString meterSerial = product + G_MeterSerialNo.trimmed();
     S_ReceptionNotice_Close();
     mainMenu_Show();
-    if (G_MenuWindowHooks().editPatientRegister)
-        G_MenuWindowHooks().editPatientRegister(meterSerial, product);
+    // An editor that could not read the file has said so: no second box.
+    if (G_MenuWindowHooks().editPatientRegister && !G_MenuWindowHooks().editPatientRegister(meterSerial, product))
+        return false;
     if (!G_PATIENT_ID.isEmpty())
         return true;
     warn(L_C_MDL_MESSAGE_MESSAGE_19 + kTwoLines + L_C_MDL_MESSAGE_MESSAGE_20);

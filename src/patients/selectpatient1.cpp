@@ -230,7 +230,9 @@ void Frm_SelectPatient1::Cmd_Select_Click()
     }
     m_strSelectRow = QString::number(row);
     m_strSelectId = id;
-    S_CurrentPatient_Load(m_strSelectId);
+    // A read that failed (its box shown) starts no reception on records that were not read.
+    if (!F_CurrentPatient_Open(m_strSelectId))
+        return;
     const QString question = F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_01, G_PATIENT_ID) + F_ListSep_Get()
                              + F_CaptionValue_Join(L_F_SMBG_DATA_DISP_D_LBL_PATIENT_02, G_PATIENT_NM) + QLatin1Char(' ')
                              + L_F_SELECT_PATIENT_1_MESSAGE_01;

@@ -358,9 +358,10 @@ void Frm_SelectPatient2::Cmd_Select_Click()
             return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    S_CurrentPatient_Load(G_PATIENT_ID);
+    // A read that failed (its box shown) opens no table on records that were not read.
+    const bool read = F_CurrentPatient_Open(G_PATIENT_ID);
     QApplication::restoreOverrideCursor();
-    if (G_MenuWindowHooks().dayTable)
+    if (read && G_MenuWindowHooks().dayTable)
         G_MenuWindowHooks().dayTable();
 }
 

@@ -106,6 +106,12 @@ bool S_Config_Read()
     return F_Reported_Run(fallback_Apply, T_DbWork::Read) && read;
 }
 
+void S_ConfigDefaults_Set()
+{
+    defaults_Set();
+    F_Reported_Run(fallback_Apply, T_DbWork::Read);
+}
+
 void S_ConfigRow_Write()
 {
     const QStringList limits = {QString::number(G_GluHighLimit[0]), QString::number(G_GluLowLimit[0]),

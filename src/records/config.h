@@ -26,6 +26,8 @@ extern const QString G_NEW_PATIENT_KEY;
 // Runs after S_Patient_Read. The globals take their defaults before the row is read. False after a
 // failed read (its box shown).
 bool S_Config_Read();
+// The globals as S_Config_Read leaves them for a patient without a row, without reading the file.
+void S_ConfigDefaults_Set();
 // Inserts or updates the row of G_PATIENT_ID with every global (empty globals as empty texts), in a
 // transaction of the patient (nothing is written for a patient that another PC has deleted).
 void S_Config_Save();

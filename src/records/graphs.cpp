@@ -11,9 +11,11 @@ namespace {
 short fullHigh() { return F_Num_Get(G_UNIT_FLG) != 0 ? short(600) : short(400); }
 } // namespace
 
+void S_GraphJBDefaults_Set() { G_GraphJbRange = {0, fullHigh()}; }
+
 bool S_GraphJB_Read()
 {
-    G_GraphJbRange = {0, fullHigh()};
+    S_GraphJBDefaults_Set();
     return F_Reported_Run([] {
         QSqlQuery q = F_Query_Exec(QStringLiteral("SELECT RANGE01_S, RANGE05_E FROM INF_GRAPH_JB WHERE PATIENT_ID = ?"),
                                    {G_PATIENT_ID});

@@ -12,6 +12,8 @@ extern std::array<short, 8> G_GraphJkTz;
 // Fills G_GraphJbRange from the row of G_PATIENT_ID; without a row (and before reading) the full
 // range: 0 to 600 in mg/dL, 0 to 400 tenths in mmol/L. False after a failed read (its box shown).
 bool S_GraphJB_Read();
+// The full range, as S_GraphJB_Read leaves it for a patient without a row.
+void S_GraphJBDefaults_Set();
 // Replaces the row of G_PATIENT_ID with the two bounds and the fixed inner bands (in a transaction
 // of the patient, as every save of a window for the current patient).
 void S_GraphJB_Save();

@@ -258,3 +258,26 @@ void S_CurrentPatient_Load(const QString &patientId)
     S_GraphJB_Read();
     S_TimeZone_Read();
 }
+
+bool F_CurrentPatient_Open(const QString &patientId)
+{
+    ++g_patientLoads;
+    G_PATIENT_ID = patientId;
+    if (S_Patient_Read() && S_Config_Read() && S_GraphJB_Read() && S_TimeZone_Read())
+        return true;
+    // The reads after the failed one did not run: their globals still hold the previous patient's.
+    S_PatientRecords_Default();
+    return false;
+}
+
+void S_PatientRecords_Default()
+{
+    ++g_patientLoads;
+    G_PATIENT_ID.clear();
+    patientDefaults_Set();
+    g_signId.clear();
+    g_sign = T_PatientSign();
+    S_ConfigDefaults_Set();
+    S_GraphJBDefaults_Set();
+    S_TimeZoneDefaults_Set();
+}

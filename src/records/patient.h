@@ -66,6 +66,13 @@ void S_OrvioId_Save();
 // Makes `patientId` current: sets G_PATIENT_ID and runs the four reads in their fixed order
 // (patient, configuration, narrowing range, time zones).
 void S_CurrentPatient_Load(const QString &patientId);
+// The same for a window that opens on the patient: stops at the first read that fails (its one box
+// shown) and gives false; no patient is then current, with every record at its default, so that
+// nothing read for another patient stays under the new ID. The window must not open then.
+bool F_CurrentPatient_Open(const QString &patientId);
+// No patient current, every record at its default, without reading the file (as
+// S_CurrentPatient_Load of an empty ID leaves them).
+void S_PatientRecords_Default();
 
 // How many times a patient's records were made current (S_CurrentPatient_Load): a window that
 // keeps the globals as its working state notes the count after its own loads and knows, when the

@@ -12,10 +12,15 @@ const QString kDefaults[5] = {QStringLiteral("06:00"), QStringLiteral("11:00"), 
                               QStringLiteral("22:00"), QStringLiteral("01:00")};
 }
 
-bool S_TimeZone_Read()
+void S_TimeZoneDefaults_Set()
 {
     for (int i = 0; i < 5; ++i)
         G_ZoneTime[i] = kDefaults[i];
+}
+
+bool S_TimeZone_Read()
+{
+    S_TimeZoneDefaults_Set();
     return F_Reported_Run([] {
         QSqlQuery q = F_Query_Exec(
             QStringLiteral("SELECT ZONE_01, ZONE_02, ZONE_03, ZONE_04, ZONE_05 FROM INF_TIMEZONE WHERE PATIENT_ID = ?"),

@@ -10,6 +10,8 @@ extern std::array<QString, 5> G_ZoneTime;
 // its default (06:00, 11:00, 16:00, 22:00, 01:00). The defaults are set before the row is read.
 // False after a failed read (its box shown).
 bool S_TimeZone_Read();
+// The default zone times, as S_TimeZone_Read leaves them for a patient without a row.
+void S_TimeZoneDefaults_Set();
 // Replaces the row of G_PATIENT_ID (delete and insert in one transaction of the patient: nothing
 // is written when another PC has deleted it, which is shown).
 void S_TimeZone_Save();

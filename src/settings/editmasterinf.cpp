@@ -695,14 +695,18 @@ bool Frm_EditMasterInf::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-QWidget *F_EditMasterInf_Open(int dataDisp)
+QWidget *F_EditMasterInf_Open(int dataDisp, bool *opened)
 {
+    if (opened)
+        *opened = false;
     Frm_EditMasterInf &w = FormOf<Frm_EditMasterInf>();
     w.int_DataDisp1 = static_cast<short>(dataDisp);
     if (!w.Form_Load()) {
         FormUnload<Frm_EditMasterInf>();
         return nullptr;
     }
+    if (opened)
+        *opened = true;
     if (dataDisp != 1) {
         w.setModal(false);
         w.show();

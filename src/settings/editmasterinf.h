@@ -85,5 +85,5 @@ private:
 
 // Opens the editor as the opener asks: modeless from the maintenance menu (0), returning the
 // window; modal from the day table (1), returning nullptr once it has closed. Nullptr, with no
-// window, when the settings could not be read (the box shown).
-QWidget *F_EditMasterInf_Open(int dataDisp);
+// window and `opened` false, when the settings could not be read (the box shown).
+QWidget *F_EditMasterInf_Open(int dataDisp, bool *opened = nullptr);

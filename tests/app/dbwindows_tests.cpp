@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(change, static_cast<QWidget *>(&FormOf<Frm_DBChange>()));
         QCOMPARE(change->windowTitle(), L_F_DB_CHANGE_FRM_CAPTION_1);
         QCOMPARE(FormOf<Frm_DBChange>().Cmd_Save->text(), L_F_DB_CHANGE_Cmd_Save_1);
-        QWidget *editor = G_MenuWindowHooks().editMaster(0);
+        QWidget *editor = G_MenuWindowHooks().editMaster(0, nullptr);
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(editor->windowTitle(), L_F_EDIT_MASTER_INF_FRM_CAPTION_1);
         FormUnload<Frm_EditMasterInf>();

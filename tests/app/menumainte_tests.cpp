@@ -145,8 +145,8 @@ private slots:
         };
         MenuWindowHooks &h = G_MenuWindowHooks();
         h.printerInstalled = [] { return installed; };
-        h.editPatient = [open](int d) { dataDisp = d; return open(); };
-        h.editMaster = [open](int d) { dataDisp = d; return open(); };
+        h.editPatient = [open](int d, bool *) { dataDisp = d; return open(); };
+        h.editMaster = [open](int d, bool *) { dataDisp = d; return open(); };
         h.csvPatient = h.meterSetup = h.meterClear = h.printerSelect = h.dbChange = h.dbReplica = h.oldDataConv = open;
 
         Frm_MenuMainte &w = openMenu();

@@ -384,7 +384,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.open());
         const QString a = rowsOf(kA), b = rowsOf(kB);
-        G_MenuWindowHooks().editPatient(0);
+        G_MenuWindowHooks().editPatient(0, nullptr);
         Frm_EditPatientInf &editor = FormOf<Frm_EditPatientInf>();
         editor.S_ListIndex_Set(editor.Cmb_PatientID, editor.Cmb_PatientID->findText(kB));
         QCOMPARE(G_PATIENT_ID, kB);
@@ -419,7 +419,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.open());
-        G_MenuWindowHooks().editPatient(0);
+        G_MenuWindowHooks().editPatient(0, nullptr);
         Frm_EditPatientInf &editor = FormOf<Frm_EditPatientInf>();
         editor.S_ListIndex_Set(editor.Cmb_PatientID, editor.Cmb_PatientID->findText(kB));
         editor.Opt_Seibetsu[1]->setChecked(true);
@@ -439,7 +439,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.open());
-        G_MenuWindowHooks().editPatient(0);
+        G_MenuWindowHooks().editPatient(0, nullptr);
         Frm_EditPatientInf &editor = FormOf<Frm_EditPatientInf>();
         editor.Cmb_PatientID->setEditText("PN");
         editor.Cmb_PatientNM->setEditText("New");
@@ -545,8 +545,9 @@ private slots:
         QVERIFY(rig.open());
         Frm_SmbgDataDisp &day = Rig::dayTable(kA);
         QCOMPARE(G_SmbgPeriodStart, QStringLiteral("20240403")); // one month
-        G_MenuWindowHooks().editMaster = [](int) -> QWidget * {
+        G_MenuWindowHooks().editMaster = [](int, bool *opened) -> QWidget * {
             G_KAISEKI_KIKAN = "0"; // two weeks
+            *opened = true;
             return nullptr;
         };
         day.Cmd_EditMaster_Click();

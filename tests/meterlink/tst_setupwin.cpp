@@ -153,7 +153,10 @@ private slots:
         SetupRig rig;
         G_METER_SERIAL = QStringLiteral("0000000");
         QStringList handed;
-        G_MenuWindowHooks().editPatientRegister = [&](const QString &serial, const QString &) { handed << serial; };
+        G_MenuWindowHooks().editPatientRegister = [&](const QString &serial, const QString &) {
+            handed << serial;
+            return true;
+        };
         MeterSetup &w = FormOf<MeterSetup>();
         Config c = F_Meter("QM-6342", "6342-");
         c.serial = "0000000";

@@ -524,7 +524,7 @@ private slots:
             if (opened)
                 FormOf<Frm_EditPatientInf>().Cmd_Close_Click();
         });
-        G_MenuWindowHooks().editPatient(1);
+        G_MenuWindowHooks().editPatient(1, nullptr);
         QVERIFY(!opened);
         QCOMPARE(EditorFixture::boxTexts(), QStringList{L_C_MDL_MESSAGE_MESSAGE_PATIENT_DELETED_OPEN});
         QCOMPARE(RecordsDb::row("SELECT COUNT(*) FROM INF_PATIENT WHERE PATIENT_ID = 'A001'"), QStringList{"0"});

@@ -39,6 +39,7 @@ struct EditorProbe {
                 RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = ? WHERE PATIENT_ID = ?", {serial, registers});
                 G_PATIENT_ID = registers;
             }
+            return true;
         };
     }
 };

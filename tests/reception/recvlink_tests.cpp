@@ -146,6 +146,7 @@ private slots:
             RecordsDb::patient("NEW", "Taro");
             RecordsDb::exec("UPDATE INF_PATIENT SET METER_SERIAL = ? WHERE PATIENT_ID = 'NEW'", {serial});
             G_PATIENT_ID = "NEW";
+            return true;
         };
         G_AUTO_SAVE = "1";
         QVERIFY(rig.download("QM-6342", "7654321", readings("QM-6342", 4)));
