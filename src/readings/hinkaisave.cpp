@@ -19,11 +19,6 @@ namespace {
 // A store procedure failed and has shown its error box; the save rolls back without a second box.
 struct StoreFailed {};
 
-QString slotColumn(const char *prefix, int slot)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
-}
-
 // The readings of the grid's days as the file holds them: SAVE_DAY, SAVE_TZ, MEAL, MARK by day,
 // time and sequence number.
 class T_StoredReadings
